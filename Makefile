@@ -1,0 +1,33 @@
+# The Quillfin: build, run and test on a Debian machine.
+.PHONY: all deps build run test bench clean
+
+JOBS ?= $(shell nproc)
+DEMO_DIR ?= demo
+
+all: build
+
+deps:
+	@bash scripts/deps.sh
+
+build: deps
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLFIN_TESTS=OFF
+	cmake --build build -j $(JOBS) --target quillfin
+
+# Starts the program in a demo data directory holding the supplied configuration file and the
+# sample book. The files are copied only when absent, so changes made in the demo are kept.
+run: build
+	@bash scripts/demo.sh "$(DEMO_DIR)"
+	cd "$(DEMO_DIR)" && exec ../build/quillfin
+
+test: deps
+	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLFIN_SANITIZE=ON
+	cmake --build build-test -j $(JOBS)
+	cd build-test && ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLFIN_TESTS=OFF
+	cmake --build build-bench -j $(JOBS)
+	@for b in build-bench/bench_*; do echo "== $$b"; $$b; done
+
+clean:
+	rm -rf build build-test build-bench

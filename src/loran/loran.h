@@ -1,0 +1,98 @@
+// LORAN computation: the chain table, the triplet geometry and the single entry point
+// LoranCompute with its four operations. Pure: no screen, no files.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qf {
+
+// Six characters: the four-character chain designator, the TD1 letter, the TD2 letter.
+using TripletCode = std::string;
+
+inline constexpr long double kFlattening = 0.003352779454167505L;  // 1/298.26
+
+struct SecondaryStation {
+  char letter;
+  double codingDelay;  // microseconds
+  double latitude;     // PackedDms, north positive
+  double longitude;    // PackedDms, west positive
+};
+
+struct LoranChain {
+  std::string_view text;  // the designator as text ("*7930" in one row)
+  int16_t secondaries;
+  double masterLatitude, masterLongitude;  // PackedDms
+  std::array<SecondaryStation, 4> station;
+};
+
+// The built-in table of chains, in its fixed order.
+extern const std::array<LoranChain, 16> kChainTable;
+
+struct TripletPair {
+  char letter = ' ';
+  double codingDelay = 0;
+  double masterLat = 0, masterLon = 0;        // reduced latitude and west-positive longitude, rad
+  double secondaryLat = 0, secondaryLon = 0;  // the same for the secondary
+  double baselineArc = 0;      // fraction of the equatorial radius
+  double baselineAzimuth = 0;  // rad, clockwise from north, 0..2pi
+  double reverseAzimuth = 0;
+  double baselineTime = 0;  // microseconds
+};
+
+struct TripletGeometry {
+  double magneticCorrection = 0;  // degrees added to every heading
+  std::array<TripletPair, 2> pair;  // [0] = TD1 pair, [1] = TD2 pair
+  int branchSign = 1;
+  bool valid = false;  // set up successfully
+};
+
+// Status of the triplet set-up.
+enum class TripletStatus : uint8_t { kOk, kUnknownChain, kUnknownLetter, kSameLetters };
+
+// Fills `geometry` for a triplet; on failure the geometry is marked invalid and the status says
+// why (the caller shows "ERROR: 40560-NO TRIPLET.").
+TripletStatus SetUpTriplet(TripletGeometry& geometry, double magneticCorrection,
+                           std::string_view tripletCode);
+
+// Operation numbers of LoranCompute, and the out-of-range status it returns in `operation`.
+inline constexpr int16_t kOpSetUp = 1;
+inline constexpr int16_t kOpTdToPosition = 2;
+inline constexpr int16_t kOpHeadingDistance = 3;
+inline constexpr int16_t kOpPositionToTd = 4;
+inline constexpr int16_t kStatusOutOfRange = 12;
+
+// The single entry point: see the operation table (a, b, c, d in and out). Operation 1 returns
+// kStatusOutOfRange too when the triplet cannot be set up.
+void LoranCompute(TripletGeometry& geometry, int16_t& operation, double& a, double& b, double& c,
+                  double& d, std::string_view tripletCode);
+
+// The four operations on a set-up geometry. Positions are PackedDms, west positive.
+// TdToPosition returns false (status 12) when a TD is out of range or the lines of position do
+// not meet; the outputs are then untouched.
+bool TdToPosition(const TripletGeometry& g, double td1, double td2, double& latitude,
+                  double& longitude);
+void PositionToTd(const TripletGeometry& g, double latitude, double longitude, double& td1,
+                  double& td2);
+// Heading in degrees true plus the magnetic correction; distance in nautical miles, 2 decimals.
+void HeadingDistance(const TripletGeometry& g, double lat1, double lon1, double lat2, double lon2,
+                     double& heading, double& distance);
+
+// --- Geodesy (radians, reduced latitudes, west-positive longitudes).
+long double PathTime(long double arc);
+long double ReducedLatitude(long double phi);
+long double ArcTan2(long double y, long double x);
+struct InverseResult {
+  long double s, a12, a21;
+};
+InverseResult GeodesicInverse(long double beta1, long double lambda1, long double beta2,
+                              long double lambda2);
+struct DirectResult {
+  long double beta2, lambda2;
+};
+DirectResult GeodesicDirect(long double beta1, long double lambda1, long double azimuth,
+                            long double s);
+
+}  // namespace qf

@@ -1,0 +1,2 @@
+// The Quillfin: an electronic numbers book of LORAN-C waypoints.
+int main() { return 0; }

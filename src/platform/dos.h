@@ -1,0 +1,149 @@
+// The DOS services on Linux: drive letters mapped to directories, case-insensitive names,
+// directory search, record files, output streams, printer devices, the clock and the command
+// interpreter. Every failure is a status; nothing here throws past the caller.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qf {
+
+class Terminal;
+
+enum class DosStatus : uint8_t {
+  kOk,
+  kNotFound,      // no such file
+  kPathNotFound,  // a directory on the way does not exist
+  kNoDrive,       // the drive letter is not present
+  kBadName,       // the name cannot be a DOS file name
+  kAccessDenied,  // read-only or not permitted
+  kDiskFull,
+  kIoError,
+};
+
+// A short text for an alert box, e.g. "drive not ready", "disk full".
+std::string_view Describe(DosStatus status);
+
+class Dos {
+ public:
+  using Getenv = std::function<std::optional<std::string>(std::string_view)>;
+  using Clock = std::function<std::tm()>;
+
+  // Drive C: is `cDrive`; the other letters, printers and the interpreter come from `env`
+  // (QUILLFIN_DRIVE_X, QUILLFIN_LPT1..3, COMSPEC, SHELL).
+  Dos(std::filesystem::path cDrive, Getenv env);
+  // The real environment, with C: the current directory.
+  static Dos FromEnvironment();
+
+  // --- Names. A DOS name is an optional "X:" and a path with "\" or "/" separators, relative to
+  // the drive's directory. Existing components are found regardless of case; a component that
+  // does not exist keeps the name as given, in upper case.
+  struct Resolved {
+    DosStatus status = DosStatus::kOk;
+    std::filesystem::path path;
+  };
+  Resolved Resolve(std::string_view dosName) const;
+  bool Exists(std::string_view dosName) const;
+  // Bare names (no drive or directory) of the files matching a pattern such as "C:QF50BOOK.*"
+  // (* and ? as in DOS, without regard to case), in upper case, sorted.
+  std::vector<std::string> Find(std::string_view pattern) const;
+  DosStatus Delete(std::string_view dosName) const;
+
+  // --- Drives.
+  char CurrentDrive() const { return 'C'; }
+  bool DrivePresent(char letter) const;
+  // The letters the drive probe finds, in order.
+  std::vector<char> Drives() const;
+
+  // --- Clock: local date "MM-DD-YYYY" and time "HH:MM:SS".
+  std::string Date() const;
+  std::string Time() const;
+  void SetClock(Clock clock) { clock_ = std::move(clock); }
+
+  // --- Printers: what LPTn: writes to: a file path, or "|command" for a pipe.
+  std::string PrinterTarget(std::string_view device) const;
+
+  // --- Command interpreter: COMSPEC, else SHELL, else /bin/sh. The terminal is handed over
+  // while it runs. Returns its exit status, or the reason it could not be started.
+  std::string CommandInterpreter() const;
+  struct ShellResult {
+    bool started = false;
+    int exitStatus = 0;
+    std::string error;
+  };
+  ShellResult RunCommandInterpreter(Terminal& terminal) const;
+
+  const std::filesystem::path& driveC() const { return cDrive_; }
+
+ private:
+  std::optional<std::filesystem::path> DriveDir(char letter) const;
+
+  std::filesystem::path cDrive_;
+  Getenv env_;
+  Clock clock_;
+};
+
+// A file of fixed-length records numbered from 1. Move-only; closes itself.
+class RecordFile {
+ public:
+  enum class Mode : uint8_t {
+    kCreate,    // open for reading and writing; created (empty) when missing
+    kExisting,  // open for reading and writing; kNotFound when missing
+    kReadOnly,  // open for reading only; kNotFound when missing
+  };
+
+  RecordFile() = default;
+  RecordFile(RecordFile&& other) noexcept;
+  RecordFile& operator=(RecordFile&& other) noexcept;
+  ~RecordFile();
+
+  static RecordFile Open(const Dos& dos, std::string_view dosName, int recordLength, Mode mode,
+                         DosStatus& status);
+
+  bool isOpen() const { return fd_ >= 0; }
+  int recordLength() const { return recordLength_; }
+  // Reads record `n` (from 1) into `out` (recordLength bytes); bytes past the end of the file
+  // read as zero.
+  DosStatus Read(int n, std::span<uint8_t> out) const;
+  // Writes record `n`; writing past the end extends the file.
+  DosStatus Write(int n, std::span<const uint8_t> data);
+  // Whole records in the file, and its length in bytes.
+  long RecordCount() const;
+  long long Size() const;
+  void Close();
+
+ private:
+  int fd_ = -1;
+  int recordLength_ = 0;
+};
+
+// A byte stream written to a file (created or emptied) or to a printer device. Move-only.
+class OutputStream {
+ public:
+  OutputStream() = default;
+  OutputStream(OutputStream&& other) noexcept;
+  OutputStream& operator=(OutputStream&& other) noexcept;
+  ~OutputStream();
+
+  static OutputStream OpenFile(const Dos& dos, std::string_view dosName, DosStatus& status);
+  // "LPT1:" to "LPT3:": appends to the mapped file, or pipes to the mapped command.
+  static OutputStream OpenPrinter(const Dos& dos, std::string_view device, DosStatus& status);
+
+  bool isOpen() const { return fd_ >= 0; }
+  DosStatus Write(std::string_view bytes);
+  // Closes the stream (waits for a printer command to finish); reports a failure to write.
+  DosStatus Close();
+
+ private:
+  int fd_ = -1;
+  int pid_ = -1;  // printer command, when piping
+};
+
+}  // namespace qf

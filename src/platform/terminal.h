@@ -1,0 +1,27 @@
+// A terminal shows the Screen and delivers input events.
+#pragma once
+
+#include <optional>
+
+#include "platform/event.h"
+#include "platform/screen.h"
+
+namespace qf {
+
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+
+  // Brings the terminal up to date with the screen (only what changed needs sending).
+  virtual void Present(const Screen& screen) = 0;
+  // The next input event: waits up to timeoutMs milliseconds (-1: without limit, 0: only what
+  // is already there). Returns nothing when the time runs out.
+  virtual std::optional<Event> Poll(int timeoutMs) = 0;
+  virtual void Beep() = 0;
+  // Hands the terminal over to another program (the command interpreter) and takes it back;
+  // after Resume the whole screen is sent again on the next Present.
+  virtual void Suspend() = 0;
+  virtual void Resume() = 0;
+};
+
+}  // namespace qf

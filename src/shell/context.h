@@ -1,0 +1,22 @@
+// What every command receives: the single shared records and the platform services.
+#pragma once
+
+#include "books/records.h"
+#include "loran/loran.h"
+#include "platform/dos.h"
+#include "platform/ui.h"
+#include "shell/colour_scheme.h"
+#include "shell/config_record.h"
+
+namespace qf {
+
+struct Context {
+  ConfigRecord& config;
+  ColourScheme& colours;
+  BookBuffers& book;
+  TripletGeometry& triplet;
+  Ui& ui;
+  Dos& dos;
+};
+
+}  // namespace qf
