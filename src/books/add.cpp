@@ -1,0 +1,8 @@
+// Placeholder until the book dialogs land: returns at once.
+#include "books/commands.h"
+
+namespace qf {
+
+void AddWaypoints(Context&) {}
+
+}  // namespace qf

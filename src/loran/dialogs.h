@@ -1,0 +1,24 @@
+// The LORAN request windows: magnetic correction, file name, and the triplet choice.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qf {
+
+class Ui;
+struct ConfigRecord;
+struct ColourScheme;
+
+// On OK sets config.correctionHundredths; Escape keeps it.
+void AskMagneticCorrection(Ui& ui, ConfigRecord& config, const ColourScheme& colours);
+// The typed name in upper case, or nothing when cancelled.
+std::optional<std::string> AskFileName(Ui& ui, const ColourScheme& colours);
+// Leaves the choice in chainIndex, gri, chainName, secondary1, secondary2; a cancelled window
+// keeps the earlier values of what it would have set.
+void ChooseTriplet(Ui& ui, ConfigRecord& config, const ColourScheme& colours);
+// The alert for a triplet the chain table cannot set up ("ERROR: 40560-NO TRIPLET.").
+void ShowTripletError(Ui& ui, std::string_view tripletCode);
+
+}  // namespace qf

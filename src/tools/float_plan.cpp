@@ -1,0 +1,8 @@
+// Not built yet: the command returns at once and the ready window comes back.
+#include "tools/commands.h"
+
+namespace qf {
+
+void FloatPlan(Context&) {}
+
+}  // namespace qf
