@@ -85,10 +85,19 @@ class MenuBar {
     int column = 0;
     std::array<Item, kMaxMenuItems + 1> items{};  // 1-based
   };
+  std::optional<MenuChoice> RunBar();
   std::optional<MenuChoice> RunPullDown(int menu, bool byMouse);
+  std::optional<MenuChoice> QuickKeyChoice(const Event& e) const;
   int MenuForAccess(uint8_t letter) const;
+  int ItemForAccess(int menu, uint8_t letter) const;
+  int TitleAt(int row, int col) const;  // the menu whose title (with its margin) holds the cell
+  int NextMenu(int menu, int step) const;
+  int NextEnabled(int menu, int item, int step) const;  // 0 when no item can be chosen
+  bool Choosable(int menu, int item) const;
   void DrawTitles(int highlighted, bool showAccess);
+  void DrawText(int row, int col, std::string_view text, int access, int fg, int accessFg, int bg);
   Rect PullDownRect(int menu) const;
+  int ItemAt(int menu, int row, int col) const;  // 0 outside the items of the open pull-down
   void DrawPullDown(int menu, int cursor);
 
   Ui& ui_;
