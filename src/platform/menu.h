@@ -61,11 +61,16 @@ class MenuBar {
 
   // The menu-aware key reader: takes events until one leads to a choice or leads nowhere.
   // Alt+letter opens the menu with that access letter; a lone Escape highlights the access
-  // letters and a letter then opens its menu (Escape again, or any other key, cancels). In an
-  // open menu Up and Down move, Left and Right go to the next menu, Enter or an item's access
-  // letter chooses, Escape closes. A mouse press on a title opens it; dragging moves through
-  // the items; releasing on an enabled item chooses it. A quick key chooses its enabled item.
-  // Disabled items cannot be chosen. Returns the choice, or nothing.
+  // letters and a letter then opens its menu (Left and Right move along the bar, Enter or Down
+  // opens, Escape again or any other key cancels). In an open menu Up and Down move, passing
+  // over separators and disabled items, Left and Right go to the next menu, Enter or an item's
+  // access letter chooses, Escape closes. A mouse press on a title opens it; dragging moves
+  // through the items (and to other titles); releasing on an enabled item chooses it, releasing
+  // on the title leaves the menu open for keys or a click, and a click elsewhere or on the open
+  // title closes it. A quick key chooses its enabled item, also while a menu is in use.
+  // Disabled items cannot be chosen. The end of input returns nothing at once. Returns the
+  // choice, or nothing; either way the screen (bar, cells under a pull-down, text cursor) is
+  // as it was.
   std::optional<MenuChoice> ReadKey();
   // The same, starting from an event already read.
   std::optional<MenuChoice> Handle(const Event& first);
