@@ -8,6 +8,11 @@
 #include "shell/program_fixture.h"
 
 namespace qf {
+
+void PrintTo(const HelpBox& box, std::ostream* os) {
+  *os << "Help item " << box.item;
+}
+
 namespace {
 
 TEST(HelpBoxes, EveryTextFitsItsBoxAboveTheButtonRow) {

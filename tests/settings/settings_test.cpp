@@ -79,6 +79,7 @@ struct DriveCase {
   const char* what;
   std::vector<Event> keys;
   const char* drive;  // after the keys and Enter
+  friend void PrintTo(const DriveCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class DriveMoves : public DriveList, public ::testing::WithParamInterface<DriveCase> {};
@@ -187,6 +188,7 @@ struct FormCase {
   const char* what;
   std::vector<Event> keys;
   bool saved;
+  friend void PrintTo(const FormCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class PersonalizationEnds : public Personalization,

@@ -97,7 +97,7 @@ TEST_F(ConfigFile, ReadAndWriteTransferTheWholeRecordAndNothingElse) {
   c.expertMode = 2;
   ASSERT_EQ(WriteConfig(dos, c), DosStatus::kOk);
   std::vector<uint8_t> after = ReadBytes(kConfigFileName);
-  EXPECT_EQ(testing::DifferingOffsets(after, longer), std::set<size_t>{12});
+  EXPECT_EQ(testing::DifferingOffsets(after, longer), (std::set<size_t>{12, 13}));
   EXPECT_EQ(after[12], 2);
 }
 

@@ -35,6 +35,7 @@ struct ExpertCase {
   bool hintShown;
   int expertState;
   bool driveReset;
+  friend void PrintTo(const ExpertCase& c, std::ostream* os) { *os << "expertMode " << c.mode; }
 };
 
 class StartUp : public Shell, public ::testing::WithParamInterface<ExpertCase> {};
