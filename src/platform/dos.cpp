@@ -47,7 +47,8 @@ bool BadComponent(std::string_view part, bool wildcards) {
 }
 
 // A DOS name as its drive letter and path components; "." components are dropped and a leading
-// separator stands for the drive's own directory.
+// separator stands for the drive's own directory. Blanks around the name are padding (names
+// come from blank-filled record fields), and "NAME." is "NAME" with an empty extension.
 struct SplitName {
   DosStatus status = DosStatus::kOk;
   char drive = 'C';
@@ -57,6 +58,8 @@ struct SplitName {
 SplitName Split(std::string_view name, char currentDrive, bool wildcardLast) {
   SplitName out;
   out.drive = currentDrive;
+  while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
   if (name.size() >= 2 && name[1] == ':') {
     out.drive = Upper(name[0]);
     if (out.drive < 'A' || out.drive > 'Z') return {DosStatus::kBadName, out.drive, {}};
@@ -68,6 +71,7 @@ SplitName Split(std::string_view name, char currentDrive, bool wildcardLast) {
     while (end < name.size() && !IsSeparator(name[end])) ++end;
     std::string_view part = name.substr(0, end);
     bool last = end == name.size();
+    if (last && part.size() > 1 && part.back() == '.' && part != "..") part.remove_suffix(1);
     if (part != ".") {
       if (BadComponent(part, wildcardLast && last)) return {DosStatus::kBadName, out.drive, {}};
       out.parts.push_back(part);

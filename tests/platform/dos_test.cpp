@@ -100,6 +100,11 @@ TEST_F(DosTest, NamesAreFoundWithoutRegardToCaseAndNewOnesAreUpperCase) {
   EXPECT_EQ(dos.Resolve("data\\old\\new.dat").path, c_ / "Data" / "old" / "NEW.DAT");
   EXPECT_FALSE(dos.Exists("DATA"));  // a directory is not a file
 
+  // Padding blanks and an empty extension, as a blank-filled suffix field produces them.
+  WriteAll(c_ / "qf50book", "z");
+  EXPECT_EQ(dos.Resolve(" C:QF50BOOK.ABC  ").path, c_ / "qf50book.abc");
+  EXPECT_EQ(dos.Resolve("C:QF50BOOK.   ").path, c_ / "qf50book");
+
   EXPECT_EQ(dos.Resolve("NODIR\\NAME").status, DosStatus::kPathNotFound);
   EXPECT_EQ(dos.Resolve("QF50BOOK.ABC\\NAME").status, DosStatus::kPathNotFound);
 }
