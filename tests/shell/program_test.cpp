@@ -144,7 +144,7 @@ TEST_F(Shell, TheFirstChoiceRemovesBothStartWindowsLaterOnesTheReadyWindow) {
   EXPECT_FALSE(term.Shows(kTitleText, 9));
   EXPECT_FALSE(term.Shows(kHintText));
   EXPECT_TRUE(term.Shows(kReadyText, 12)) << term.Dump();
-  EXPECT_EQ(ui.screen().At(10, 14), (Cell{234, 15, 1}));  // under the title window
+  EXPECT_EQ(ui.screen().At(8, 14), (Cell{234, 15, 1}));  // under the title window
   EXPECT_EQ(ui.screen().At(20, 18), (Cell{234, 15, 1}));  // under the hint window
 
   program.Dispatch(kConvert);
