@@ -243,6 +243,9 @@ class Window {
   void PutCell(int row, int col, uint8_t ch, int fg, int bg);  // window-relative, frame allowed
   void PutInside(int row, int col, uint8_t ch, int fg, int bg);
   Cell* CoveringCell(int screenRow, int screenCol);
+  void Blank(int row, int col, int count);  // interior cells in the text colours
+  static std::unique_ptr<ButtonState> LabelControl(int kind, int id, int row, int col,
+                                                   std::string_view label);
   void AddControl(std::unique_ptr<ButtonState> b);
   ButtonState* FindButton(int id) const;
   FieldState* FocusedField() const;

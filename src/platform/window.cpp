@@ -165,16 +165,19 @@ void Window::PrintCentred(int row, std::string_view text) {
   Print(row, std::max((cols() - Length(text)) / 2 + 1, 1), text);
 }
 
+void Window::Blank(int row, int col, int count) {
+  for (int i = 0; i < count; ++i)
+    PutInside(row, col + i, ' ', colours_.textFore, colours_.textBack);
+}
+
+// Clearing takes text away, not the controls: they are drawn again.
 void Window::ClearRow(int row) {
-  for (int col = 1; col <= cols(); ++col)
-    PutInside(row, col, ' ', colours_.textFore, colours_.textBack);
+  Blank(row, 1, cols());
   DrawControls();
 }
 
 void Window::Clear() {
-  for (int row = 1; row <= rows(); ++row)
-    for (int col = 1; col <= cols(); ++col)
-      PutInside(row, col, ' ', colours_.textFore, colours_.textBack);
+  for (int row = 1; row <= rows(); ++row) Blank(row, 1, cols());
   curRow_ = curCol_ = 1;
   DrawControls();
 }
@@ -253,23 +256,34 @@ void Window::AddControl(std::unique_ptr<ButtonState> b) {
   DrawButton(*it->second);
 }
 
-void Window::AddButton(int id, int row, int col, std::string_view label, bool isDefault) {
+std::unique_ptr<Window::ButtonState> Window::LabelControl(int kind, int id, int row, int col,
+                                                          std::string_view label) {
   auto b = std::make_unique<ButtonState>();
-  *b = {ButtonState::kCommand, id, row, col, row, col + Length(label) + 3, std::string(label)};
+  // "< label >", "[X] label" and "(*) label" are all four cells wider than the label.
+  *b = {static_cast<ButtonState::Kind>(kind),
+        id,
+        row,
+        col,
+        row,
+        col + Length(label) + 3,
+        std::string(label)};
+  return b;
+}
+
+void Window::AddButton(int id, int row, int col, std::string_view label, bool isDefault) {
+  auto b = LabelControl(ButtonState::kCommand, id, row, col, label);
   b->isDefault = isDefault;
   AddControl(std::move(b));
 }
 
 void Window::AddCheckBox(int id, int row, int col, std::string_view label, bool checked) {
-  auto b = std::make_unique<ButtonState>();
-  *b = {ButtonState::kCheck, id, row, col, row, col + Length(label) + 3, std::string(label)};
+  auto b = LabelControl(ButtonState::kCheck, id, row, col, label);
   b->checked = checked;
   AddControl(std::move(b));
 }
 
 void Window::AddOption(int id, int row, int col, std::string_view label, int group, bool selected) {
-  auto b = std::make_unique<ButtonState>();
-  *b = {ButtonState::kOption, id, row, col, row, col + Length(label) + 3, std::string(label)};
+  auto b = LabelControl(ButtonState::kOption, id, row, col, label);
   b->group = group;
   AddControl(std::move(b));
   if (selected) SetChecked(id, true);
@@ -379,7 +393,7 @@ void Window::EraseButton(const ButtonState& b) {
   for (int row = b.row; row <= b.lastRow; ++row)
     for (int col = b.col; col <= b.lastCol; ++col) {
       if (row >= 1 && row <= rows() && col >= 1 && col <= cols())
-        PutCell(row, col, ' ', colours_.textFore, colours_.textBack);
+        Blank(row, col, 1);
       else
         DrawFrameCell(row, col);
     }
@@ -399,8 +413,7 @@ void Window::AddField(int id, int row, int col, int width, int maxLength, std::s
   f->colours = colours.value_or(ui_.fieldColours());
   auto it = fields_.find(id);
   if (it != fields_.end()) {
-    for (int i = 0; i < it->second->width; ++i)
-      PutInside(it->second->row, it->second->col + i, ' ', colours_.textFore, colours_.textBack);
+    Blank(it->second->row, it->second->col, it->second->width);
     it->second = std::move(f);
   } else {
     if (ui_.fieldsInUse_ >= kMaxFields) return;  // past the toolkit's limit: not added
@@ -428,8 +441,7 @@ void Window::RemoveField(int id) {
   auto it = fields_.find(id);
   if (it == fields_.end()) return;
   if (open_) {
-    for (int i = 0; i < it->second->width; ++i)
-      PutInside(it->second->row, it->second->col + i, ' ', colours_.textFore, colours_.textBack);
+    Blank(it->second->row, it->second->col, it->second->width);
     --ui_.fieldsInUse_;
   }
   if (focus_ == Field(id)) focus_ = kNoControl;
