@@ -31,7 +31,8 @@ void PaintDesktop(Ui& ui) {
     for (int c = 2; c <= 78; c += 4) s.Put(r, c, kOmega, 15, 1);
 }
 
-void DefineMenus(MenuBar& menu) {
+void DefineMenus(Ui& ui) {
+  MenuBar& menu = ui.menu();
   menu.Reset();
   menu.SetTitle(kFile, "File");
   menu.SetItem(kFile, kOpen, "Open...", 1, kItemEnabled);
@@ -43,6 +44,7 @@ void DefineMenus(MenuBar& menu) {
   menu.SetItem(kHelp, kKeys, "Keys", 1, kItemEnabled);
   menu.SetItem(kHelp, kAbout, "About", 1, kItemEnabled);
   menu.Layout();
+  ui.screen().Fill({1, 1, 1, kScreenCols}, ' ', menu.colours().fore, menu.colours().back);
   menu.Draw();
 }
 
@@ -74,7 +76,7 @@ int Run(Ui& ui) {
   ui.SetWindowColours({0, 7, 0, 7, 15});
   ui.SetFieldColours({15, 3});
   PaintDesktop(ui);
-  DefineMenus(ui.menu());
+  DefineMenus(ui);
 
   // Not modal, so that a click on the menu bar reaches the menus.
   Window w(ui, 1, WindowSpec{Rect{6, 16, 18, 63}, FrameStyle::kSingle, "Waypoint", false, {}});

@@ -144,6 +144,7 @@ struct CursesTerminal::Impl {
   int inFd = -1, outFd = -1;
   SCREEN* screen = nullptr;
   ColourMode mode = ColourMode::kMono;
+  bool defaultColours = false;  // pair 0 has the terminal's default colours
   std::array<short, 256> pairs{};  // by curses fg * 16 + bg; 0: not allocated yet
   int nextPair = 1;
   Screen last;
@@ -221,7 +222,9 @@ struct CursesTerminal::Impl {
 
   short PairOf(const CellLook& look) {
     if (mode == ColourMode::kMono) return 0;
-    if (look.fg == COLOR_WHITE && look.bg == COLOR_BLACK) return 0;  // curses' own pair 0
+    // Pair 0 is the terminal's own colours where it can have them, so that what curses leaves
+    // set between updates costs nothing to restore; otherwise it is white on black.
+    if (!defaultColours && look.fg == COLOR_WHITE && look.bg == COLOR_BLACK) return 0;
     short& p = pairs[static_cast<size_t>(look.fg * 16 + look.bg)];
     if (p == 0 && nextPair < COLOR_PAIRS) {
       init_pair(static_cast<short>(nextPair), static_cast<short>(look.fg),
@@ -265,9 +268,9 @@ struct CursesTerminal::Impl {
   }
 
   void ShowEnlargeRequest() {
-    std::string text = "Please enlarge the terminal to 80x25 (it is " +
+    std::string text = "Enlarge the terminal to 80x25 (now " +
                        std::to_string(getmaxx(stdscr)) + "x" + std::to_string(getmaxy(stdscr)) +
-                       "; Ctrl+C quits).";
+                       "). Ctrl+C quits.";
     werase(stdscr);
     mvwaddnstr(stdscr, 0, 0, text.c_str(), getmaxx(stdscr));
     ShowCursor(false);
@@ -533,6 +536,7 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Open(const CursesOptions& option
   keypad(stdscr, TRUE);
   set_escdelay(25);
   if (has_colors() && start_color() == OK) {
+    impl->defaultColours = use_default_colors() == OK;
     if (COLORS >= 16 && COLOR_PAIRS >= 256)
       impl->mode = ColourMode::kSixteen;
     else if (COLORS >= 8 && COLOR_PAIRS >= 64)
