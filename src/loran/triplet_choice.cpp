@@ -52,7 +52,8 @@ constexpr StepKey kStepKeys[] = {
 };
 
 int StepOf(const DialogEvent& e) {
-  if (e.IsSpace()) return 1;
+  // Space moves on like Tab; the toolkit also reports it as a press of the focused box.
+  if (e.input.IsChar(' ')) return 1;
   for (const StepKey& k : kStepKeys)
     if (e.IsKey(k.key)) return k.step;
   return 0;
@@ -72,11 +73,11 @@ std::optional<int> RunSelection(Window& w, int count, int okId, int selected) {
     DialogEvent e = w.NextEvent();
     if (e.IsKey(Key::kEnter)) return selected;
     if (e.IsKey(Key::kEscape)) return std::nullopt;
-    if (e.kind == DialogEvent::kButton) {
+    if (int step = StepOf(e)) {
+      select((selected - 1 + step + count) % count + 1);
+    } else if (e.kind == DialogEvent::kButton) {
       if (e.id == okId) return selected;
       if (e.id >= 1 && e.id <= count) select(e.id);
-    } else if (int step = StepOf(e)) {
-      select((selected - 1 + step + count) % count + 1);
     }
   }
 }
