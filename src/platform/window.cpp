@@ -45,7 +45,7 @@ Window::Window(Ui& ui, int handle, WindowSpec spec)
   // Handles are 1..kMaxWindows, so at most that many windows are open; a window with any other
   // handle stays closed, and drawing into it or waiting on it does nothing.
   if (handle_ < 1 || handle_ > kMaxWindows) return;
-  ui_.CloseWindow(handle_);
+  if (Window* previous = ui_.FindWindow(handle_)) previous->Hide();
   under_ = ui_.screen_.Save(Outer());
   open_ = true;
   ui_.Attach(this);
@@ -79,8 +79,14 @@ Cell* Window::CoveringCell(int screenRow, int screenCol) {
   return nullptr;
 }
 
+// Closing shows the screen at once: work that follows may take a while before the next wait.
 void Window::Close() {
   if (!open_) return;
+  Hide();
+  ui_.Present();
+}
+
+void Window::Hide() {
   // Every cell goes back where it belongs: under the lowest window above that covers it, else
   // onto the screen.
   const Rect& r = under_.rect;
@@ -433,7 +439,10 @@ void Window::SetFieldText(int id, std::string_view text) {
   if (it == fields_.end()) return;
   FieldState& f = *it->second;
   f.text = std::string(text.substr(0, static_cast<size_t>(f.maxLength)));
-  f.pos = f.offset = 0;
+  // The beginning is shown; the insertion point waits at the end, in view once focused.
+  f.pos = static_cast<int>(f.text.size());
+  f.offset = 0;
+  if (focus_ == Field(id)) KeepInView(f);
   DrawField(f);
 }
 
@@ -465,6 +474,10 @@ Window::FieldState* Window::FocusedField() const {
 void Window::SetFocus(Control control) {
   Control old = focus_;
   focus_ = control;
+  if (FieldState* f = FocusedField()) {
+    KeepInView(*f);
+    DrawField(*f);
+  }
   if (old.kind == Control::kButton)
     if (ButtonState* b = FindButton(old.id)) DrawButton(*b);
   if (control.kind == Control::kButton)
