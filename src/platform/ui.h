@@ -158,7 +158,7 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  void Close();  // also presents the screen
+  void Close();
   bool open() const { return open_; }
   int handle() const { return handle_; }
   Ui& ui() { return ui_; }
@@ -234,7 +234,6 @@ class Window {
   friend class Ui;
   struct ButtonState;
   struct FieldState;
-  void Hide();         // Close without presenting the screen
   Rect Outer() const;  // the interior with its frame, on the screen
   void DrawFrame();
   void DrawFrameCell(int row, int col);

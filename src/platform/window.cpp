@@ -45,7 +45,7 @@ Window::Window(Ui& ui, int handle, WindowSpec spec)
   // Handles are 1..kMaxWindows, so at most that many windows are open; a window with any other
   // handle stays closed, and drawing into it or waiting on it does nothing.
   if (handle_ < 1 || handle_ > kMaxWindows) return;
-  if (Window* previous = ui_.FindWindow(handle_)) previous->Hide();
+  ui_.CloseWindow(handle_);
   under_ = ui_.screen_.Save(Outer());
   open_ = true;
   ui_.Attach(this);
@@ -79,14 +79,7 @@ Cell* Window::CoveringCell(int screenRow, int screenCol) {
   return nullptr;
 }
 
-// Closing shows the screen at once: work that follows may take a while before the next wait.
 void Window::Close() {
-  if (!open_) return;
-  Hide();
-  ui_.Present();
-}
-
-void Window::Hide() {
   // Every cell goes back where it belongs: under the lowest window above that covers it, else
   // onto the screen.
   const Rect& r = under_.rect;

@@ -32,18 +32,18 @@ TEST(AlertLines, BreakAtBarsThenAtBlanks) {
   EXPECT_EQ(WrapText("one two", 2, 10), (std::vector<std::string>{"", "one two"}));
 }
 
-// Keeps every screen it is shown: the alert is gone from the last one, so the box as it stood
-// is the one before.
-class RecordingTerminal : public HeadlessTerminal {
- public:
-  void Present(const Screen& screen) override {
-    screens.push_back(screen);
-    HeadlessTerminal::Present(screen);
+class AlertTest : public ::testing::Test {
+ protected:
+  AlertTest() {
+    ui.screen().Fill({1, 1, 25, 80}, 176, 7, 1);
+    before = ui.screen();
   }
-  std::string WhileOpen(int row, int col, int length) const {
-    return screens.size() < 2 ? "" : screens[screens.size() - 2].Text(row, col, length);
-  }
-  std::vector<Screen> screens;
+  // The button row of an alert over rows 10..13, columns 20..60, as shown while it was open.
+  std::string ButtonRow() const { return term.Text(13, 20, 41); }
+
+  HeadlessTerminal term;
+  Ui ui{term};
+  Screen before;
 };
 
 TEST(Alert, ChoiceByKeyAndByClick) {
@@ -56,8 +56,8 @@ TEST(Alert, ChoiceByKeyAndByClick) {
   const Event left = Event::Of(Key::kLeft), right = Event::Of(Key::kRight);
   const Event backTab = Event::Of(Key::kBackTab), esc = Event::Of(Key::kEscape);
   // "< Retry >  < Cancel >  < Exit >" is 31 wide, centred in 41 columns: from column 25.
-  const Event down = Event::Mouse(Key::kMouseDown, 13, 38);
-  const Event up = Event::Mouse(Key::kMouseUp, 13, 38);
+  const Event down = Event::Mouse(Key::kMouseDown, 13, 38),
+              up = Event::Mouse(Key::kMouseUp, 13, 38);
   const Case cases[] = {
       {"Enter presses the first", {enter}, 1},
       {"Space presses the focused", {tab, Event::Char(' ')}, 2},
@@ -73,7 +73,7 @@ TEST(Alert, ChoiceByKeyAndByClick) {
       {"typing does nothing", {Event::Char('x'), Event::Of(Key::kDown), enter}, 1},
   };
   for (const Case& c : cases) {
-    RecordingTerminal term;  // a fresh one each time: the end of input is final
+    HeadlessTerminal term;  // a fresh one each time: the end of input is final
     Ui ui{term};
     ui.screen().Fill({1, 1, 25, 80}, 176, 7, 1);
     const Screen before = ui.screen();
@@ -82,24 +82,18 @@ TEST(Alert, ChoiceByKeyAndByClick) {
                     {"Retry", "Cancel", "Exit"}),
               c.expected)
         << c.what;
-    EXPECT_EQ(term.WhileOpen(13, 20, 41), "     < Retry >  < Cancel >  < Exit >     ") << c.what;
-    EXPECT_EQ(term.shown(), before) << c.what << ": the screen under the box is shown again";
+    EXPECT_EQ(term.Text(13, 20, 41), "     < Retry >  < Cancel >  < Exit >     ") << c.what;
+    EXPECT_EQ(ui.screen(), before) << c.what << ": the screen under the box is restored";
     EXPECT_TRUE(term.ScriptDone()) << c.what;
   }
 }
-
-class AlertTest : public ::testing::Test {
- protected:
-  RecordingTerminal term;
-  Ui ui{term};
-};
 
 TEST_F(AlertTest, EscapeWithoutCancelAndTheDefaultOk) {
   term.Push(Key::kEscape);
   EXPECT_EQ(Alert(ui, "x", AlertStyle::kLeft, {10, 20, 13, 60}, {"Overwrite", "EXIT"}), 0);
   term.Push(Key::kEscape);
   EXPECT_EQ(Alert(ui, "x", AlertStyle::kLeft, {10, 20, 13, 60}), 0);
-  EXPECT_EQ(term.WhileOpen(13, 20, 41), "                 < OK >                  ");
+  EXPECT_EQ(ButtonRow(), "                 < OK >                  ");
   term.Push(Key::kEnter);
   EXPECT_EQ(Alert(ui, "x", AlertStyle::kLeft, {10, 20, 13, 60}), 1);
 }
@@ -121,27 +115,28 @@ TEST_F(AlertTest, TextStaysInsideTheRectangleInEveryStyle) {
     term.Push(Key::kEnter);
     Alert(ui, text, c.style, {5, 11, 9, 40});
     auto row = [&](int r) {
-      std::string s = term.WhileOpen(r, 11, 30);
+      std::string s = term.Text(r, 11, 30);
       return s.substr(0, s.find_last_not_of(' ') + 1);
     };
     EXPECT_EQ(row(5), c.row1);
     EXPECT_EQ(row(6), c.row2);
     EXPECT_EQ(row(7), c.row3);
     EXPECT_EQ(row(8), "");
-    EXPECT_EQ(term.WhileOpen(9, 11, 30), "            < OK >            ");
-    EXPECT_EQ(term.WhileOpen(4, 10, 1), "\xDA");  // the frame is outside the rectangle
-    EXPECT_EQ(term.WhileOpen(10, 41, 1), "\xD9");
+    EXPECT_EQ(term.Text(9, 11, 30), "            < OK >            ");
+    EXPECT_EQ(term.Text(4, 10, 1), "\xDA");  // the frame is outside the rectangle
+    EXPECT_EQ(term.Text(10, 41, 1), "\xD9");
     // The alert colours, not the window palette.
-    EXPECT_EQ(term.screens.end()[-2].At(6, 11), (Cell{'T', 0, 7}));
+    EXPECT_EQ(term.shown().At(6, 11), (Cell{'T', 0, 7}));
   }
 }
 
 TEST_F(AlertTest, ExtraLinesAreCutAboveTheButtons) {
   term.Push(Key::kEnter);
   Alert(ui, "one|two|three|four", AlertStyle::kLeft, {10, 20, 12, 60});
-  EXPECT_EQ(term.WhileOpen(10, 20, 3), "one");
-  EXPECT_EQ(term.WhileOpen(11, 20, 3), "two");
-  EXPECT_EQ(term.WhileOpen(12, 37, 6), "< OK >");
+  EXPECT_TRUE(term.Shows("one", 10));
+  EXPECT_TRUE(term.Shows("two", 11));
+  EXPECT_TRUE(term.Shows("< OK >", 12));
+  EXPECT_FALSE(term.Shows("three"));
 }
 
 }  // namespace
