@@ -61,11 +61,16 @@ class MenuBar {
 
   // The menu-aware key reader: takes events until one leads to a choice or leads nowhere.
   // Alt+letter opens the menu with that access letter; a lone Escape highlights the access
-  // letters and a letter then opens its menu (Escape again, or any other key, cancels). In an
-  // open menu Up and Down move, Left and Right go to the next menu, Enter or an item's access
-  // letter chooses, Escape closes. A mouse press on a title opens it; dragging moves through
-  // the items; releasing on an enabled item chooses it. A quick key chooses its enabled item.
-  // Disabled items cannot be chosen. Returns the choice, or nothing.
+  // letters and a letter then opens its menu (Left and Right move along the bar, Enter or Down
+  // opens, Escape again or any other key cancels). In an open menu Up and Down move, passing
+  // over separators and disabled items, Left and Right go to the next menu, Enter or an item's
+  // access letter chooses, Escape closes. A mouse press on a title opens it; dragging moves
+  // through the items (and to other titles); releasing on an enabled item chooses it, releasing
+  // on the title leaves the menu open for keys or a click, and a click elsewhere or on the open
+  // title closes it. A quick key chooses its enabled item, also while a menu is in use.
+  // Disabled items cannot be chosen. The end of input returns nothing at once. Returns the
+  // choice, or nothing; either way the screen (bar, cells under a pull-down, text cursor) is
+  // as it was.
   std::optional<MenuChoice> ReadKey();
   // The same, starting from an event already read.
   std::optional<MenuChoice> Handle(const Event& first);
@@ -85,10 +90,19 @@ class MenuBar {
     int column = 0;
     std::array<Item, kMaxMenuItems + 1> items{};  // 1-based
   };
+  std::optional<MenuChoice> RunBar();
   std::optional<MenuChoice> RunPullDown(int menu, bool byMouse);
+  std::optional<MenuChoice> QuickKeyChoice(const Event& e) const;
   int MenuForAccess(uint8_t letter) const;
+  int ItemForAccess(int menu, uint8_t letter) const;
+  int TitleAt(int row, int col) const;  // the menu whose title (with its margin) holds the cell
+  int NextMenu(int menu, int step) const;
+  int NextEnabled(int menu, int item, int step) const;  // 0 when no item can be chosen
+  bool Choosable(int menu, int item) const;
   void DrawTitles(int highlighted, bool showAccess);
+  void DrawText(int row, int col, std::string_view text, int access, int fg, int accessFg, int bg);
   Rect PullDownRect(int menu) const;
+  int ItemAt(int menu, int row, int col) const;  // 0 outside the items of the open pull-down
   void DrawPullDown(int menu, int cursor);
 
   Ui& ui_;
