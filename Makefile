@@ -17,7 +17,7 @@ build: deps
 # sample book. The files are copied only when absent, so changes made in the demo are kept.
 run: build
 	@bash scripts/demo.sh "$(DEMO_DIR)"
-	cd "$(DEMO_DIR)" && exec ../build/quillfin
+	cd "$(DEMO_DIR)" && exec "$(CURDIR)/build/quillfin"
 
 test: deps
 	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLFIN_SANITIZE=ON

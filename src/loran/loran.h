@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <numbers>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,9 @@ namespace qf {
 using TripletCode = std::string;
 
 inline constexpr long double kFlattening = 0.003352779454167505L;  // 1/298.26
+inline constexpr long double kPi = std::numbers::pi_v<long double>;
+inline constexpr long double kTwoPi = 2 * kPi;
+inline constexpr long double kRadiansPerDegree = kPi / 180;
 
 struct SecondaryStation {
   char letter;
@@ -36,14 +40,14 @@ struct TripletPair {
   double codingDelay = 0;
   double masterLat = 0, masterLon = 0;        // reduced latitude and west-positive longitude, rad
   double secondaryLat = 0, secondaryLon = 0;  // the same for the secondary
-  double baselineArc = 0;      // fraction of the equatorial radius
-  double baselineAzimuth = 0;  // rad, clockwise from north, 0..2pi
+  double baselineArc = 0;                     // fraction of the equatorial radius
+  double baselineAzimuth = 0;                 // rad, clockwise from north, 0..2pi
   double reverseAzimuth = 0;
   double baselineTime = 0;  // microseconds
 };
 
 struct TripletGeometry {
-  double magneticCorrection = 0;  // degrees added to every heading
+  double magneticCorrection = 0;    // degrees added to every heading
   std::array<TripletPair, 2> pair;  // [0] = TD1 pair, [1] = TD2 pair
   int branchSign = 1;
   bool valid = false;  // set up successfully
@@ -65,7 +69,8 @@ inline constexpr int16_t kOpPositionToTd = 4;
 inline constexpr int16_t kStatusOutOfRange = 12;
 
 // The single entry point: see the operation table (a, b, c, d in and out). Operation 1 returns
-// kStatusOutOfRange too when the triplet cannot be set up.
+// kStatusOutOfRange too when the triplet cannot be set up, and operations 2 and 4 when the
+// geometry is not set up.
 void LoranCompute(TripletGeometry& geometry, int16_t& operation, double& a, double& b, double& c,
                   double& d, std::string_view tripletCode);
 
@@ -74,7 +79,8 @@ void LoranCompute(TripletGeometry& geometry, int16_t& operation, double& a, doub
 // not meet; the outputs are then untouched.
 bool TdToPosition(const TripletGeometry& g, double td1, double td2, double& latitude,
                   double& longitude);
-void PositionToTd(const TripletGeometry& g, double latitude, double longitude, double& td1,
+// PositionToTd returns false only when the geometry is not set up (outputs untouched).
+bool PositionToTd(const TripletGeometry& g, double latitude, double longitude, double& td1,
                   double& td2);
 // Heading in degrees true plus the magnetic correction; distance in nautical miles, 2 decimals.
 void HeadingDistance(const TripletGeometry& g, double lat1, double lon1, double lat2, double lon2,

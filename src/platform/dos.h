@@ -30,6 +30,8 @@ enum class DosStatus : uint8_t {
 
 // A short text for an alert box, e.g. "drive not ready", "disk full".
 std::string_view Describe(DosStatus status);
+// The status for the errno of a failed system call.
+DosStatus StatusFromErrno(int err);
 
 class Dos {
  public:
@@ -59,16 +61,22 @@ class Dos {
   // --- Drives.
   char CurrentDrive() const { return 'C'; }
   bool DrivePresent(char letter) const;
-  // The letters the drive probe finds, in order.
+  // Every present letter, in order.
   std::vector<char> Drives() const;
+  // The drive probe: the last letter of the unbroken run of present drives that starts at the
+  // current drive (the current drive itself when the next letter is missing).
+  char LastDrive() const;
 
   // --- Clock: local date "MM-DD-YYYY" and time "HH:MM:SS".
   std::string Date() const;
   std::string Time() const;
   void SetClock(Clock clock) { clock_ = std::move(clock); }
 
-  // --- Printers: what LPTn: writes to: a file path, or "|command" for a pipe.
+  // --- Printers: what LPTn: writes to: a file path, or "|command" for a pipe; empty when
+  // `device` is not a printer.
   std::string PrinterTarget(std::string_view device) const;
+  // 1 to 3 for "LPT1:" to "LPT3:" (any case, the colon and trailing blanks optional), else 0.
+  static int PrinterNumber(std::string_view device);
 
   // --- Command interpreter: COMSPEC, else SHELL, else /bin/sh. The terminal is handed over
   // while it runs. Returns its exit status, or the reason it could not be started.
@@ -132,18 +140,23 @@ class OutputStream {
   OutputStream& operator=(OutputStream&& other) noexcept;
   ~OutputStream();
 
+  // A printer device name given here opens that printer, as it would on DOS.
   static OutputStream OpenFile(const Dos& dos, std::string_view dosName, DosStatus& status);
-  // "LPT1:" to "LPT3:": appends to the mapped file, or pipes to the mapped command.
+  // "LPT1:" to "LPT3:": appends to the mapped file, or pipes to the mapped command, which runs
+  // with its output thrown away so that it cannot draw over the screen.
   static OutputStream OpenPrinter(const Dos& dos, std::string_view device, DosStatus& status);
 
   bool isOpen() const { return fd_ >= 0; }
+  // All of `bytes` or a failure; after a failure the stream writes nothing more.
   DosStatus Write(std::string_view bytes);
-  // Closes the stream (waits for a printer command to finish); reports a failure to write.
+  // Closes the stream (waits for a printer command to finish); reports the first failure to
+  // write, a failed close, or a printer command that ended unsuccessfully.
   DosStatus Close();
 
  private:
   int fd_ = -1;
   int pid_ = -1;  // printer command, when piping
+  DosStatus error_ = DosStatus::kOk;
 };
 
 }  // namespace qf

@@ -1,6 +1,7 @@
 #include "platform/menu.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/ui.h"
 
@@ -322,8 +323,16 @@ void MenuBar::DrawText(int row, int col, std::string_view text, int access, int 
     screen.Put(row, col + i, static_cast<uint8_t>(text[i]), i + 1 == access ? accessFg : fg, bg);
 }
 
+// The menu cursor's colours. A palette may give it the same colours as the plain menu, which
+// would hide it; it is then shown in reverse.
+MenuColours MenuBar::CursorColours() const {
+  MenuColours c = colours_;
+  if (c.cursorFore == c.fore && c.cursorBack == c.back) std::swap(c.cursorFore, c.cursorBack);
+  return c;
+}
+
 void MenuBar::DrawTitles(int highlighted, bool showAccess) {
-  const MenuColours& c = colours_;
+  const MenuColours c = CursorColours();
   for (int m = 1; m <= kMaxMenus; ++m) {
     const Menu& menu = menus_[m];
     if (!menu.defined) continue;
@@ -366,7 +375,7 @@ void MenuBar::DrawPullDown(int menu, int cursor) {
   const Rect box = PullDownRect(menu);
   if (box.rows() <= 0) return;
   Screen& screen = ui_.screen();
-  const MenuColours& c = colours_;
+  const MenuColours c = CursorColours();
   const int inner = box.cols() - 2;
   auto line = [&](int row, uint8_t left, uint8_t fill, uint8_t right) {
     screen.Put(row, box.left, left, c.fore, c.back);

@@ -99,6 +99,7 @@ class MenuBar {
   int NextMenu(int menu, int step) const;
   int NextEnabled(int menu, int item, int step) const;  // 0 when no item can be chosen
   bool Choosable(int menu, int item) const;
+  MenuColours CursorColours() const;
   void DrawTitles(int highlighted, bool showAccess);
   void DrawText(int row, int col, std::string_view text, int access, int fg, int accessFg, int bg);
   Rect PullDownRect(int menu) const;

@@ -40,9 +40,9 @@ enum class FrameStyle : uint8_t { kNone, kSingle, kDouble };
 struct WindowSpec {
   Rect interior;  // screen rows and columns
   FrameStyle frame = FrameStyle::kSingle;
-  std::string title;  // code page 437, shown centred in the top frame line
+  std::string title{};  // code page 437, shown centred in the top frame line
   bool modal = true;
-  std::optional<WindowColours> colours;  // default: Ui::windowColours()
+  std::optional<WindowColours> colours{};  // default: Ui::windowColours()
 };
 
 // A focusable control of a window: an edit field or a button, each numbered by the dialog.
@@ -52,27 +52,31 @@ struct Control {
   int id = 0;
   friend constexpr bool operator==(const Control&, const Control&) = default;
 };
-constexpr Control Field(int id) { return {Control::kField, id}; }
-constexpr Control Button(int id) { return {Control::kButton, id}; }
+constexpr Control Field(int id) {
+  return {Control::kField, id};
+}
+constexpr Control Button(int id) {
+  return {Control::kButton, id};
+}
 inline constexpr Control kNoControl{};
 
 // What the dialog event loop reports.
 struct DialogEvent {
   enum Kind : uint8_t {
-    kKey,           // input: Enter, Escape, Tab, BackTab, Up, Down, PgUp, PgDn; and, when no edit
-                    // field has the focus, Left, Right, Home, End, Space and other characters
-    kButton,        // command button, check box or option button `id` pressed (click, or Enter /
-                    // Space passed on by RunForm)
-    kField,         // edit field `id` clicked; it now has the focus
-    kArea,          // invisible area `id` clicked at window-relative row, col
-    kScrollUp,      // scroll bar `id`: the up (left) arrow
-    kScrollDown,    // scroll bar `id`: the down (right) arrow
-    kScrollTrack,   // scroll bar `id`: the track at `position` (1..n); the thumb has moved there
-    kMenu,          // a menu key (Alt+letter, Ctrl+letter, a function key): dialogs ignore it
+    kKey,          // input: Enter, Escape, Tab, BackTab, Up, Down, PgUp, PgDn; and, when no edit
+                   // field has the focus, Left, Right, Home, End, Space and other characters
+    kButton,       // command button, check box or option button `id` pressed (click, or Enter /
+                   // Space passed on by RunForm)
+    kField,        // edit field `id` clicked; it now has the focus
+    kArea,         // invisible area `id` clicked at window-relative row, col
+    kScrollUp,     // scroll bar `id`: the up (left) arrow
+    kScrollDown,   // scroll bar `id`: the down (right) arrow
+    kScrollTrack,  // scroll bar `id`: the track at `position` (1..n); the thumb has moved there
+    kMenu,         // a menu key (Alt+letter, Ctrl+letter, a function key): dialogs ignore it
   };
   Kind kind = kKey;
   int id = 0;
-  Event input;  // the input behind the event (for kKey: the key itself)
+  Event input{};  // the input behind the event (for kKey: the key itself)
   int row = 0, col = 0;
   int position = 0;
 
@@ -105,11 +109,14 @@ class Ui {
   std::optional<Event> PollEvent();
   bool hungUp() const { return hungUp_; }
 
-  // Colours of windows, alerts and edit fields that do not name their own.
+  // Colours of windows and edit fields that do not name their own.
   void SetWindowColours(const WindowColours& c) { windowColours_ = c; }
   const WindowColours& windowColours() const { return windowColours_; }
   void SetFieldColours(const FieldColours& c) { fieldColours_ = c; }
   const FieldColours& fieldColours() const { return fieldColours_; }
+  // Alert boxes keep their own colours (black on white) whatever the window palette is.
+  void SetAlertColours(const WindowColours& c) { alertColours_ = c; }
+  const WindowColours& alertColours() const { return alertColours_; }
 
   // The window open under `handle`, if any; CloseWindow closes it (the owner's object stays
   // valid and reports open() false).
@@ -132,6 +139,7 @@ class Ui {
   std::unique_ptr<MenuBar> menu_;
   std::vector<Window*> stack_;  // open windows, bottom to top
   WindowColours windowColours_;
+  WindowColours alertColours_;
   FieldColours fieldColours_;
   bool hungUp_ = false;
   bool mouseShown_ = false;
@@ -140,7 +148,9 @@ class Ui {
 
 // A window on the screen. Opening saves the cells under it (frame included) and draws it;
 // closing (or destroying the object) puts them back, also when other windows overlap it.
-// Opening a handle that is in use closes the window that had it first.
+// Opening a handle that is in use closes the window that had it first. Handles are 1 to
+// kMaxWindows; with any other handle the window does not open. Drawing into a window that others
+// cover goes under them and shows when they close.
 class Window {
  public:
   Window(Ui& ui, int handle, WindowSpec spec);
@@ -181,6 +191,8 @@ class Window {
   void Box(int top, int left, int bottom, int right);
 
   // --- Controls. Ids are the dialog's own numbers; adding an id that exists replaces it.
+  // Buttons of every kind count against kMaxButtons and fields against kMaxFields, over all
+  // open windows; one past the limit is not added.
   // A command button shows its label in brackets; the default button is drawn distinctly.
   void AddButton(int id, int row, int col, std::string_view label, bool isDefault = false);
   void AddCheckBox(int id, int row, int col, std::string_view label, bool checked);
@@ -198,7 +210,8 @@ class Window {
   void RemoveButton(int id);
 
   // Edit fields: `width` cells shown, at most `maxLength` characters; the text scrolls inside
-  // the field; typing into a full field beeps. Insert mode is on until Insert toggles it.
+  // the field; typing into a full field beeps. Insert mode is on until Insert toggles it (for
+  // all fields of the window). The insertion point starts at the beginning of the text.
   void AddField(int id, int row, int col, int width, int maxLength, std::string_view text = "",
                 std::optional<FieldColours> colours = std::nullopt);
   std::string FieldText(int id) const;  // exactly as typed
@@ -210,20 +223,35 @@ class Window {
 
   // --- The event loop: presents the screen and waits until something is to be reported. Typing,
   // Backspace, Delete, Insert, Left, Right, Home and End go to the edit field with the focus.
-  // A click on a field focuses it; a click on a check box or option button toggles it. The end of
-  // input is reported as Escape.
+  // A click on a field focuses it; a click on a check box or option button toggles it, and so
+  // does Space while it has the focus (both reported as kButton). A command button is pressed by
+  // a press and a release on it; scroll bars and areas report the press. Outside a modal window
+  // the mouse does nothing. The end of input is reported as Escape.
   DialogEvent NextEvent();
 
  private:
   friend class Ui;
   struct ButtonState;
   struct FieldState;
+  Rect Outer() const;  // the interior with its frame, on the screen
   void DrawFrame();
+  void DrawFrameCell(int row, int col);
   void DrawButton(const ButtonState& b);
+  void EraseButton(const ButtonState& b);
   void DrawField(const FieldState& f);
+  void DrawControls();
   void PutCell(int row, int col, uint8_t ch, int fg, int bg);  // window-relative, frame allowed
+  void PutInside(int row, int col, uint8_t ch, int fg, int bg);
+  Cell* CoveringCell(int screenRow, int screenCol);
+  void Blank(int row, int col, int count);  // interior cells in the text colours
+  static std::unique_ptr<ButtonState> LabelControl(int kind, int id, int row, int col,
+                                                   std::string_view label);
+  void AddControl(std::unique_ptr<ButtonState> b);
+  ButtonState* FindButton(int id) const;
+  FieldState* FocusedField() const;
   void ShowCursor();
   bool EditField(FieldState& f, const Event& e);
+  void KeepInView(FieldState& f);
   std::optional<DialogEvent> MouseEvent(const Event& e);
 
   Ui& ui_;
@@ -232,7 +260,9 @@ class Window {
   WindowColours colours_;
   SavedCells under_;
   bool open_ = false;
+  bool insert_ = true;
   int curRow_ = 1, curCol_ = 1;
+  std::vector<int> separators_;  // rows whose frame sides are joins
   std::map<int, std::unique_ptr<ButtonState>> buttons_;
   std::map<int, std::unique_ptr<FieldState>> fields_;
   Control focus_{};
@@ -244,17 +274,22 @@ struct Move {
   Control to{};    // where the focus goes; kNoControl with action 0: nothing happens
   int action = 0;  // non-zero: the form ends with this action
 };
-constexpr Move To(Control c) { return {c, 0}; }
-constexpr Move Act(int action) { return {kNoControl, action}; }
+constexpr Move To(Control c) {
+  return {c, 0};
+}
+constexpr Move Act(int action) {
+  return {kNoControl, action};
+}
 inline constexpr Move kStay{};
 
+// Moves left out of a row's braces stay put.
 struct FocusRow {
-  Control at;
-  Move enter, tab, backTab, up, down, left, right;
+  Control at{};
+  Move enter{}, tab{}, backTab{}, up{}, down{}, left{}, right{};
 };
 
 struct FormRules {
-  std::span<const FocusRow> rows;
+  std::span<const FocusRow> rows{};
   int escapeAction = 0;       // what Escape (and the end of input) ends the form with
   bool spacePresses = false;  // Space on a button counts as Enter on it
 };

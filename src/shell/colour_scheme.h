@@ -1,7 +1,11 @@
 // The colour numbers of every window, field, menu and report display.
 #pragma once
 
+#include <cstdint>
+
 namespace qf {
+
+enum class Palette : uint8_t { kColour, kMonochrome };
 
 struct ColourScheme {
   int editFore, editBack;
@@ -17,9 +21,9 @@ struct ColourScheme {
   int desktopFore, desktopBack;
 };
 
-inline constexpr ColourScheme kColourPalette{15, 3, 0, 6, 0, 6, 15, 0, 3, 15, 8,
+inline constexpr ColourScheme kColourPalette{15, 3, 0,  6, 0, 6, 15, 0, 3, 15, 8,
                                              0,  3, 15, 0, 6, 1, 14, 3, 0, 15, 1};
-inline constexpr ColourScheme kMonochromePalette{7, 0, 0, 7, 0, 7, 15, 0,  7, 15, 8,
-                                                 7, 0, 15, 0, 7, 0, 7, 15, 0, 15, 0};
+inline constexpr ColourScheme kMonochromePalette{7, 0, 0,  7, 0, 7, 15, 0,  7, 15, 8,
+                                                 7, 0, 15, 0, 7, 0, 7,  15, 0, 15, 0};
 
 }  // namespace qf

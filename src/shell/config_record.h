@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace qf {
 
@@ -24,21 +25,21 @@ struct ConfigRecord {
   int16_t correctionHundredths = 0;
   int16_t expertMode = 1;
   int16_t currentPage = 0;
-  int16_t startMarker = 0;            // offset 16: set to 100 at every start
+  int16_t startMarker = 0;  // offset 16: set to 100 at every start
   std::array<uint8_t, 4> reserved18{};
-  std::string dataDrive = "C:";       // 2
-  std::string bookSuffix = "   ";     // 3
-  std::string vesselName;             // 25
-  std::string captain;                // 25
-  std::string gri = "    ";           // 4
-  std::string chainName;              // 20
-  std::string secondary1 = " ";       // 1
-  std::string secondary2 = " ";       // 1
-  std::string vhfCallLetters;         // 10
-  std::string vesselRegistration;     // 10
-  std::string telephoneMin;           // 12
+  std::string dataDrive = "C:";    // 2
+  std::string bookSuffix = "   ";  // 3
+  std::string vesselName;          // 25
+  std::string captain;             // 25
+  std::string gri = "    ";        // 4
+  std::string chainName;           // 20
+  std::string secondary1 = " ";    // 1
+  std::string secondary2 = " ";    // 1
+  std::string vhfCallLetters;      // 10
+  std::string vesselRegistration;  // 10
+  std::string telephoneMin;        // 12
   std::array<uint8_t, 3> reserved135{};
-  std::string lastStartDate;          // 8, MM-DD-YY
+  std::string lastStartDate;              // 8, MM-DD-YY
   std::string printerPortName = "LPT1:";  // 5
   std::array<uint8_t, 4> reserved151{};
   int16_t registerSortLimit = 1250;
@@ -47,6 +48,11 @@ struct ConfigRecord {
   // The book's triplet as shown and stored: gri + secondary1 + secondary2.
   std::string TripletCode() const { return gri + secondary1 + secondary2; }
 };
+
+// A text value at a field's width: cut when longer, blank-padded when shorter.
+std::string FitText(std::string_view text, size_t width);
+// The value without its leading and trailing blanks.
+std::string TrimText(std::string_view text);
 
 // Byte codec. Decoding takes exactly kConfigRecordSize bytes; encoding pads or cuts every text
 // field to its width.

@@ -233,6 +233,18 @@ TEST_F(MenuBarTest, PullDownShowsCheckMarkAccessLettersDisabledItemsAndCursor) {
   EXPECT_EQ(Shown(1, 8), (Cell{'o', kColours.cursorFore, kColours.cursorBack}));
 }
 
+TEST_F(MenuBarTest, CursorInThePlainMenuColoursIsShownReversed) {
+  MenuColours same = kColours;
+  same.cursorFore = same.fore;
+  same.cursorBack = same.back;
+  ui.menu().SetColours(same);
+  Read({Event::Alt('C')});
+  EXPECT_EQ(Shown(3, 9),
+            (Cell{'o', static_cast<uint8_t>(same.back), static_cast<uint8_t>(same.fore)}));
+  EXPECT_EQ(Shown(4, 9),
+            (Cell{'o', static_cast<uint8_t>(same.fore), static_cast<uint8_t>(same.back)}));
+}
+
 TEST_F(MenuBarTest, SeparatorJoinsTheFrameAndUndefinedItemsAreNotShown) {
   Read({Event::Alt('R')});
   EXPECT_EQ(term.Text(4, 1, 4), "\xB3 Ad");

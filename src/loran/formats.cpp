@@ -1,0 +1,148 @@
+// Position forms (PackedDms, DDMM.mm, decimal degrees) and the texts of shown numbers.
+#include "loran/formats.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace qf {
+namespace {
+
+// Reals read back from a page or the chain table sit just below their decimal value (27.58 is
+// 27.579999...); this nudge keeps whole minutes whole before they are cut off.
+constexpr long double kMinuteNudge = 1e-9L;
+
+long double Sign(long double x) {
+  return x < 0 ? -1 : (x > 0 ? 1 : 0);
+}
+
+// The value's decimal text with up to 16 significant digits: a blank or "-", the integer digits
+// (none when |value| < 1), and a point with the fraction only when there is one. Always
+// positional, never with an exponent.
+std::string DecimalText(double value) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.15e", std::fabs(value));
+  std::string digits;
+  const char* p = buf;
+  for (; *p != 'e'; ++p)
+    if (*p != '.') digits += *p;
+  int exponent = std::atoi(p + 1);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+
+  std::string text = value < 0 ? "-" : " ";
+  if (digits == "0") return text + "0";
+  if (exponent < 0) return text + "." + std::string(-exponent - 1, '0') + digits;
+  size_t whole = size_t(exponent) + 1;
+  if (digits.size() <= whole) return text + digits + std::string(whole - digits.size(), '0');
+  return text + digits.substr(0, whole) + "." + digits.substr(whole);
+}
+
+}  // namespace
+
+long double RoundHalfEven(long double x) {
+  long double down = std::floor(x);
+  long double rest = x - down;
+  if (rest > 0.5L) return down + 1;
+  if (rest < 0.5L) return down;
+  return std::fmod(down, 2.0L) == 0 ? down : down + 1;
+}
+
+double NumberValue(std::string_view text) {
+  size_t i = text.find_first_not_of(" \t");
+  if (i == std::string_view::npos) return 0;
+  bool negative = false;
+  if (text[i] == '+' || text[i] == '-') negative = text[i++] == '-';
+  double value = 0;
+  auto [end, error] =
+      std::from_chars(text.data() + i, text.data() + text.size(), value, std::chars_format::fixed);
+  if (error != std::errc{}) return 0;
+  return negative ? -value : value;
+}
+
+long double UnpackDms(long double packed) {
+  long double s = Sign(packed);
+  long double x = std::fabs(packed);
+  long double d = std::floor(x);
+  x = (x - d) * 100 + kMinuteNudge;
+  long double m = std::floor(x);
+  long double sec = (x - m) * 100;
+  return ((sec / 60 + m) / 60 + d) * s;
+}
+
+double PackPosition(long double degrees) {
+  long double s = degrees < 0 ? -1 : 1;
+  long double v = std::fabs(degrees) + 1.0L / 7200;  // half a second: the cuts below round
+  long double d = std::floor(v);
+  long double mm = (v - d) * 60;
+  long double m = std::floor(mm);
+  long double sec = std::floor((mm - m) * 60);
+  return double(s * (d + m / 100 + sec / 10000));
+}
+
+void ToPackedDms(double latitudeDdmm, double longitudeDdmm, double& latitude, double& longitude) {
+  if (latitudeDdmm == 0) {
+    latitude = longitude = 0;
+    return;
+  }
+  auto convert = [](long double x) {
+    long double n = std::floor(std::fabs(x));  // degrees * 100 + whole minutes
+    long double fraction = std::fabs(x) - n;   // decimal minutes
+    return double(Sign(x) * (n + fraction * 60 / 100) / 100);
+  };
+  latitude = convert(latitudeDdmm);
+  longitude = convert(longitudeDdmm);
+}
+
+void ToDegreesMinutes(double latitude, double longitude, double& latitudeDdmm,
+                      double& longitudeDdmm) {
+  if (latitude == 0) {
+    latitudeDdmm = longitudeDdmm = 0;
+    return;
+  }
+  auto convert = [](long double x) {
+    long double y = std::fabs(x) * 100 + kMinuteNudge;
+    long double n = std::floor(y);
+    long double sec = (y - n) * 100;
+    return double(Sign(x) * (n + sec * 100 / 60 / 100));
+  };
+  latitudeDdmm = convert(latitude);
+  longitudeDdmm = convert(longitude);
+}
+
+std::string FormatFixed(double value, int intPlaces, int decimals) {
+  if (!std::isfinite(value)) return "0.00";
+  std::string r = DecimalText(value);
+  std::string t = "   " + r + "000";
+  size_t point = t.find('.');
+  if (point == std::string::npos) {
+    t = "   " + r + ".000";
+    point = t.find('.');
+  }
+  // The integer part is right-aligned in intPlaces characters; a field wider than what stands
+  // before the point gives "0.00".
+  if (intPlaces < 0) intPlaces = 0;
+  if (decimals < 0) decimals = 0;
+  if (size_t(intPlaces) > point) return "0.00";
+  return t.substr(point - intPlaces, intPlaces) + "." + t.substr(point + 1, decimals);
+}
+
+std::string FormatInteger(int16_t value, int width, int zeroFill) {
+  std::string s = std::to_string(value);
+  if (width == 0 && zeroFill == 0) return s;
+  std::string t = std::string(8, zeroFill > 0 ? '0' : ' ') + s;
+  if (width < 0) width = 0;
+  return size_t(width) >= t.size() ? t : t.substr(t.size() - width);
+}
+
+std::vector<std::string> SplitText(std::string& text, char separator) {
+  std::vector<std::string> list;
+  for (size_t at; (at = text.find(separator)) != std::string::npos;) {
+    list.push_back(text.substr(0, at));
+    text.erase(0, at + 1);
+  }
+  list.push_back(text);
+  return list;
+}
+
+}  // namespace qf

@@ -1,0 +1,124 @@
+// Second-order geodesic solutions on the ellipsoid, in reduced latitudes and west-positive
+// longitudes, and the signal travel time over a geodesic.
+#include <cmath>
+
+#include "loran/loran.h"
+
+namespace qf {
+namespace {
+
+constexpr long double kGuard = 1e-9L;  // stands in for an exact zero divisor
+constexpr long double kF = kFlattening;
+constexpr long double kSamePoint = 1e-24L;
+
+long double Reduce(long double x, long double p) {
+  return x - std::floor(x / p) * p;
+}
+
+}  // namespace
+
+long double PathTime(long double arc) {
+  long double t = arc * 21282.3593L;  // microseconds per radian of equatorial radius
+  // The sea-water phase correction grows without bound as t goes to 0; a path of no length
+  // takes no time.
+  if (t <= 0) return 0;
+  long double correction = t < 537 ? 2.7412979L / t - 0.011402L + 0.00032774624L * t
+                                   : 129.04398L / t - 0.40758L + 0.00064576438L * t;
+  return t + correction;
+}
+
+long double ReducedLatitude(long double phi) {
+  return std::atan((1 - kF) * std::tan(phi));
+}
+
+long double ArcTan2(long double y, long double x) {
+  if (x == 0) x = kGuard;
+  long double a = std::atan(y / x);
+  return x < 0 ? a + kPi : a;
+}
+
+InverseResult GeodesicInverse(long double beta1, long double lambda1, long double beta2,
+                              long double lambda2) {
+  long double l = lambda2 - lambda1;
+  long double delta = (beta2 - beta1) / 2, mid = (beta1 + beta2) / 2;
+  long double sD = std::sin(delta), cD = std::cos(delta);
+  long double sm = std::sin(mid), cm = std::cos(mid);
+  long double sHalfL = std::sin(l / 2);
+
+  long double h2 = cD * cD - sm * sm;
+  long double k = sD * sD + h2 * sHalfL * sHalfL;
+  // The same point (k is sin^2 of half the arc; 1e-24 is some 10 micrometres, far below what a
+  // position can be typed to, yet above the rounding left when a station's position comes back
+  // through its stored form). The series below divides by k. No heading is defined: north.
+  if (k < kSamePoint) return {0, 0, 0};
+  // Antipodes: the series divides by 1 - k. Every meridian through the poles is a shortest
+  // path there; take the one over the north pole (half a meridian).
+  if (k >= 1) {
+    long double n = kF / (2 - kF);
+    return {kPi * (1 - kF / 2) * (1 + n * n / 4), 0, 0};
+  }
+
+  long double h = std::sqrt(k);
+  long double root = std::sqrt(1 - h * h);
+  if (root == 0) root = kGuard;
+  long double sigma = 2 * std::atan(h / root);
+
+  long double u = 2 * sm * sm * cD * cD / (1 - k);
+  long double v = 2 * sD * sD * cm * cm / k;
+  long double x = u + v, y = u - v;
+
+  long double sinSigma = std::sin(sigma);
+  long double t = sigma / sinSigma;
+  long double d = 4 * t * t;
+  long double e = 2 * std::cos(sigma);
+  long double a = d * e;
+  long double b = 2 * d;
+  long double c = t - (a - e) / 2;
+
+  long double k1 = x * (a + c * x);
+  long double k2 = y * (b + e * y);
+  long double k3 = d * x * y;
+  long double delta1 = kF * (t * x - y) / 4;
+  long double delta2 = kF * kF * (k1 - k2 + k3) / 64;
+  long double s = (t - delta1 + delta2) * sinSigma;
+
+  long double mx = 32 * t - (20 * t - a) * x - (b + 4) * y;
+  long double f = 2 * y - (4 - x) * e;
+  long double g = kF * (t / 2 + kF * mx / 64);
+  long double q = -f * g * std::tan(l) / 4;
+  long double lm = (l + q) / 2;
+
+  long double a1 = ArcTan2(sD * std::cos(lm), cm * std::sin(lm));
+  long double a2 = ArcTan2(-cD * std::cos(lm), sm * std::sin(lm));
+  return {s, Reduce(a1 + a2, kTwoPi), Reduce(a1 - a2, kTwoPi)};
+}
+
+DirectResult GeodesicDirect(long double beta1, long double lambda1, long double azimuth,
+                            long double s) {
+  long double sA = std::sin(azimuth), cA = std::cos(azimuth);
+  long double sb = std::sin(beta1), cb = std::cos(beta1);
+  long double m = -sA * cb;  // sign flipped: longitudes grow westward
+  long double fm = kF * m;
+  long double n = kF * (1 - m * m) / 4;
+  long double w = (1 - n) * (1 - n - fm * m);
+  long double u = (fm * m / 2 + 1) * n / w;
+  long double p = cb * cA;
+  long double sigma1 = ArcTan2(p, sb);
+  long double d = s / w;
+  long double u2 = 2 * (sigma1 - d);
+  long double wc = 1 - 2 * u * std::cos(u2);
+  long double e = std::cos(u2 + d);
+  long double sinD = std::sin(d);
+  long double t1 = n * n * sinD * std::cos((2 * e * e - 1) * d);
+  long double t2 = 2 * u * e * wc * sinD;
+  long double sigma = t1 - t2 + d;
+  long double sS = std::sin(sigma), cS = std::cos(sigma);
+  long double rest = p * cS - sb * sS;
+  long double beta2 = std::atan((sb * cS + p * sS) / std::sqrt(m * m + rest * rest));
+  long double omega = ArcTan2(-sS * sA, cb * cS - sb * sS * cA);
+  long double lambda2 =
+      omega - ((1 - n) * fm * sigma - fm * n * sS * std::cos(2 * sigma1 - sigma)) + lambda1;
+  return {beta2, lambda2};
+}
+
+}  // namespace qf

@@ -1,0 +1,169 @@
+// Triplet set-up, the two TD solvers, heading and distance, and the LoranCompute entry point.
+#include "loran/loran.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "loran/formats.h"
+
+namespace qf {
+namespace {
+
+constexpr long double kGuard = 1e-9L;
+constexpr long double kRangeScale = 21295.8736L;    // microseconds per radian of range difference
+constexpr long double kNauticalMiles = 3443.9174L;  // per radian of equatorial radius
+
+struct Reduced {
+  long double beta, lambda;
+};
+
+// A PackedDms position as reduced latitude and west-positive longitude in radians.
+Reduced ToReduced(double latitude, double longitude) {
+  return {ReducedLatitude(UnpackDms(latitude) * kRadiansPerDegree),
+          UnpackDms(longitude) * kRadiansPerDegree};
+}
+
+const SecondaryStation* FindStation(const LoranChain& chain, char letter) {
+  auto end = chain.station.begin() + chain.secondaries;
+  auto it = std::find_if(chain.station.begin(), end,
+                         [letter](const SecondaryStation& s) { return s.letter == letter; });
+  return it == end ? nullptr : &*it;
+}
+
+}  // namespace
+
+TripletStatus SetUpTriplet(TripletGeometry& geometry, double magneticCorrection,
+                           std::string_view tripletCode) {
+  geometry = TripletGeometry{};
+  geometry.magneticCorrection = magneticCorrection;
+
+  std::string_view designator = tripletCode.substr(0, 4);
+  auto chain = std::find_if(kChainTable.begin(), kChainTable.end(),
+                            [designator](const LoranChain& c) { return c.text == designator; });
+  if (chain == kChainTable.end()) return TripletStatus::kUnknownChain;
+
+  const SecondaryStation* stations[2];
+  for (int k = 0; k < 2; ++k) {
+    char letter = tripletCode.size() > size_t(4 + k) ? tripletCode[4 + k] : ' ';
+    stations[k] = FindStation(*chain, letter);
+    if (stations[k] == nullptr) return TripletStatus::kUnknownLetter;
+  }
+  if (stations[0] == stations[1]) return TripletStatus::kSameLetters;
+
+  Reduced master = ToReduced(chain->masterLatitude, chain->masterLongitude);
+  for (int k = 0; k < 2; ++k) {
+    const SecondaryStation& s = *stations[k];
+    Reduced secondary = ToReduced(s.latitude, s.longitude);
+    InverseResult baseline =
+        GeodesicInverse(master.beta, master.lambda, secondary.beta, secondary.lambda);
+    TripletPair& p = geometry.pair[k];
+    p.letter = s.letter;
+    p.codingDelay = s.codingDelay;
+    p.masterLat = double(master.beta);
+    p.masterLon = double(master.lambda);
+    p.secondaryLat = double(secondary.beta);
+    p.secondaryLon = double(secondary.lambda);
+    p.baselineArc = double(baseline.s);
+    p.baselineAzimuth = double(baseline.a12);
+    p.reverseAzimuth = double(baseline.a21);
+    p.baselineTime = double(PathTime(baseline.s));
+  }
+  // The two lines of position cross twice; this sign picks the crossing nearer the master,
+  // whichever way round the two secondaries are taken.
+  long double turn = std::sin((long double)geometry.pair[0].baselineAzimuth -
+                              (long double)geometry.pair[1].baselineAzimuth);
+  geometry.branchSign = turn > 0 ? 1 : -1;
+  geometry.valid = true;
+  return TripletStatus::kOk;
+}
+
+bool TdToPosition(const TripletGeometry& g, double td1, double td2, double& latitude,
+                  double& longitude) {
+  if (!g.valid) return false;
+  const double td[2] = {td1, td2};
+  long double a[2], b[2], c[2], alpha[2];
+  for (int k = 0; k < 2; ++k) {
+    const TripletPair& p = g.pair[k];
+    long double v = (long double)td[k] - p.codingDelay - p.baselineTime;
+    // Written so that a NaN is out of range too.
+    if (!(std::fabs(v) < p.baselineTime)) return false;
+    long double x = v / kRangeScale;
+    a[k] = std::sin(x);
+    c[k] = std::cos(x) - std::cos((long double)p.baselineArc);
+    b[k] = std::sin((long double)p.baselineArc);
+    alpha[k] = p.baselineAzimuth;
+  }
+
+  // Eliminating the distance from the master leaves P cos(theta) + Q sin(theta) = R.
+  long double pp = std::cos(alpha[1]) * c[0] * b[1] - std::cos(alpha[0]) * c[1] * b[0];
+  long double qq = std::sin(alpha[1]) * c[0] * b[1] - std::sin(alpha[0]) * c[1] * b[0];
+  long double rr = c[1] * a[0] - c[0] * a[1];
+  long double n = std::sqrt(pp * pp + qq * qq);
+  if (n == 0) return false;  // no bearing is defined
+  long double gamma = ArcTan2(qq, pp);
+  long double y = rr / n;
+  if (std::fabs(y) > 1) return false;  // the lines of position do not meet
+  long double arc = std::atan(std::sqrt(1 - y * y) / (y == 0 ? kGuard : y));
+  if (y < 0) arc += kPi;
+
+  long double theta = g.branchSign * arc + gamma;
+  long double rho = ArcTan2(c[1], a[1] + b[1] * std::cos(theta - alpha[1]));
+  DirectResult fix = GeodesicDirect(g.pair[1].masterLat, g.pair[1].masterLon, theta, rho);
+
+  long double latDeg = std::atan(std::tan(fix.beta2) / (1 - kFlattening)) / kRadiansPerDegree;
+  long double lonDeg = fix.lambda2 / kRadiansPerDegree;
+  if (lonDeg > 180) lonDeg -= 360;
+  if (lonDeg < -180) lonDeg += 360;
+  latitude = PackPosition(latDeg);
+  longitude = PackPosition(lonDeg);
+  return true;
+}
+
+bool PositionToTd(const TripletGeometry& g, double latitude, double longitude, double& td1,
+                  double& td2) {
+  if (!g.valid) return false;
+  Reduced at = ToReduced(latitude, longitude);
+  double* td[2] = {&td1, &td2};
+  for (int k = 0; k < 2; ++k) {
+    const TripletPair& p = g.pair[k];
+    long double tS =
+        PathTime(GeodesicInverse(at.beta, at.lambda, p.secondaryLat, p.secondaryLon).s);
+    long double tM = PathTime(GeodesicInverse(at.beta, at.lambda, p.masterLat, p.masterLon).s);
+    *td[k] = double((long double)p.baselineTime + p.codingDelay + tS - tM);
+  }
+  return true;
+}
+
+void HeadingDistance(const TripletGeometry& g, double lat1, double lon1, double lat2, double lon2,
+                     double& heading, double& distance) {
+  Reduced from = ToReduced(lat1, lon1), to = ToReduced(lat2, lon2);
+  InverseResult r = GeodesicInverse(from.beta, from.lambda, to.beta, to.lambda);
+  // Not brought back into 0..360 after the correction: 358 with +5 stays 363.
+  heading = double(r.a12 / kRadiansPerDegree + g.magneticCorrection);
+  distance = double(std::floor(r.s * kNauticalMiles * 100 + 0.5L) / 100);
+}
+
+void LoranCompute(TripletGeometry& geometry, int16_t& operation, double& a, double& b, double& c,
+                  double& d, std::string_view tripletCode) {
+  switch (operation) {
+    case kOpSetUp:
+      if (SetUpTriplet(geometry, a, tripletCode) != TripletStatus::kOk)
+        operation = kStatusOutOfRange;
+      break;
+    case kOpTdToPosition:
+      if (!TdToPosition(geometry, a, b, c, d)) operation = kStatusOutOfRange;
+      break;
+    case kOpHeadingDistance: {
+      double lat2 = c, lon2 = d;  // replaced by heading and distance
+      HeadingDistance(geometry, a, b, lat2, lon2, c, d);
+      break;
+    }
+    case kOpPositionToTd:
+      if (!PositionToTd(geometry, c, d, a, b)) operation = kStatusOutOfRange;
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace qf

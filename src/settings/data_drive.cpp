@@ -1,0 +1,146 @@
+#include <algorithm>
+#include <string>
+
+#include "platform/ui.h"
+#include "settings/commands.h"
+#include "shell/context.h"
+#include "shell/menus.h"
+
+namespace qf {
+namespace {
+
+// The list lies on rows 6 to n + 7; more entries than fit below the menu bar scroll.
+constexpr int kMaxShown = 17;
+constexpr int kOkButton = 1, kScrollBar = 3, kEntryArea = 4;
+
+enum class Step : uint8_t { kNone, kAccept, kCancel, kNext, kPrevious, kFirst, kLast };
+
+struct KeyStep {
+  Key key;
+  Step step;
+};
+constexpr KeyStep kKeySteps[] = {
+    {Key::kEnter, Step::kAccept},  {Key::kEscape, Step::kCancel}, {Key::kDown, Step::kNext},
+    {Key::kTab, Step::kNext},      {Key::kUp, Step::kPrevious},   {Key::kBackTab, Step::kPrevious},
+    {Key::kHome, Step::kFirst},    {Key::kPageUp, Step::kFirst},  {Key::kEnd, Step::kLast},
+    {Key::kPageDown, Step::kLast},
+};
+
+Step StepFor(const DialogEvent& e) {
+  switch (e.kind) {
+    case DialogEvent::kKey:
+      for (const KeyStep& k : kKeySteps)
+        if (e.input.key == k.key) return k.step;
+      return Step::kNone;
+    case DialogEvent::kButton:
+      return e.id == kOkButton ? Step::kAccept : Step::kNone;
+    case DialogEvent::kScrollUp:
+      return Step::kPrevious;
+    case DialogEvent::kScrollDown:
+      return Step::kNext;
+    default:
+      return Step::kNone;
+  }
+}
+
+// The drive probe: from the current drive on, the letters that follow without a gap. Letters
+// below the current drive are listed without being probed.
+int DriveCount(const Dos& dos) {
+  char last = dos.CurrentDrive();
+  while (last < 'Z' && dos.DrivePresent(static_cast<char>(last + 1))) ++last;
+  return last - 'A' + 1;
+}
+
+WindowSpec ListSpec(int shown) {
+  WindowSpec spec;
+  spec.interior = {6, 33, shown + 7, 46};
+  spec.title = "Select One";
+  return spec;
+}
+
+class DriveList {
+ public:
+  DriveList(Context& ctx, int n)
+      : ctx_(ctx), n_(n), shown_(std::min(n, kMaxShown)), window_(ctx.ui, 1, ListSpec(shown_)) {
+    Select(ctx.config.dataDriveLetter - 64);  // a stored letter outside the list: none
+    window_.Separator(shown_ + 1);
+    window_.AddButton(kOkButton, shown_ + 2, 5, "OK", true);
+    window_.AddVScrollBar(kScrollBar, 15, 0, shown_ + 1, shown_);
+    window_.AddArea(kEntryArea, 1, 2, shown_, 13);
+    window_.SetFocus(kNoControl);
+  }
+
+  // The entry chosen (1..n), or 0 when the list was left without a choice.
+  int Run() {
+    for (;;) {
+      Draw();
+      DialogEvent e = window_.NextEvent();
+      if (e.kind == DialogEvent::kArea && e.id == kEntryArea) {
+        Select(top_ + e.row - 1);
+        continue;
+      }
+      switch (StepFor(e)) {
+        case Step::kAccept:
+          // Only a drive that is there can hold books.
+          if (selected_ == 0 || Present(selected_)) return selected_;
+          ctx_.ui.Beep();
+          break;
+        case Step::kCancel:
+          return 0;
+        case Step::kNext:
+          if (selected_ < n_) Select(selected_ + 1);
+          break;
+        case Step::kPrevious:
+          if (selected_ > 1) Select(selected_ - 1);
+          break;
+        case Step::kFirst:
+          Select(1);
+          break;
+        case Step::kLast:
+          Select(n_);
+          break;
+        case Step::kNone:
+          break;
+      }
+    }
+  }
+
+ private:
+  static char Letter(int entry) { return static_cast<char>(64 + entry); }
+  bool Present(int entry) const { return ctx_.dos.DrivePresent(Letter(entry)); }
+
+  void Select(int entry) {
+    if (entry < 1 || entry > n_) return;
+    selected_ = entry;
+    top_ = std::clamp(top_, selected_ - shown_ + 1, selected_);
+  }
+
+  void Draw() {
+    const ColourScheme& c = ctx_.colours;
+    for (int row = 1; row <= shown_; ++row) {
+      int entry = top_ + row - 1;
+      int fore = entry == selected_ ? c.highlight : Present(entry) ? c.windowFore : c.menuDisabled;
+      window_.Print(row, 4, std::string("Drive ") + Letter(entry) + ":", fore, c.windowBack);
+    }
+    if (selected_ > 0)
+      window_.SetThumb(kScrollBar, 1 + (selected_ - 1) * (shown_ - 1) / std::max(1, n_ - 1));
+  }
+
+  Context& ctx_;
+  int n_, shown_;
+  int selected_ = 0;
+  int top_ = 1;  // the entry on the first row
+  Window window_;
+};
+
+}  // namespace
+
+void ChooseDataDrive(Context& ctx) {
+  int entry = DriveList(ctx, DriveCount(ctx.dos)).Run();
+  if (entry == 0) return;
+  ctx.config.dataDriveLetter = static_cast<int16_t>(64 + entry);
+  ctx.config.dataDrive = std::string(1, static_cast<char>(64 + entry)) + ":";
+  PrintOnMenuRow(ctx, kDataDriveColumn, ctx.config.dataDrive);
+}
+
+}  // namespace qf

@@ -1,0 +1,23 @@
+#include "settings/commands.h"
+#include "shell/context.h"
+#include "shell/menus.h"
+
+namespace qf {
+namespace {
+
+void Repaint(Context& ctx, Palette palette) {
+  ApplyColourScheme(ctx, palette);
+  // The repaint blanks the menu bar row; the status fields belong on it.
+  PrintStatusFields(ctx);
+}
+
+}  // namespace
+
+void ChooseColour(Context& ctx) {
+  Repaint(ctx, Palette::kColour);
+}
+void ChooseMonochrome(Context& ctx) {
+  Repaint(ctx, Palette::kMonochrome);
+}
+
+}  // namespace qf

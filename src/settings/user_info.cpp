@@ -1,0 +1,76 @@
+#include <string>
+
+#include "platform/ui.h"
+#include "settings/commands.h"
+#include "shell/context.h"
+
+namespace qf {
+namespace {
+
+struct PersonalField {
+  const char* label;  // right-aligned to end at column 27
+  int row;
+  std::string ConfigRecord::*value;
+  int storedWidth, visibleWidth;
+};
+
+const PersonalField kFields[] = {
+    {"     Name of Vessel: ", 2, &ConfigRecord::vesselName, 25, 26},
+    {"            Captain: ", 4, &ConfigRecord::captain, 25, 26},
+    {"Vessel Registration: ", 6, &ConfigRecord::vesselRegistration, 10, 11},
+    {"   VHF Call Letters: ", 8, &ConfigRecord::vhfCallLetters, 10, 11},
+    {"      Telephone MIN: ", 10, &ConfigRecord::telephoneMin, 12, 16},
+};
+constexpr int kLabelColumn = 7;
+constexpr int kFieldColumn = 28;
+
+enum Action : int { kSave = 1, kCancel = 2 };
+constexpr Control kSaveButton = Button(1);
+constexpr Control kCancelButton = Button(2);
+
+// Where each key takes the focus; Left and Right stay inside a field.
+constexpr FocusRow kFocus[] = {
+    // at      enter      tab        backTab    up         down       left   right
+    {Field(1), To(Field(2)), To(Field(2)), To(kCancelButton), kStay, To(Field(2)), kStay, kStay},
+    {Field(2), To(Field(3)), To(Field(3)), To(Field(1)), To(Field(1)), To(Field(3)), kStay, kStay},
+    {Field(3), To(Field(4)), To(Field(4)), To(Field(2)), To(Field(2)), To(Field(4)), kStay, kStay},
+    {Field(4), To(Field(5)), To(Field(5)), To(Field(3)), To(Field(3)), To(Field(5)), kStay, kStay},
+    {Field(5), To(kSaveButton), To(kSaveButton), To(Field(4)), To(Field(4)), To(kSaveButton), kStay,
+     kStay},
+    {kSaveButton, Act(kSave), To(kCancelButton), To(Field(5)), To(Field(5)), To(Field(1)),
+     To(kCancelButton), To(kCancelButton)},
+    {kCancelButton, Act(kCancel), To(Field(1)), To(kSaveButton), To(Field(5)), To(Field(1)),
+     To(kSaveButton), To(kSaveButton)},
+};
+
+}  // namespace
+
+void EditPersonalization(Context& ctx) {
+  if (ctx.config.expertMode == 1)
+    Alert(ctx.ui,
+          "USER PERSONALIZATION||Enter your personal information into the fields|shown. Use "
+          "arrow keys to select field to change.|<CANCEL> will exit leaving the original data "
+          "intact.|<OK> will save the data as it appears in the change boxes.|",
+          AlertStyle::kCentred, {7, 9, 15, 69}, {"OK"});
+
+  WindowSpec spec;
+  spec.interior = {5, 12, 18, 68};
+  spec.title = "Personalization";
+  Window dialog(ctx.ui, 2, spec);
+  for (int i = 0; const PersonalField& f : kFields) {
+    ++i;
+    dialog.Print(f.row, kLabelColumn, f.label);
+    dialog.AddField(i, f.row, kFieldColumn, f.visibleWidth, f.storedWidth,
+                    TrimText(ctx.config.*f.value));
+  }
+  dialog.Separator(13);
+  dialog.AddButton(1, 14, 16, "Save", true);
+  dialog.AddButton(2, 14, 36, "Cancel");
+  dialog.SetFocus(Field(1));
+
+  if (RunForm(dialog, {.rows = kFocus, .escapeAction = kCancel}) != kSave) return;
+  for (int i = 0; const PersonalField& f : kFields)
+    ctx.config.*f.value = FitText(dialog.FieldText(++i), f.storedWidth);
+}
+
+}  // namespace qf

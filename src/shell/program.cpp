@@ -1,0 +1,194 @@
+#include "shell/program.h"
+
+#include <string>
+
+#include "books/commands.h"
+#include "help/help.h"
+#include "settings/commands.h"
+#include "shell/context.h"
+#include "shell/menus.h"
+#include "tools/commands.h"
+
+namespace qf {
+namespace {
+
+using Command = void (*)(Context&);
+
+struct Action {
+  int menu, item;
+  Command run;
+};
+
+template <int Item>
+void Help(Context& ctx) {
+  ShowHelp(ctx.ui, Item);
+}
+
+// Exit (Run item 12) has no command: the main loop ends once its dispatch is done.
+const Action kActions[] = {
+    {kRunMenu, 1, EditWaypoints},
+    {kRunMenu, 2, AddWaypoints},
+    {kRunMenu, 3, DeleteWaypoint},
+    {kRunMenu, 4, VicinityInfo},
+    {kRunMenu, 5, Calculator},
+    {kRunMenu, 7, FloatPlan},
+    {kRunMenu, 8, WaypointRegister},
+    {kRunMenu, kRunShellItem, CommandShell},
+    {kConfigMenu, 1, ChoosePrinterPort},
+    {kConfigMenu, kConfigColourItem, ChooseColour},
+    {kConfigMenu, kConfigMonochromeItem, ChooseMonochrome},
+    {kConfigMenu, 4, ChooseDataDrive},
+    {kConfigMenu, 5, ChooseBook},
+    {kConfigMenu, 6, EditPersonalization},
+    {kConfigMenu, kConfigExpertItem, ToggleExpert},
+    {kFilesMenu, 1, ConvertOldFiles},
+    {kHelpMenu, 1, Help<1>},
+    {kHelpMenu, 2, Help<2>},
+    {kHelpMenu, 4, Help<4>},
+    {kHelpMenu, 5, Help<5>},
+    {kHelpMenu, 6, Help<6>},
+};
+
+constexpr Rect kStartAlert{9, 13, 15, 68};
+constexpr char kVersion[] = "Version 5.04";
+
+// A window of this program's own: single frame, no title, not modal.
+std::unique_ptr<Window> OpenPlain(Ui& ui, int handle, Rect interior, std::string_view text,
+                                  int textRow) {
+  WindowSpec spec;
+  spec.interior = interior;
+  spec.modal = false;
+  auto w = std::make_unique<Window>(ui, handle, spec);
+  w->PrintCentred(textRow, text);
+  return w;
+}
+
+// Why the configuration could not be read, for the alert that ends the program.
+std::string UnreadableConfigText(DosStatus status, long long shortLength) {
+  if (shortLength >= 0)
+    return " | The parameter file QF50CNFG.PMS is damaged: it holds| only " +
+           std::to_string(shortLength) + " of its " + std::to_string(kConfigRecordSize) +
+           " bytes. Replace it with a good copy| before you can continue.";
+  return " | The parameter file QF50CNFG.PMS cannot be read (" + std::string(Describe(status)) +
+         ").| Make it readable before you can continue.";
+}
+
+}  // namespace
+
+Program::Program(Context& ctx) : ctx_(ctx) {}
+Program::~Program() = default;
+
+bool Program::Start() {
+  Ui& ui = ctx_.ui;
+  ConfigRecord& config = ctx_.config;
+  ui.menu().Reset();
+
+  if (!ctx_.dos.Exists(kConfigFileName)) {
+    Alert(ui,
+          " | The parameter file QF50CNFG.PMS is not present on the| current drive and "
+          "directory. You must make the above| file available to the program before you can "
+          "continue.",
+          AlertStyle::kWrap, kStartAlert, {"Exit"});
+    return false;
+  }
+  long long shortLength = -1;
+  if (DosStatus status = ReadConfig(ctx_.dos, config, &shortLength); status != DosStatus::kOk) {
+    Alert(ui, UnreadableConfigText(status, shortLength), AlertStyle::kWrap, kStartAlert, {"Exit"});
+    return false;
+  }
+
+  if (config.expertMode == 1) config.dataDrive = std::string(1, ctx_.dos.CurrentDrive()) + ":";
+  config.startMarker = 100;
+  config.registerSortLimit = 1250;
+  std::string date = ctx_.dos.Date();  // MM-DD-YYYY
+  config.lastStartDate = date.substr(0, 6) + date.substr(date.size() - 2);
+  SaveConfig(ctx_);
+
+  ui.ShowMouse(true);
+  ApplyColourScheme(ctx_, config.monochrome != 0 ? Palette::kMonochrome : Palette::kColour);
+  OpenStartWindows();
+  PrintStatusFields(ctx_);
+  return true;
+}
+
+void Program::OpenStartWindows() {
+  window1_ = OpenPlain(ctx_.ui, 1, {8, 12, 14, 68}, "The Quillfin", 2);
+  window1_->PrintCentred(4, kVersion);
+  if (ctx_.config.expertMode != 2)
+    window2_ = OpenPlain(ctx_.ui, 2, {20, 15, 22, 65},
+                         "Press <ALT> key or click mouse on menu to begin.", 2);
+}
+
+void Program::OpenReadyWindow() {
+  window2_ = OpenPlain(ctx_.ui, 2, {11, 15, 13, 65}, "The Quillfin is awaiting your command.", 2);
+}
+
+void Program::MainLoop() {
+  while (!exit_ && !ctx_.ui.hungUp())
+    if (std::optional<MenuChoice> choice = ctx_.ui.menu().ReadKey()) Dispatch(*choice);
+}
+
+void Program::Dispatch(MenuChoice choice) {
+  window2_.reset();
+  window1_.reset();
+  // Handles 1 and 2 are free for the command.
+  ctx_.ui.CloseWindow(1);
+  ctx_.ui.CloseWindow(2);
+
+  if (choice == MenuChoice{kRunMenu, kRunExitItem}) exit_ = true;
+  for (const Action& a : kActions)
+    if (a.menu == choice.menu && a.item == choice.item) a.run(ctx_);
+
+  if (choice.menu == kRunMenu) PrintOnMenuRow(ctx_, 75, "     ");
+  if (choice.menu == kConfigMenu) SaveConfig(ctx_);
+  OpenReadyWindow();
+}
+
+void Program::End() {
+  Ui& ui = ctx_.ui;
+  window2_.reset();
+  window1_.reset();
+  ui.ShowMouse(false);
+  ui.screen().Clear(15, 0);
+  ui.screen().SetCursor(1, 1, false);
+  ui.Present();
+}
+
+int RunProgram(Context& ctx) {
+  Program program(ctx);
+  if (!program.Start()) return 1;
+  program.MainLoop();
+  program.End();
+  return 0;
+}
+
+void SaveConfig(Context& ctx) {
+  DosStatus status = WriteConfig(ctx.dos, ctx.config);
+  if (status == DosStatus::kOk) return;
+  Alert(ctx.ui,
+        " | The settings cannot be saved: QF50CNFG.PMS cannot| be written (" +
+            std::string(Describe(status)) + ").| The program goes on with them in memory.",
+        AlertStyle::kWrap, kStartAlert);
+}
+
+void CommandShell(Context& ctx) {
+  Ui& ui = ctx.ui;
+  Screen& screen = ui.screen();
+  ui.ShowMouse(false);
+  Screen saved = screen;  // every cell with its colours, and the cursor
+  screen.Clear(7, 0);
+  screen.Print(1, 1, "Enter EXIT to return to program", 7, 0);
+  screen.SetCursor(2, 1, true);
+  ui.Present();
+  Dos::ShellResult result = ctx.dos.RunCommandInterpreter(ui.terminal());
+  screen = saved;
+  ui.ShowMouse(true);
+  ui.Present();
+  if (!result.started)
+    Alert(ui,
+          " | The command interpreter " + ctx.dos.CommandInterpreter() +
+              " could not be started: " + result.error + ".",
+          AlertStyle::kWrap, kStartAlert);
+}
+
+}  // namespace qf

@@ -1,0 +1,230 @@
+#include "loran/loran.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "loran/formats.h"
+
+namespace qf {
+namespace {
+
+TripletGeometry Geometry(std::string_view code, double correction = 0) {
+  TripletGeometry g;
+  EXPECT_EQ(SetUpTriplet(g, correction, code), TripletStatus::kOk) << code;
+  return g;
+}
+
+double TwoDecimals(double td) {
+  return double(RoundHalfEven(td * 100.0L) / 100);
+}
+
+TEST(SetUpTriplet, RefusesWhatTheChainTableCannotSetUp) {
+  struct Case {
+    const char* code;
+    TripletStatus status;
+  } cases[] = {
+      {"1234WX", TripletStatus::kUnknownChain},  {"*793XY", TripletStatus::kUnknownChain},
+      {"", TripletStatus::kUnknownChain},        {"9960WQ", TripletStatus::kUnknownLetter},
+      {"4990WX", TripletStatus::kUnknownLetter},  // 4990 has no W
+      {"9960W", TripletStatus::kUnknownLetter},  {"9960wx", TripletStatus::kUnknownLetter},
+      {"9960WW", TripletStatus::kSameLetters},
+  };
+  for (const Case& c : cases) {
+    TripletGeometry g = Geometry("9960WX");
+    EXPECT_EQ(SetUpTriplet(g, 3.5, c.code), c.status) << c.code;
+    EXPECT_FALSE(g.valid) << c.code;
+
+    // Through the entry point: every operation that needs the geometry reports status 12 and
+    // leaves its outputs alone.
+    for (int16_t op : {kOpSetUp, kOpTdToPosition, kOpPositionToTd}) {
+      int16_t operation = op;
+      double a = 16000, b = 40000, cc = 41.3, d = 71.0;
+      LoranCompute(g, operation, a, b, cc, d, c.code);
+      EXPECT_EQ(operation, kStatusOutOfRange) << c.code << " op " << op;
+      if (op != kOpSetUp) {
+        EXPECT_EQ(a, 16000);
+        EXPECT_EQ(b, 40000);
+        EXPECT_EQ(cc, 41.3);
+        EXPECT_EQ(d, 71.0);
+      }
+    }
+  }
+}
+
+TEST(SetUpTriplet, TakesThePairsInTheOrderOfTheCode) {
+  // "7930" is row 5; the five-character "*7930" of row 6 never matches.
+  TripletGeometry labrador = Geometry("7930WX", -2.5);
+  EXPECT_EQ(labrador.pair[1].codingDelay, 26000);
+  EXPECT_EQ(labrador.magneticCorrection, -2.5);
+
+  TripletGeometry wx = Geometry("9960WX"), xw = Geometry("9960XW");
+  EXPECT_EQ(wx.pair[0].letter, 'W');
+  EXPECT_EQ(TwoDecimals(wx.pair[0].baselineTime), 2797.20);
+  EXPECT_EQ(TwoDecimals(wx.pair[1].baselineTime), 1969.93);
+  EXPECT_EQ(xw.pair[0].letter, 'X');
+  EXPECT_EQ(xw.pair[0].baselineTime, wx.pair[1].baselineTime);
+  EXPECT_EQ(xw.pair[1].baselineTime, wx.pair[0].baselineTime);
+  EXPECT_EQ(xw.pair[0].codingDelay, 25000);
+}
+
+TEST(LoranCompute, PositionToTd) {
+  struct Case {
+    const char* code;
+    double lat, lon, td1, td2;
+  } cases[] = {
+      {"9960XW", 41.3040, 71.0000, 25602.16, 14257.10},
+      {"9960WX", 41.3040, 71.0000, 14257.10, 25602.16},
+      {"9960XW", 41.3000, 71.0000, 25599.66, 14259.69},
+      {"7980WX", 28.3000, 84.0000, 14168.67, 31064.26},
+      {"7980WY", 27.5800, 82.5000, 14243.18, 44811.26},
+      {"9960WY", 40.3000, 72.0000, 14806.67, 43605.02},
+  };
+  for (const Case& c : cases) {
+    TripletGeometry g = Geometry(c.code, 7.5);  // the correction plays no part
+    int16_t op = kOpPositionToTd;
+    double td1 = 0, td2 = 0, lat = c.lat, lon = c.lon;
+    LoranCompute(g, op, td1, td2, lat, lon, c.code);
+    EXPECT_EQ(op, kOpPositionToTd);
+    EXPECT_EQ(TwoDecimals(td1), c.td1) << c.code << " " << c.lat;
+    EXPECT_EQ(TwoDecimals(td2), c.td2) << c.code << " " << c.lat;
+    EXPECT_EQ(lat, c.lat);
+    EXPECT_EQ(lon, c.lon);
+  }
+}
+
+TEST(LoranCompute, TdToPosition) {
+  struct Case {
+    const char* code;
+    double td1, td2, lat, lon;
+  } cases[] = {
+      {"9960XW", 25602.16, 14257.10, 41.3042, 71.0001},
+      {"7980WX", 14168.67, 31064.26, 28.3000, 84.0001},
+      {"7980WY", 14244.97, 44816.14, 27.5840, 82.5001},  // the TDs of 27 deg 58'40"
+      {"9960WY", 14806.67, 43605.02, 40.3000, 72.0000},
+      // The crossing nearer the master, whichever letter comes first.
+      {"9960WY", 14805.14, 43610.50, 40.3040, 72.0000},
+      {"9960YW", 43610.50, 14805.14, 40.3040, 72.0000},
+      // 180 deg 42' west comes back as 179 deg 18' east.
+      {"9990YX", 34346.81, 14205.22, 55.0000, -179.3000},
+  };
+  for (const Case& c : cases) {
+    TripletGeometry g = Geometry(c.code);
+    int16_t op = kOpTdToPosition;
+    double td1 = c.td1, td2 = c.td2, lat = 0, lon = 0;
+    LoranCompute(g, op, td1, td2, lat, lon, c.code);
+    EXPECT_EQ(op, kOpTdToPosition) << c.code;
+    EXPECT_NEAR(lat, c.lat, 1e-9) << c.code << " " << c.td1;
+    EXPECT_NEAR(lon, c.lon, 1e-9) << c.code << " " << c.td1;
+  }
+}
+
+TEST(LoranCompute, HeadingDistance) {
+  struct Case {
+    double lat1, lon1, lat2, lon2, correction, heading, tolerance, distance;
+  } cases[] = {
+      {41.3040, 71.0000, 42.0000, 70.0000, 0, 56.527, 5e-4, 53.63},
+      {42.0000, 70.0000, 41.3040, 71.0000, 0, 237.193, 5e-4, 53.63},
+      {27.5800, 82.5000, 27.4530, 82.4000, 0, 144.549, 5e-4, 15.30},
+      {27.5800, 82.5000, 27.4530, 82.4000, -2.5, 142.049, 5e-4, 15.30},
+      // Along a meridian the zero-divisor guard leaves the heading a hair below a full turn,
+      // and the correction is not brought back into 0..360.
+      {10.0000, 0, 11.0000, 0, 0, 359.99999, 1e-5, 59.73},
+      {10.0000, 0, 11.0000, 0, 5, 364.99999, 1e-5, 59.73},
+      {0, 0.3000, 0, -0.3000, 0, 90.0000, 5e-5, 60.11},
+      {30.0000, 179.0000, 30.0000, -179.0000, 0, 270.500, 5e-4, 104.20},
+  };
+  for (const Case& c : cases) {
+    TripletGeometry g = Geometry("9960WX", c.correction);
+    int16_t op = kOpHeadingDistance;
+    double a = c.lat1, b = c.lon1, heading = c.lat2, distance = c.lon2;
+    LoranCompute(g, op, a, b, heading, distance, "9960WX");
+    EXPECT_EQ(op, kOpHeadingDistance);
+    EXPECT_NEAR(heading, c.heading, c.tolerance) << c.lat1 << " " << c.lon1;
+    EXPECT_NEAR(distance, c.distance, 1e-9) << c.lat1 << " " << c.lon1;
+  }
+}
+
+TEST(LoranCompute, OtherOperationNumbersDoNothing) {
+  TripletGeometry g = Geometry("9960WX");
+  for (int16_t op : {int16_t(0), int16_t(5), int16_t(12), int16_t(-1)}) {
+    int16_t operation = op;
+    double a = 1, b = 2, c = 3, d = 4;
+    LoranCompute(g, operation, a, b, c, d, "1234QQ");
+    EXPECT_EQ(operation, op);
+    EXPECT_EQ(a + b * 10 + c * 100 + d * 1000, 4321);
+    EXPECT_TRUE(g.valid);
+  }
+}
+
+// A TD is accepted strictly between the coding delay and the coding delay plus twice the
+// baseline time; TD1 is judged before TD2 is looked at.
+TEST(TdToPosition, RangeRule) {
+  TripletGeometry g = Geometry("9960WX");
+  const TripletPair &p1 = g.pair[0], &p2 = g.pair[1];
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  double mid1 = p1.codingDelay + p1.baselineTime, mid2 = p2.codingDelay + p2.baselineTime;
+  double top1 = TwoDecimals(p1.codingDelay + 2 * p1.baselineTime);
+  double top2 = TwoDecimals(p2.codingDelay + 2 * p2.baselineTime);
+  struct Case {
+    double td1, td2;
+    bool accepted;
+  } cases[] = {
+      {mid1, mid2, true},  // on both perpendicular bisectors
+      {p1.codingDelay, mid2, false},
+      {std::nextafter(p1.codingDelay, 0.0), mid2, false},
+      {top1, mid2, false},
+      {top1 + 0.01, mid2, false},
+      {p1.codingDelay, nan, false},
+      {mid1, p2.codingDelay, false},
+      {mid1, top2, false},
+      {nan, mid2, false},
+      {mid1, nan, false},
+  };
+  for (const Case& c : cases) {
+    double lat = 7, lon = 8;
+    EXPECT_EQ(TdToPosition(g, c.td1, c.td2, lat, lon), c.accepted) << c.td1 << " " << c.td2;
+    EXPECT_TRUE(c.accepted ? std::isfinite(lat) && std::isfinite(lon) : lat == 7 && lon == 8);
+  }
+}
+
+TEST(TdToPosition, LinesOfPositionThatDoNotMeetAreOutOfRange) {
+  TripletGeometry g = Geometry("9960WX");
+  int16_t op = kOpTdToPosition;
+  double td1 = 11027.97, td2 = 26398.65, lat = 7, lon = 8;  // both pass the range rule
+  LoranCompute(g, op, td1, td2, lat, lon, "9960WX");
+  EXPECT_EQ(op, kStatusOutOfRange);
+  EXPECT_EQ(lat, 7);
+  EXPECT_EQ(lon, 8);
+}
+
+TEST(DegeneratePaths, GiveFiniteResults) {
+  TripletGeometry g = Geometry("9960WX");
+  double heading = -1, distance = -1;
+  HeadingDistance(g, 41.3040, 71.0000, 41.3040, 71.0000, heading, distance);
+  EXPECT_EQ(distance, 0);
+  EXPECT_TRUE(std::isfinite(heading));
+
+  // At the master TD1 is its upper limit; at the W secondary it is the coding delay.
+  const TripletPair& p = g.pair[0];
+  double td1 = 0, td2 = 0;
+  PositionToTd(g, 42.42506, 76.49339, td1, td2);
+  EXPECT_NEAR(td1, p.codingDelay + 2 * p.baselineTime, 1e-6);
+  EXPECT_TRUE(std::isfinite(td2));
+  PositionToTd(g, 46.48272, 67.55377, td1, td2);
+  EXPECT_NEAR(td1, p.codingDelay, 1e-6);
+  EXPECT_TRUE(std::isfinite(td2));
+
+  EXPECT_EQ(PathTime(0), 0);
+  InverseResult same = GeodesicInverse(0.7, 1.2, 0.7, 1.2);
+  EXPECT_EQ(same.s, 0);
+  EXPECT_TRUE(std::isfinite(same.a12) && std::isfinite(same.a21));
+
+  // Exact antipodes: half a meridian, by way of the pole.
+  InverseResult opposite = GeodesicInverse(0.3, 0, -0.3, kPi);
+  EXPECT_NEAR(opposite.s, kPi * (1 - kFlattening / 2), 1e-5);
+}
+
+}  // namespace
+}  // namespace qf

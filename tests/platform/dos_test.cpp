@@ -1,0 +1,392 @@
+#include "platform/dos.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/headless_terminal.h"
+#include "platform/printer.h"
+
+namespace qf {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteAll(const fs::path& p, std::string_view bytes) {
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+// A drive C: in a fresh directory, with an environment the test fills in.
+class DosTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "qfdos-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    root_ = tmpl;
+    c_ = root_ / "c";
+    fs::create_directory(c_);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  Dos MakeDos() const {
+    auto env = env_;
+    return Dos(c_, [env](std::string_view name) -> std::optional<std::string> {
+      auto it = env.find(std::string(name));
+      if (it == env.end()) return std::nullopt;
+      return it->second;
+    });
+  }
+
+  fs::path root_, c_;
+  std::map<std::string, std::string> env_;
+};
+
+TEST_F(DosTest, DriveLettersMapToTheirDirectories) {
+  fs::create_directory(root_ / "d");
+  fs::create_directory(root_ / "f");
+  env_["QUILLFIN_DRIVE_D"] = (root_ / "d").string();
+  env_["QUILLFIN_DRIVE_E"] = (root_ / "no-such-dir").string();
+  env_["QUILLFIN_DRIVE_F"] = (root_ / "f").string();
+  env_["QUILLFIN_DRIVE_G"] = "";
+  Dos dos = MakeDos();
+
+  EXPECT_EQ(dos.Drives(), (std::vector<char>{'C', 'D', 'F'}));
+  EXPECT_TRUE(dos.DrivePresent('d'));
+  EXPECT_FALSE(dos.DrivePresent('E'));
+  EXPECT_EQ(dos.LastDrive(), 'D');  // the probe stops at the first missing letter
+
+  Dos::Resolved r = dos.Resolve("d:Book.Dat");
+  EXPECT_EQ(r.status, DosStatus::kOk);
+  EXPECT_EQ(r.path, root_ / "d" / "BOOK.DAT");
+  EXPECT_EQ(dos.Resolve("NAME").path, c_ / "NAME");
+  EXPECT_EQ(dos.Resolve("C:NAME").path, c_ / "NAME");
+
+  // A missing drive is a status wherever a name is used.
+  EXPECT_EQ(dos.Resolve("E:NAME").status, DosStatus::kNoDrive);
+  EXPECT_FALSE(dos.Exists("E:NAME"));
+  EXPECT_EQ(dos.Delete("G:NAME"), DosStatus::kNoDrive);
+  EXPECT_TRUE(dos.Find("E:*.*").empty());
+  DosStatus status = DosStatus::kOk;
+  RecordFile f = RecordFile::Open(dos, "E:QF50BOOK.ABC", 128, RecordFile::Mode::kCreate, status);
+  EXPECT_EQ(status, DosStatus::kNoDrive);
+  EXPECT_FALSE(f.isOpen());
+}
+
+TEST_F(DosTest, NamesAreFoundWithoutRegardToCaseAndNewOnesAreUpperCase) {
+  fs::create_directories(c_ / "Data" / "old");
+  WriteAll(c_ / "qf50book.abc", "x");
+  WriteAll(c_ / "Data" / "old" / "location.1", "y");
+  Dos dos = MakeDos();
+
+  EXPECT_EQ(dos.Resolve("C:QF50BOOK.ABC").path, c_ / "qf50book.abc");
+  EXPECT_TRUE(dos.Exists("C:QF50BOOK.ABC"));
+  EXPECT_EQ(dos.Resolve("DATA\\OLD\\LOCATION.1").path, c_ / "Data" / "old" / "location.1");
+  EXPECT_EQ(dos.Resolve("c:\\data/Old/Location.1").path, c_ / "Data" / "old" / "location.1");
+  EXPECT_EQ(dos.Resolve("data\\old\\new.dat").path, c_ / "Data" / "old" / "NEW.DAT");
+  EXPECT_FALSE(dos.Exists("DATA"));  // a directory is not a file
+
+  // Padding blanks and an empty extension, as a blank-filled suffix field produces them.
+  WriteAll(c_ / "qf50book", "z");
+  EXPECT_EQ(dos.Resolve(" C:QF50BOOK.ABC  ").path, c_ / "qf50book.abc");
+  EXPECT_EQ(dos.Resolve("C:QF50BOOK.   ").path, c_ / "qf50book");
+
+  EXPECT_EQ(dos.Resolve("NODIR\\NAME").status, DosStatus::kPathNotFound);
+  EXPECT_EQ(dos.Resolve("QF50BOOK.ABC\\NAME").status, DosStatus::kPathNotFound);
+}
+
+TEST_F(DosTest, NamesThatCouldLeaveTheDriveAreRefused) {
+  fs::create_directory(c_ / "SUB");
+  Dos dos = MakeDos();
+  const char* bad[] = {"",      "C:",     "..",    "C:..\\X", "SUB\\..\\..\\X",   "SUB\\\\X",
+                       "SUB\\", "1:NAME", "NA*ME", "A:B:C",   "C:/../etc/passwd", "//etc/passwd",
+                       "SUB/."};
+  for (const char* name : bad) EXPECT_EQ(dos.Resolve(name).status, DosStatus::kBadName) << name;
+  EXPECT_EQ(dos.Resolve(std::string_view("AB\0C", 4)).status, DosStatus::kBadName);
+
+  // A leading separator is the drive's own directory, never the root of this system.
+  EXPECT_EQ(dos.Resolve("\\SUB\\X").path, c_ / "SUB" / "X");
+  EXPECT_EQ(dos.Resolve("/etc/passwd").status, DosStatus::kPathNotFound);
+  EXPECT_EQ(dos.Resolve("./sub/x").path, c_ / "SUB" / "X");
+}
+
+TEST_F(DosTest, FindMatchesDosPatternsInSortedUpperCase) {
+  for (const char* name : {"qf50book.xyz", "QF50BOOK.ABC", "qf50book.a", "QF50BOOK", "qf50note.abc",
+                           "q.txt", "Q.TXT", "qf50book.abcd", "qf50book.abc~", ".hidden"})
+    WriteAll(c_ / name, "");
+  fs::create_directory(c_ / "QF50BOOK.DIR");
+  fs::create_directory(c_ / "sub");
+  WriteAll(c_ / "sub" / "location.dat", "");
+  Dos dos = MakeDos();
+
+  using Names = std::vector<std::string>;
+  const std::pair<const char*, Names> cases[] = {
+      {"C:QF50BOOK.*", {"QF50BOOK", "QF50BOOK.A", "QF50BOOK.ABC", "QF50BOOK.XYZ"}},
+      {"qf50book.???", {"QF50BOOK", "QF50BOOK.A", "QF50BOOK.ABC", "QF50BOOK.XYZ"}},
+      {"QF50BOOK.?", {"QF50BOOK", "QF50BOOK.A"}},
+      {"*.ABC", {"QF50BOOK.ABC", "QF50NOTE.ABC"}},
+      {"QF50?OOK.X*", {"QF50BOOK.XYZ"}},
+      {"Q.TXT", {"Q.TXT"}},
+      {"*", {"QF50BOOK"}},
+      {"SUB\\LOCATION.*", {"LOCATION.DAT"}},
+      {"NOSUB\\*.*", {}},
+      {"*.NOPE", {}},
+  };
+  for (const auto& [pattern, expected] : cases) EXPECT_EQ(dos.Find(pattern), expected) << pattern;
+}
+
+TEST_F(DosTest, DeleteRemovesOnlyFiles) {
+  WriteAll(c_ / "qf50rela.dat", "x");
+  fs::create_directory(c_ / "DIR");
+  Dos dos = MakeDos();
+  EXPECT_EQ(dos.Delete("QF50RELA.DAT"), DosStatus::kOk);
+  EXPECT_FALSE(fs::exists(c_ / "qf50rela.dat"));
+  EXPECT_EQ(dos.Delete("QF50RELA.DAT"), DosStatus::kNotFound);
+  EXPECT_EQ(dos.Delete("DIR"), DosStatus::kAccessDenied);
+  EXPECT_TRUE(fs::is_directory(c_ / "DIR"));
+}
+
+TEST_F(DosTest, ClockTextsArePadded) {
+  Dos dos = MakeDos();
+  std::tm t{};
+  t.tm_year = 2026 - 1900;
+  t.tm_mon = 2;
+  t.tm_mday = 7;
+  t.tm_hour = 9;
+  t.tm_min = 5;
+  t.tm_sec = 1;
+  dos.SetClock([t] { return t; });
+  EXPECT_EQ(dos.Date(), "03-07-2026");
+  EXPECT_EQ(dos.Time(), "09:05:01");
+}
+
+TEST_F(DosTest, RecordsPastTheEndReadAsZeroAndWritingThereExtendsTheFile) {
+  Dos dos = MakeDos();
+  DosStatus status = DosStatus::kIoError;
+  RecordFile f = RecordFile::Open(dos, "c:new.dat", 4, RecordFile::Mode::kCreate, status);
+  ASSERT_EQ(status, DosStatus::kOk);
+  EXPECT_TRUE(fs::exists(c_ / "NEW.DAT"));
+
+  std::array<uint8_t, 4> rec{9, 9, 9, 9};
+  EXPECT_EQ(f.Read(3, rec), DosStatus::kOk);
+  EXPECT_EQ(rec, (std::array<uint8_t, 4>{}));
+
+  const std::array<uint8_t, 4> data{1, 2, 3, 4};
+  EXPECT_EQ(f.Write(3, data), DosStatus::kOk);
+  EXPECT_EQ(f.Size(), 12);
+  EXPECT_EQ(f.RecordCount(), 3);
+  EXPECT_EQ(ReadAll(c_ / "NEW.DAT"), std::string("\0\0\0\0\0\0\0\0\1\2\3\4", 12));
+  EXPECT_EQ(f.Read(3, rec), DosStatus::kOk);
+  EXPECT_EQ(rec, data);
+
+  // Bad record numbers and buffer sizes are refused, not read into memory nearby.
+  std::array<uint8_t, 3> shortBuffer{};
+  EXPECT_EQ(f.Read(0, rec), DosStatus::kIoError);
+  EXPECT_EQ(f.Read(1, shortBuffer), DosStatus::kIoError);
+  EXPECT_EQ(f.Write(1, shortBuffer), DosStatus::kIoError);
+
+  // A move hands the file over; the moved-from object is closed.
+  RecordFile g = std::move(f);
+  EXPECT_FALSE(f.isOpen());
+  EXPECT_EQ(g.Write(1, data), DosStatus::kOk);
+  g.Close();
+  EXPECT_EQ(g.Write(1, data), DosStatus::kIoError);
+
+  // A partial last record: its missing bytes read as zero.
+  WriteAll(c_ / "PART.DAT", "abcdef");
+  RecordFile p = RecordFile::Open(dos, "PART.DAT", 4, RecordFile::Mode::kReadOnly, status);
+  ASSERT_EQ(status, DosStatus::kOk);
+  EXPECT_EQ(p.Read(2, rec), DosStatus::kOk);
+  EXPECT_EQ(rec, (std::array<uint8_t, 4>{'e', 'f', 0, 0}));
+  EXPECT_EQ(p.RecordCount(), 1);
+}
+
+TEST_F(DosTest, RecordFileOpenFailuresAreStatuses) {
+  WriteAll(c_ / "BOOK.DAT", "x");
+  fs::create_directory(c_ / "DIR.DAT");
+  Dos dos = MakeDos();
+  using Mode = RecordFile::Mode;
+  const std::tuple<const char*, Mode, DosStatus> cases[] = {
+      {"MISSING.DAT", Mode::kExisting, DosStatus::kNotFound},
+      {"MISSING.DAT", Mode::kReadOnly, DosStatus::kNotFound},
+      {"NODIR\\BOOK.DAT", Mode::kCreate, DosStatus::kPathNotFound},
+      {"DIR.DAT", Mode::kReadOnly, DosStatus::kAccessDenied},
+      {"..\\BOOK.DAT", Mode::kCreate, DosStatus::kBadName},
+  };
+  for (const auto& [name, mode, expected] : cases) {
+    DosStatus status = DosStatus::kOk;
+    RecordFile f = RecordFile::Open(dos, name, 16, mode, status);
+    EXPECT_EQ(status, expected) << name;
+    EXPECT_FALSE(f.isOpen()) << name;
+  }
+  EXPECT_FALSE(fs::exists(c_ / "MISSING.DAT"));
+}
+
+TEST_F(DosTest, WritingAReadOnlyFileIsAccessDenied) {
+  WriteAll(c_ / "BOOK.DAT", "1234");
+  ::chmod((c_ / "BOOK.DAT").c_str(), 0444);
+  Dos dos = MakeDos();
+  const std::array<uint8_t, 4> data{1, 2, 3, 4};
+  DosStatus status = DosStatus::kIoError;
+
+  RecordFile ro = RecordFile::Open(dos, "BOOK.DAT", 4, RecordFile::Mode::kReadOnly, status);
+  ASSERT_EQ(status, DosStatus::kOk);
+  EXPECT_EQ(ro.Write(1, data), DosStatus::kAccessDenied);
+  EXPECT_EQ(ReadAll(c_ / "BOOK.DAT"), "1234");
+
+  if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
+  RecordFile rw = RecordFile::Open(dos, "BOOK.DAT", 4, RecordFile::Mode::kExisting, status);
+  EXPECT_EQ(status, DosStatus::kAccessDenied);
+  EXPECT_FALSE(rw.isOpen());
+}
+
+TEST_F(DosTest, OutputFileIsEmptiedAndWrittenUnderItsExistingName) {
+  WriteAll(c_ / "report.txt", "old contents");
+  Dos dos = MakeDos();
+  DosStatus status = DosStatus::kIoError;
+  OutputStream out = OutputStream::OpenFile(dos, "REPORT.TXT", status);
+  ASSERT_EQ(status, DosStatus::kOk);
+  EXPECT_EQ(out.Write("new"), DosStatus::kOk);
+  EXPECT_EQ(out.Close(), DosStatus::kOk);
+  EXPECT_EQ(ReadAll(c_ / "report.txt"), "new");
+  EXPECT_FALSE(fs::exists(c_ / "REPORT.TXT"));
+}
+
+// Everything a printer device receives, through the report channel.
+DosStatus PrintThrough(const Dos& dos, std::string_view device, std::string_view text) {
+  DosStatus status = DosStatus::kOk;
+  OutputStream out = OutputStream::OpenPrinter(dos, device, status);
+  if (status != DosStatus::kOk) return status;
+  PrintChannel channel(SinkTo(out));
+  channel.Print(text);
+  channel.EndLine();
+  return out.Close();
+}
+
+TEST_F(DosTest, PrinterAppendsToItsFile) {
+  env_["QUILLFIN_LPT2"] = (root_ / "printer.out").string();
+  Dos dos = MakeDos();
+  EXPECT_EQ(PrintThrough(dos, "LPT1:", "one"), DosStatus::kOk);
+  EXPECT_EQ(PrintThrough(dos, "lpt1", "two"), DosStatus::kOk);
+  EXPECT_EQ(ReadAll(c_ / "LPT1.PRN"), "one\r\ntwo\r\n");
+
+  EXPECT_EQ(PrintThrough(dos, "LPT2: ", "a"), DosStatus::kOk);
+  DosStatus status = DosStatus::kIoError;
+  OutputStream viaName = OutputStream::OpenFile(dos, "LPT2", status);  // the device, not a file
+  ASSERT_EQ(status, DosStatus::kOk);
+  EXPECT_EQ(viaName.Write("b"), DosStatus::kOk);
+  EXPECT_EQ(viaName.Close(), DosStatus::kOk);
+  EXPECT_EQ(ReadAll(root_ / "printer.out"), "a\r\nb");
+  EXPECT_FALSE(fs::exists(c_ / "LPT2"));
+}
+
+TEST_F(DosTest, PrinterPipesToItsCommand) {
+  fs::path out = root_ / "piped.out";
+  env_["QUILLFIN_LPT1"] = "|cat > '" + out.string() + "'";
+  env_["QUILLFIN_LPT2"] = "|echo on the screen; echo on the screen >&2; cat >/dev/null";
+  Dos dos = MakeDos();
+  EXPECT_EQ(PrintThrough(dos, "LPT1:", "THE QUILLFIN\x8c"), DosStatus::kOk);
+  EXPECT_EQ(ReadAll(out), "THE QUILLFIN\x8c\r\n");  // complete once Close has returned
+
+  // The command's own output must not reach the terminal we draw on.
+  fs::path screen = root_ / "screen";
+  std::fflush(stdout);
+  std::fflush(stderr);
+  int savedOut = ::dup(1), savedErr = ::dup(2);
+  int capture = ::open(screen.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ::dup2(capture, 1);
+  ::dup2(capture, 2);
+  DosStatus status = PrintThrough(dos, "LPT2:", "x");
+  ::dup2(savedOut, 1);
+  ::dup2(savedErr, 2);
+  for (int fd : {capture, savedOut, savedErr}) ::close(fd);
+  EXPECT_EQ(status, DosStatus::kOk);
+  EXPECT_EQ(ReadAll(screen), "");
+}
+
+TEST_F(DosTest, PrinterFailuresAreStatuses) {
+  env_["QUILLFIN_LPT1"] = "|exit 3";
+  env_["QUILLFIN_LPT2"] = "/dev/full";
+  env_["QUILLFIN_LPT3"] = (root_ / "no-dir" / "printer.out").string();
+  Dos dos = MakeDos();
+  EXPECT_EQ(PrintThrough(dos, "LPT1:", "x"), DosStatus::kIoError);
+  EXPECT_EQ(PrintThrough(dos, "LPT2:", "x"), DosStatus::kDiskFull);
+  EXPECT_EQ(PrintThrough(dos, "LPT3:", "x"), DosStatus::kPathNotFound);
+  EXPECT_EQ(PrintThrough(dos, "LPT4:", "x"), DosStatus::kBadName);
+
+  // A command that stops reading: the writes fail (no SIGPIPE ends the test) and so does Close.
+  env_["QUILLFIN_LPT1"] = "|exec true";
+  Dos gone = MakeDos();
+  DosStatus status = DosStatus::kIoError;
+  OutputStream s = OutputStream::OpenPrinter(gone, "LPT1:", status);
+  ASSERT_EQ(status, DosStatus::kOk);
+  const std::string block(1 << 16, 'x');
+  DosStatus w = DosStatus::kOk;
+  for (int i = 0; i < 64 && w == DosStatus::kOk; ++i) w = s.Write(block);
+  EXPECT_EQ(w, DosStatus::kIoError);
+  EXPECT_EQ(s.Write("more"), DosStatus::kIoError);
+  EXPECT_EQ(s.Close(), DosStatus::kIoError);
+}
+
+TEST_F(DosTest, CommandInterpreterComesFromComspecThenShell) {
+  EXPECT_EQ(MakeDos().CommandInterpreter(), "/bin/sh");
+  env_["SHELL"] = "/bin/bash";
+  EXPECT_EQ(MakeDos().CommandInterpreter(), "/bin/bash");
+  env_["COMSPEC"] = "/bin/true";
+  EXPECT_EQ(MakeDos().CommandInterpreter(), "/bin/true");
+}
+
+TEST_F(DosTest, CommandInterpreterRunsWithTheTerminalHandedOver) {
+  // The interpreter interrupts its parent: the program must survive it, and have its own
+  // SIGINT handling back afterwards.
+  fs::path script = root_ / "interrupt";
+  WriteAll(script, "#!/bin/sh\nkill -INT $PPID\nkill -QUIT $PPID\nexit 4\n");
+  ::chmod(script.c_str(), 0755);
+  env_["COMSPEC"] = script.string();
+  struct sigaction before {};
+  ::sigaction(SIGINT, nullptr, &before);
+
+  HeadlessTerminal terminal;
+  Dos::ShellResult r = MakeDos().RunCommandInterpreter(terminal);
+  EXPECT_TRUE(r.started) << r.error;
+  EXPECT_EQ(r.exitStatus, 4);
+  EXPECT_EQ(terminal.suspends(), 1);
+  EXPECT_EQ(terminal.resumes(), 1);
+  struct sigaction after {};
+  ::sigaction(SIGINT, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, before.sa_handler);
+
+  env_["COMSPEC"] = "/bin/true";
+  r = MakeDos().RunCommandInterpreter(terminal);
+  EXPECT_TRUE(r.started);
+  EXPECT_EQ(r.exitStatus, 0);
+}
+
+TEST_F(DosTest, CommandInterpreterThatCannotStartIsReported) {
+  // The variable names one program; it is never parsed by a shell.
+  for (const char* comspec : {"C:\\COMMAND.COM", "/bin/echo hello"}) {
+    env_["COMSPEC"] = comspec;
+    HeadlessTerminal terminal;
+    Dos::ShellResult r = MakeDos().RunCommandInterpreter(terminal);
+    EXPECT_FALSE(r.started) << comspec;
+    EXPECT_NE(r.error.find(comspec), std::string::npos) << r.error;
+    EXPECT_EQ(terminal.resumes(), 1);
+  }
+}
+
+}  // namespace
+}  // namespace qf

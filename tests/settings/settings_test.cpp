@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include "platform/menu.h"
+#include "settings/commands.h"
+#include "shell/menus.h"
+#include "shell/program_fixture.h"
+
+namespace qf {
+namespace {
+
+class Settings : public testing::ProgramTest {
+ protected:
+  Settings() {
+    config = testing::SampleConfig();
+    config.expertMode = 2;
+    CreateBook("DEM");
+    ApplyColourScheme(ctx, Palette::kColour);
+    PrintStatusFields(ctx);
+  }
+};
+
+TEST_F(Settings, PrinterPortChoiceAndEscape) {
+  term.Push({Event::Of(Key::kRight), Event::Of(Key::kEnter)});
+  ChoosePrinterPort(ctx);
+  EXPECT_TRUE(term.EverShown("PRINTER PORT SELECTION"));
+  EXPECT_EQ(config.printerPort, 2);
+  EXPECT_EQ(config.printerPortName, "LPT2:");
+  EXPECT_EQ(ui.screen().Text(1, 63, 5), "LPT2:");
+  EXPECT_EQ(ui.screen().At(1, 67).bg, colours.menuBack);
+
+  term.Push(Key::kEscape);
+  ChoosePrinterPort(ctx);
+  EXPECT_EQ(config.printerPort, 2);
+  EXPECT_EQ(config.printerPortName, "LPT2:");
+}
+
+TEST_F(Settings, ExpertToggledTwiceIsAsBefore) {
+  DefineMenus(ctx);
+  ToggleExpert(ctx);
+  EXPECT_EQ(config.expertMode, 1);
+  EXPECT_EQ(ui.menu().State(kConfigMenu, kConfigExpertItem), kItemEnabled);
+  ToggleExpert(ctx);
+  EXPECT_EQ(config.expertMode, 2);
+  EXPECT_EQ(ui.menu().State(kConfigMenu, kConfigExpertItem), kItemChecked);
+}
+
+// --- The drive list: C: is the current drive; here D: and E: follow it.
+class DriveList : public Settings {
+ protected:
+  DriveList() {
+    AddDrive('D');
+    AddDrive('E');
+  }
+  // The list as shown while it waits for the first event.
+  const Screen& ListScreen() const {
+    for (const Screen& s : term.history())
+      if (s.RowText(5).find("Select One") != std::string::npos) return s;
+    ADD_FAILURE() << "the list never showed";
+    return term.shown();
+  }
+};
+
+TEST_F(DriveList, ShowsAToEWithTheStoredDrivePreselected) {
+  term.Push(Key::kEscape);
+  ChooseDataDrive(ctx);
+  const Screen& s = ListScreen();
+  for (int i = 1; i <= 5; ++i) {
+    std::string entry = std::string("Drive ") + static_cast<char>('A' + i - 1) + ":";
+    EXPECT_EQ(s.Text(5 + i, 36, 8), entry) << i;
+  }
+  EXPECT_EQ(s.At(8, 36).fg, colours.highlight);   // C:
+  EXPECT_EQ(s.At(9, 36).fg, colours.windowFore);  // D:
+  EXPECT_NE(s.RowText(12).find("OK"), std::string::npos);
+  EXPECT_EQ(s.At(13, 32).ch, 192);  // the frame's bottom row follows the OK row
+  EXPECT_EQ(config.dataDrive, "C:");
+}
+
+struct DriveCase {
+  const char* what;
+  std::vector<Event> keys;
+  const char* drive;  // after the keys and Enter
+  friend void PrintTo(const DriveCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class DriveMoves : public DriveList, public ::testing::WithParamInterface<DriveCase> {};
+
+TEST_P(DriveMoves, EndOnTheExpectedDrive) {
+  for (const Event& e : GetParam().keys) term.Push(e);
+  term.Push(Key::kEnter);
+  ChooseDataDrive(ctx);
+  EXPECT_EQ(config.dataDrive, GetParam().drive);
+  EXPECT_EQ(config.dataDriveLetter, GetParam().drive[0]);
+  EXPECT_EQ(ui.screen().Text(1, 69, 2), GetParam().drive);
+}
+
+const Event kDown = Event::Of(Key::kDown), kUp = Event::Of(Key::kUp);
+INSTANTIATE_TEST_SUITE_P(
+    Keys, DriveMoves,
+    ::testing::Values(
+        DriveCase{"Enter", {}, "C:"}, DriveCase{"DownTab", {kDown, Event::Of(Key::kTab)}, "E:"},
+        DriveCase{"DownStopsAtTheLast", {kDown, kDown, kDown, kDown}, "E:"},
+        DriveCase{"End", {Event::Of(Key::kEnd)}, "E:"},
+        DriveCase{"UpThenDown", {kUp, kUp, kUp, kDown, kDown, kDown}, "D:"},
+        DriveCase{"PgDnBackTab", {Event::Of(Key::kPageDown), Event::Of(Key::kBackTab)}, "D:"},
+        DriveCase{"ClickOnE",
+                  {Event::Mouse(Key::kMouseDown, 10, 37), Event::Mouse(Key::kMouseUp, 10, 37)},
+                  "E:"},
+        DriveCase{"OtherKeysDoNothing", {Event::Char('x'), Event::Of(Key::kLeft)}, "C:"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(DriveList, AbsentDrivesCannotBeAcceptedAndEscapeChangesNothing) {
+  // A: and B: are listed but not present: Enter beeps and the list stays.
+  term.Push({Event::Of(Key::kHome), Event::Of(Key::kEnter), Event::Of(Key::kEscape)});
+  int beeps = term.beeps();
+  ChooseDataDrive(ctx);
+  EXPECT_EQ(term.beeps(), beeps + 1);
+  EXPECT_EQ(config.dataDrive, "C:");
+  EXPECT_EQ(config.dataDriveLetter, 'C');
+  EXPECT_EQ(ListScreen().At(7, 36).fg, colours.menuDisabled);  // B: unselected
+}
+
+TEST_F(DriveList, AStoredLetterOutsideTheListSelectsNothing) {
+  config.dataDriveLetter = 'Q';
+  term.Push(Key::kEnter);
+  ChooseDataDrive(ctx);
+  EXPECT_EQ(config.dataDriveLetter, 'Q');
+  for (int row = 6; row <= 10; ++row) EXPECT_NE(ListScreen().At(row, 36).fg, colours.highlight);
+
+  term.Push({kDown, kDown, kDown, Event::Of(Key::kEnter)});  // from none to A:, B:, C:
+  ChooseDataDrive(ctx);
+  EXPECT_EQ(config.dataDrive, "C:");
+}
+
+TEST_F(Settings, TheProbeStopsAtTheFirstMissingLetter) {
+  AddDrive('E');  // D: is missing, so E: is not reached
+  term.Push({Event::Of(Key::kEnd), Event::Of(Key::kEnter)});
+  ChooseDataDrive(ctx);
+  EXPECT_EQ(config.dataDrive, "C:");
+}
+
+// --- Personalization.
+class Personalization : public Settings {
+ protected:
+  Personalization() {
+    config.vesselName = FitText("Sea Hawk", 25);
+    config.captain = FitText("  Ahab", 25);
+    config.telephoneMin = FitText("555-0100", 12);
+  }
+  const Screen& FormScreen() const {
+    for (const Screen& s : term.history())
+      if (s.RowText(4).find("Personalization") != std::string::npos) return s;
+    ADD_FAILURE() << "the form never showed";
+    return term.shown();
+  }
+};
+
+TEST_F(Personalization, ShowsTrimmedValuesAndSavesThemBlankPadded) {
+  term.Push({Event::Of(Key::kBackTab), Event::Of(Key::kBackTab), Event::Of(Key::kEnter)});
+  ConfigRecord before = config;
+  EditPersonalization(ctx);
+  const Screen& s = FormScreen();
+  EXPECT_EQ(s.Text(6, 18, 29), "     Name of Vessel: Sea Hawk");
+  EXPECT_EQ(s.Text(8, 39, 5), "Ahab ");
+  EXPECT_EQ(s.At(6, 39).bg, colours.editBack);
+  EXPECT_EQ(config.vesselName, before.vesselName);
+  EXPECT_EQ(config.captain, FitText("Ahab", 25));
+  EXPECT_EQ(config.vesselRegistration, std::string(10, ' '));
+  EXPECT_FALSE(term.EverShown("USER PERSONALIZATION")) << "expert mode 2 shows no explanation";
+}
+
+TEST_F(Personalization, TypedValuesKeepLeadingBlanksAndFitTheirWidth) {
+  config.expertMode = 1;
+  term.Push(Key::kEnter);  // the explanation box
+  term.Push({kDown, kDown});
+  term.Type("  R-123");
+  term.Push({kDown, kDown, Event::Of(Key::kEnd)});
+  term.Type("12345678");                       // the telephone field holds 12 characters
+  term.Push({kDown, Event::Of(Key::kEnter)});  // to Save, and save
+  int beeps = term.beeps();
+  EditPersonalization(ctx);
+  EXPECT_TRUE(term.EverShown("USER PERSONALIZATION"));
+  EXPECT_EQ(config.vesselRegistration, "  R-123   ");
+  EXPECT_EQ(config.telephoneMin, "555-01001234");
+  EXPECT_EQ(term.beeps(), beeps + 4);
+}
+
+struct FormCase {
+  const char* what;
+  std::vector<Event> keys;
+  bool saved;
+  friend void PrintTo(const FormCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class PersonalizationEnds : public Personalization,
+                            public ::testing::WithParamInterface<FormCase> {};
+
+TEST_P(PersonalizationEnds, SavesOnlyOnSave) {
+  term.Push(Key::kHome);
+  term.Type("X");  // into the vessel name
+  for (const Event& e : GetParam().keys) term.Push(e);
+  EditPersonalization(ctx);
+  EXPECT_EQ(TrimText(config.vesselName), GetParam().saved ? "XSea Hawk" : "Sea Hawk");
+}
+
+const Event kTab = Event::Of(Key::kTab), kBackTab = Event::Of(Key::kBackTab),
+            kEnter = Event::Of(Key::kEnter);
+INSTANTIATE_TEST_SUITE_P(
+    Focus, PersonalizationEnds,
+    ::testing::Values(
+        FormCase{"EscapeInAField", {Event::Of(Key::kEscape)}, false},
+        FormCase{"EnterThroughTheFields", {kEnter, kEnter, kEnter, kEnter, kEnter, kEnter}, true},
+        FormCase{"BackTabFromField1IsCancel", {kBackTab, kEnter}, false},
+        FormCase{
+            "RightOnSaveIsCancel", {kBackTab, kBackTab, Event::Of(Key::kRight), kEnter}, false},
+        FormCase{"TabFromCancelIsField1",
+                 {kBackTab, kTab, kUp, kTab, kTab, kTab, kTab, kTab, kEnter},
+                 true},
+        FormCase{"UpOnSaveIsField5", {kBackTab, kBackTab, kUp, kEnter, kEnter}, true},
+        FormCase{"ClickOnSave",
+                 {Event::Mouse(Key::kMouseDown, 18, 29), Event::Mouse(Key::kMouseUp, 18, 29)},
+                 true},
+        FormCase{"ClickOnCancel",
+                 {Event::Mouse(Key::kMouseDown, 18, 50), Event::Mouse(Key::kMouseUp, 18, 50)},
+                 false}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+}  // namespace
+}  // namespace qf

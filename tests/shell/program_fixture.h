@@ -1,0 +1,146 @@
+// A whole program around a headless terminal, with a temporary directory as drive C:.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/headless_terminal.h"
+#include "shell/context.h"
+
+namespace qf::testing {
+
+// Keeps every presented screen, so that a test can see an alert after it has closed.
+class RecordingTerminal : public HeadlessTerminal {
+ public:
+  void Present(const Screen& screen) override {
+    HeadlessTerminal::Present(screen);
+    if (history_.empty() || !(history_.back() == screen)) history_.push_back(screen);
+  }
+  // How many presented screens showed `text` on `row` (any row when 0).
+  int TimesShown(std::string_view text, int row = 0) const {
+    int n = 0;
+    for (const Screen& s : history_)
+      for (int r = 1; r <= kScreenRows; ++r)
+        if ((row == 0 || r == row) && s.RowText(r).find(text) != std::string::npos) {
+          ++n;
+          break;
+        }
+    return n;
+  }
+  bool EverShown(std::string_view text, int row = 0) const { return TimesShown(text, row) > 0; }
+  const std::vector<Screen>& history() const { return history_; }
+
+ private:
+  std::vector<Screen> history_;
+};
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  ProgramTest()
+      : dir(MakeTempDir()), dos(dir, [this](std::string_view name) -> std::optional<std::string> {
+          auto it = env.find(name);
+          if (it == env.end()) return std::nullopt;
+          return it->second;
+        }) {
+    dos.SetClock([] {
+      std::tm t{};
+      t.tm_year = 2026 - 1900, t.tm_mon = 11, t.tm_mday = 20;
+      t.tm_hour = 9, t.tm_min = 30;
+      return t;
+    });
+  }
+  ~ProgramTest() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+
+  std::filesystem::path Path(const std::string& name) const { return dir / name; }
+  void WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes) const {
+    std::ofstream out(Path(name), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+  }
+  std::vector<uint8_t> ReadBytes(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  void WriteConfigFile(const ConfigRecord& record) const {
+    auto bytes = EncodeConfig(record);
+    WriteBytes(kConfigFileName, {bytes.begin(), bytes.end()});
+  }
+  ConfigRecord ConfigOnDisk() const {
+    std::vector<uint8_t> bytes = ReadBytes(kConfigFileName);
+    EXPECT_EQ(bytes.size(), size_t{kConfigRecordSize});
+    bytes.resize(kConfigRecordSize);
+    return DecodeConfig(std::span<const uint8_t, kConfigRecordSize>(bytes.data(), bytes.size()));
+  }
+  // An empty file under the book's name is enough for the default-book check.
+  void CreateBook(const std::string& suffix) const { WriteBytes("QF50BOOK." + suffix, {}); }
+  // A directory for drive `letter`, named in the environment.
+  void AddDrive(char letter) {
+    std::filesystem::path d = dir / (std::string("drive_") + letter);
+    std::filesystem::create_directory(d);
+    env[std::string("QUILLFIN_DRIVE_") + letter] = d.string();
+  }
+
+  static std::filesystem::path MakeTempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quillfin-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
+    return pattern;
+  }
+
+  std::filesystem::path dir;
+  std::map<std::string, std::string, std::less<>> env;
+  Dos dos;
+  RecordingTerminal term;
+  Ui ui{term};
+  ConfigRecord config;
+  ColourScheme colours = kColourPalette;
+  BookBuffers book;
+  TripletGeometry triplet;
+  Context ctx{config, colours, book, triplet, ui, dos};
+};
+
+// The offsets at which two byte strings of the same length differ.
+inline std::set<size_t> DifferingOffsets(const std::vector<uint8_t>& a,
+                                         const std::vector<uint8_t>& b) {
+  EXPECT_EQ(a.size(), b.size());
+  std::set<size_t> out;
+  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+    if (a[i] != b[i]) out.insert(i);
+  return out;
+}
+
+// A configuration as supplied: drive C:, LPT1:, colour, expert mode 1, the 7980 W/Y book DEM.
+inline ConfigRecord SampleConfig() {
+  ConfigRecord c;
+  c.dataDriveLetter = 'C';
+  c.dataDrive = "C:";
+  c.printerPort = 1;
+  c.printerPortName = "LPT1:";
+  c.chainIndex = 8;
+  c.gri = "7980";
+  c.chainName = FitText("Southeast USA", 20);
+  c.secondary1 = "W";
+  c.secondary2 = "Y";
+  c.monochrome = 0;
+  c.expertMode = 1;
+  c.bookSuffix = "DEM";
+  for (std::string* text :
+       {&c.vesselName, &c.captain, &c.vhfCallLetters, &c.vesselRegistration, &c.telephoneMin})
+    text->clear();
+  c.lastStartDate = "";
+  c.startMarker = 100;
+  c.registerSortLimit = 1250;
+  return c;
+}
+
+}  // namespace qf::testing
