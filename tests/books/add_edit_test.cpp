@@ -206,6 +206,7 @@ TEST_F(EditTest, NextAndPrevStopAtTheEnds) {
 TEST_F(EditTest, ASinglePageOpensWithoutAskingAndSearchStaysOnIt) {
   WriteBook({Page("ONLY")});
   Search();
+  term.Push(Key::kEnd);
   term.Type("x");  // field 5 again, not a page number dialog
   Save();
   term.Push(kEscape);

@@ -59,8 +59,11 @@ class BookTest : public ::testing::Test {
     auto add = [&](const auto& record) { bytes.insert(bytes.end(), record.begin(), record.end()); };
     add(EncodeControl(c));
     for (const WaypointRecord& p : pages) add(EncodePage(p));
-    WriteFile("QF50BOOK.TST", bytes);
+    WriteFile(BookFile(), bytes);
   }
+
+  // The current book's file in the test directory.
+  std::string BookFile() const { return "QF50BOOK." + config.bookSuffix; }
 
   void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::ofstream out(dir_ / name, std::ios::binary);
@@ -74,12 +77,14 @@ class BookTest : public ::testing::Test {
   bool FileExists(const std::string& name) const { return std::filesystem::exists(dir_ / name); }
 
   BookControlRecord ControlOnDisk() const {
-    return DecodeControl(RecordOnDisk<128>("QF50BOOK.TST", 1));
+    return DecodeControl(RecordOnDisk<128>(BookFile(), 1));
   }
   WaypointRecord PageOnDisk(int record) const {
-    return DecodePage(RecordOnDisk<128>("QF50BOOK.TST", record));
+    return DecodePage(RecordOnDisk<128>(BookFile(), record));
   }
-  NotesRecord NotesOnDisk(int n) const { return DecodeNotes(RecordOnDisk<256>("QF50NOTE.TST", n)); }
+  NotesRecord NotesOnDisk(int n) const {
+    return DecodeNotes(RecordOnDisk<256>("QF50NOTE." + config.bookSuffix, n));
+  }
 
   // The names of the pages on disk, record 2 to lastRecord.
   std::vector<std::string> PageNames() const {

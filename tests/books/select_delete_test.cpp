@@ -26,6 +26,7 @@ TEST_F(SelectPageTest, TypedNumberRoundsToTheNearestRecordHalvesToEven) {
     term.Push(Key::kEnter);
     EXPECT_EQ(SelectPage(ctx), c.record);
     EXPECT_EQ(config.resultCode, 0);
+    ui.Present();
     EXPECT_EQ(term.Text(1, 76, 2), " " + std::to_string(c.record - 1));
   }
 }
@@ -41,6 +42,7 @@ TEST_F(SelectPageTest, InvalidNumberBoxRetriesOrExits) {
     term.Push({Event::Of(Key::kEnter), Event::Of(Key::kTab), Event::Of(Key::kEnter)});
     EXPECT_EQ(SelectPage(ctx), std::nullopt);
     EXPECT_EQ(config.resultCode, 4);
+    ui.Present();
     EXPECT_EQ(term.Text(1, 76, 4).substr(0, std::string(c.shown).size()), c.shown);
   }
   // Re-Try gives an empty field again: the 2 typed next is not appended to the 9.
