@@ -3,6 +3,7 @@
 #include "books/dialog_colours.h"
 #include "loran/formats.h"
 #include "shell/context.h"
+#include "shell/menus.h"
 
 namespace qf {
 namespace {
@@ -32,8 +33,7 @@ int CheckPage(const BookControlRecord& control, int page) {
 }
 
 void ShowPageNumber(Context& ctx, int column, int page) {
-  std::string text = page < 0 ? std::to_string(page) : " " + std::to_string(page);
-  ctx.ui.screen().Print(1, column, text, ctx.colours.menuFore, ctx.colours.menuBack);
+  PrintOnMenuRow(ctx, column, page < 0 ? std::to_string(page) : " " + std::to_string(page));
 }
 
 std::optional<int> SelectPage(Context& ctx) {
