@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,7 +23,13 @@ class Ui;
 struct ConfigRecord;
 struct ColourScheme;
 
-// On OK sets config.correctionHundredths; Escape keeps it.
+// A typed magnetic correction in hundredths of a degree (cut, not rounded), or nothing when it
+// lies outside -180..180 degrees. Text that is no number reads as 0.
+inline constexpr double kMaxCorrection = 180;
+std::optional<int16_t> CorrectionHundredths(std::string_view typed);
+
+// On OK sets config.correctionHundredths; Escape keeps it. A correction out of range is refused
+// with an alert and asked for again.
 void AskMagneticCorrection(Ui& ui, ConfigRecord& config, const ColourScheme& colours);
 // The typed name in upper case, or nothing when cancelled.
 std::optional<std::string> AskFileName(Ui& ui, const ColourScheme& colours);

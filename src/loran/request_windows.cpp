@@ -1,0 +1,84 @@
+// The two request windows of a new book or a converted file: magnetic correction, file name.
+#include <cmath>
+
+#include "loran/dialog_colours.h"
+#include "loran/dialogs.h"
+#include "loran/formats.h"
+#include "shell/config_record.h"
+
+namespace qf {
+namespace {
+
+constexpr int kField = 1;
+
+// A request window: one edit field; Enter or any button accepts, Escape cancels.
+bool AskText(Window& w) {
+  w.SetFocus(Field(kField));
+  for (;;) {
+    DialogEvent e = w.NextEvent();
+    if (e.IsKey(Key::kEnter) || e.kind == DialogEvent::kButton) return true;
+    if (e.IsKey(Key::kEscape)) return false;
+  }
+}
+
+WindowSpec RequestSpec(const Rect& interior, const ColourScheme& colours) {
+  return {interior, FrameStyle::kSingle, "", true, WindowColoursOf(colours)};
+}
+
+}  // namespace
+
+std::optional<int16_t> CorrectionHundredths(std::string_view typed) {
+  long double degrees = NumberValue(typed);
+  if (std::fabs(degrees) > kMaxCorrection) return std::nullopt;
+  // Typed hundredths sit a hair either side of their value as reals (1.13 is 1.12999...);
+  // the nudge keeps the cut from losing one.
+  return int16_t(std::floor(degrees * 100 + 1e-9L));
+}
+
+void AskMagneticCorrection(Ui& ui, ConfigRecord& config, const ColourScheme& colours) {
+  Window w(ui, 1, RequestSpec({8, 15, 17, 65}, colours));
+  w.Locate(1, 2);
+  w.WriteCentred("REQUEST FOR MAGNETIC CORRECTION");
+  w.WriteWrapped(
+      "   Enter the signed correction factor in degrees to convert "
+      "the TRUE headings given using this data file to MAGNETIC headings.");
+  w.WriteWrapped("   If you want TRUE headings given, make the cor-  rection factor ZERO.");
+  w.WriteWrapped(
+      "   Area correction factors are published on the compass rose of most nautical charts.");
+  w.WriteWrapped("  Enter as degrees and decimal degrees.(DD.dd)");
+  w.AddField(kField, 10, 23, 6, 5, "", FieldColoursOf(colours));
+
+  while (AskText(w)) {
+    if (std::optional<int16_t> hundredths = CorrectionHundredths(w.FieldText(kField))) {
+      config.correctionHundredths = *hundredths;
+      return;
+    }
+    Alert(ui, "CORRECTION OUT OF RANGE|Enter a correction from -180 to 180 degrees.",
+          AlertStyle::kCentred, {11, 18, 14, 62});
+    w.SetFieldText(kField, "");
+  }
+}
+
+std::optional<std::string> AskFileName(Ui& ui, const ColourScheme& colours) {
+  Window w(ui, 1, RequestSpec({8, 13, 17, 67}, colours));
+  w.Locate(1, 1);
+  w.WriteCentred("REQUEST FOR FILENAME");
+  w.WriteWrapped(" Enter the filename and extension of the file desired.");
+  w.Locate(4, 2);
+  w.WriteLine("  Include optional drive and path information if the");
+  w.WriteLine("file is not on the current drive and directory.");
+  w.Print(7, 18, "[drive][path]filename");
+  w.AddField(kField, 9, 18, 21, 50, "", FieldColoursOf(colours));
+  if (!AskText(w)) return std::nullopt;
+  std::string name = w.FieldText(kField);
+  for (char& ch : name)
+    if (ch >= 'a' && ch <= 'z') ch = char(ch - 'a' + 'A');
+  return name;
+}
+
+void ShowTripletError(Ui& ui, std::string_view tripletCode) {
+  Alert(ui, std::string(tripletCode) + "|ERROR: 40560-NO TRIPLET.", AlertStyle::kCentred,
+        {10, 25, 13, 55});
+}
+
+}  // namespace qf
