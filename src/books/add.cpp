@@ -3,9 +3,9 @@
 
 #include "books/book_file.h"
 #include "books/commands.h"
-#include "books/dialog_colours.h"
 #include "books/page_fields.h"
 #include "books/select_page.h"
+#include "loran/dialog_colours.h"
 #include "loran/formats.h"
 #include "shell/context.h"
 
@@ -84,9 +84,12 @@ void ExplainAdd(Ui& ui) {
 // The add dialog for one page. Fills the page buffer and returns true on ADD RECORD.
 bool RunAddDialog(Context& ctx, int16_t mode) {
   WaypointRecord& page = ctx.book.page;
-  Window w(
-      ctx.ui, 1,
-      {{5, 14, 18, 66}, FrameStyle::kSingle, "Add Data Record", true, DialogColours(ctx.colours)});
+  Window w(ctx.ui, 1,
+           {{5, 14, 18, 66},
+            FrameStyle::kSingle,
+            "Add Data Record",
+            true,
+            WindowColoursOf(ctx.colours)});
   if (mode == kLoran) {
     const std::string& gri = ctx.config.gri;
     w.Print(1, 16, gri + ctx.config.secondary1);
@@ -99,7 +102,7 @@ bool RunAddDialog(Context& ctx, int16_t mode) {
   for (const Label& l : kCommonLabels) w.Print(l.row, l.col, l.text);
   for (int i = 0; i < static_cast<int>(kAddFields.size()); ++i) {
     const FieldSpec& f = kAddFields[i];
-    w.AddField(i + 1, f.row, f.col, f.width, f.maxLength, "", EntryColours(ctx.colours));
+    w.AddField(i + 1, f.row, f.col, f.width, f.maxLength, "", FieldColoursOf(ctx.colours));
   }
   w.Separator(13);
   w.AddButton(kAddRecord.id, 14, 11, "ADD RECORD", true);

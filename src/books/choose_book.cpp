@@ -6,7 +6,7 @@
 
 #include "books/book_file.h"
 #include "books/commands.h"
-#include "books/dialog_colours.h"
+#include "loran/dialog_colours.h"
 #include "loran/dialogs.h"
 #include "loran/formats.h"
 #include "shell/context.h"
@@ -95,7 +95,8 @@ namespace {
 // The BookList window; the accepted entry, or nothing for Escape.
 std::optional<int> RunBookList(Context& ctx, const std::vector<std::string>& entries) {
   const ColourScheme& c = ctx.colours;
-  Window w(ctx.ui, 1, {{6, 33, 17, 46}, FrameStyle::kSingle, "Data Books", true, DialogColours(c)});
+  Window w(ctx.ui, 1,
+           {{6, 33, 17, 46}, FrameStyle::kSingle, "Data Books", true, WindowColoursOf(c)});
   w.Separator(11);
   w.AddButton(kOkButton, 12, 5, "OK", true);
   w.AddVScrollBar(kScrollBar, 15, 0, 11, 10);

@@ -5,9 +5,9 @@
 
 #include "books/book_file.h"
 #include "books/commands.h"
-#include "books/dialog_colours.h"
 #include "books/page_fields.h"
 #include "books/select_page.h"
+#include "loran/dialog_colours.h"
 #include "shell/context.h"
 
 namespace qf {
@@ -92,7 +92,7 @@ int16_t RunEditDialog(Context& ctx, std::string& notes) {
   WaypointRecord& p = ctx.book.page;
   const BookControlRecord& c = ctx.book.control;
   Window w(ctx.ui, 1,
-           {{5, 7, 19, 73}, FrameStyle::kSingle, "Edit Data ", true, DialogColours(ctx.colours)});
+           {{5, 7, 19, 73}, FrameStyle::kSingle, "Edit Data ", true, WindowColoursOf(ctx.colours)});
   w.Print(1, 20, c.gri + c.secondary1);
   w.Print(1, 48, c.gri + c.secondary2);
   w.Print(2, 8, "Loran TD1: " + Fixed(p.td1));
@@ -105,7 +105,7 @@ int16_t RunEditDialog(Context& ctx, std::string& notes) {
   const std::array<std::string, 10> texts = FieldTexts(p, ctx.book.notes);
   for (int i = 0; i < 10; ++i) {
     const FieldSpec& f = kEditFields[i];
-    w.AddField(f.id, f.row, f.col, f.width, f.maxLength, texts[i], EntryColours(ctx.colours));
+    w.AddField(f.id, f.row, f.col, f.width, f.maxLength, texts[i], FieldColoursOf(ctx.colours));
   }
   w.AddButton(kExit.id, 15, 5, "Exit", true);
   w.AddButton(kSave.id, 15, 17, "SAVE");

@@ -1,6 +1,6 @@
 #include "books/select_page.h"
 
-#include "books/dialog_colours.h"
+#include "loran/dialog_colours.h"
 #include "loran/formats.h"
 #include "shell/context.h"
 #include "shell/menus.h"
@@ -38,7 +38,8 @@ void ShowPageNumber(Context& ctx, int column, int page) {
 
 std::optional<int> SelectPage(Context& ctx) {
   const int lastRecord = ctx.book.control.lastRecord;
-  Window w(ctx.ui, 1, {{8, 18, 15, 62}, FrameStyle::kSingle, "", true, DialogColours(ctx.colours)});
+  Window w(ctx.ui, 1,
+           {{8, 18, 15, 62}, FrameStyle::kSingle, "", true, WindowColoursOf(ctx.colours)});
   w.PrintCentred(1, "SELECT RECORD");
   w.Print(2, 1, "Enter the page number of the desired record.");
   w.Print(3, 1, "   This number must be between 1 and  " + std::to_string(lastRecord - 1) + ".");
@@ -46,7 +47,7 @@ std::optional<int> SelectPage(Context& ctx) {
   w.Separator(7);
   const FormRules rules{kSelectMoves, kCancel, false};
   for (;;) {
-    w.AddField(kNumber.id, 5, 22, 5, 4, "", EntryColours(ctx.colours));
+    w.AddField(kNumber.id, 5, 22, 5, 4, "", FieldColoursOf(ctx.colours));
     w.AddButton(kOk.id, 8, 21, "OK", true);
     w.SetFocus(kNumber);
     if (RunForm(w, rules) == kCancel) {

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "books/choose_book.h"
-#include "books/dialog_colours.h"
+#include "loran/dialog_colours.h"
 #include "shell/context.h"
 
 namespace qf {
@@ -51,7 +51,7 @@ std::optional<std::string> AskNewSuffix(Context& ctx, const std::vector<std::str
   const FormRules rules{kSuffixMoves, kCancel, true};
   for (;;) {
     Window w(ctx.ui, 1,
-             {{8, 13, 15, 67}, FrameStyle::kSingle, "", true, DialogColours(ctx.colours)});
+             {{8, 13, 15, 67}, FrameStyle::kSingle, "", true, WindowColoursOf(ctx.colours)});
     w.Locate(1, 1);
     w.WriteWrapped("Enter a unique three character file SUFFIX to identify");
     w.WriteWrapped("this new data file. Do not use the following reserved");
