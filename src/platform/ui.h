@@ -211,7 +211,8 @@ class Window {
 
   // Edit fields: `width` cells shown, at most `maxLength` characters; the text scrolls inside
   // the field; typing into a full field beeps. Insert mode is on until Insert toggles it (for
-  // all fields of the window). The insertion point starts at the beginning of the text.
+  // all fields of the window). The insertion point starts at the end of the text; the field
+  // shows the text's beginning until it has the focus.
   void AddField(int id, int row, int col, int width, int maxLength, std::string_view text = "",
                 std::optional<FieldColours> colours = std::nullopt);
   std::string FieldText(int id) const;  // exactly as typed

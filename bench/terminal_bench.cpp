@@ -1,0 +1,143 @@
+// Bytes the ncursesw terminal sends: for one character typed into an edit field on an otherwise
+// unchanged screen (ideally one cursor move and one cell), and for a repaint of the whole screen.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "platform/curses_terminal.h"
+#include "platform/ui.h"
+
+namespace {
+
+using namespace qf;
+
+// Shows on a curses terminal writing to a file, takes its input from a script.
+class ScriptedCurses : public Terminal {
+ public:
+  explicit ScriptedCurses(CursesTerminal& out) : out_(out) {}
+  void Present(const Screen& screen) override { out_.Present(screen); }
+  std::optional<Event> Poll(int) override {
+    if (script_.empty()) return Event::Of(Key::kHangup);
+    Event e = script_.front();
+    script_.pop_front();
+    return e;
+  }
+  void Beep() override { out_.Beep(); }
+  void Suspend() override { out_.Suspend(); }
+  void Resume() override { out_.Resume(); }
+  void Push(Event e) { script_.push_back(e); }
+
+ private:
+  CursesTerminal& out_;
+  std::deque<Event> script_;
+};
+
+struct Rig {
+  FILE* in = nullptr;
+  FILE* out = nullptr;
+  std::unique_ptr<CursesTerminal> curses;
+  std::unique_ptr<ScriptedCurses> terminal;
+  std::unique_ptr<Ui> ui;
+  std::unique_ptr<Window> window;
+
+  explicit Rig(const char* termType) {
+    // The output is a file, so the size comes from these rather than from a tty.
+    setenv("LINES", "25", 1);
+    setenv("COLUMNS", "80", 1);
+    in = std::fopen("/dev/null", "r");
+    out = std::tmpfile();
+    std::string error;
+    curses = CursesTerminal::Open(CursesOptions{in, out, termType, false, 300}, error);
+    if (!curses) {
+      std::fprintf(stderr, "terminal_bench: %s\n", error.c_str());
+      std::exit(1);
+    }
+    terminal = std::make_unique<ScriptedCurses>(*curses);
+    ui = std::make_unique<Ui>(*terminal);
+    Screen& s = ui->screen();
+    s.Clear(15, 1);
+    for (int r = 2; r <= 24; r += 2)
+      for (int c = 2; c <= 78; c += 4) s.Put(r, c, 234, 15, 1);
+    s.Fill({1, 1, 1, kScreenCols}, ' ', 0, 3);
+    s.Print(1, 2, "Run  Book  Config  Help", 0, 3);
+    window = std::make_unique<Window>(
+        *ui, 1, WindowSpec{Rect{6, 16, 18, 63}, FrameStyle::kSingle, "Add Data Record", true, {}});
+    window->Print(2, 3, "TD1:");
+    window->Print(4, 3, "Name:");
+    window->AddField(1, 4, 9, 25, 20);
+    window->AddButton(1, 10, 10, "ADD RECORD", true);
+    window->AddButton(2, 10, 31, "Exit");
+    window->SetFocus(Field(1));
+    ui->Present();
+  }
+  ~Rig() {
+    window.reset();
+    ui.reset();
+    curses.reset();
+    std::fclose(in);
+    std::fclose(out);
+  }
+
+  // Bytes written since the last call; the file starts afresh each time.
+  long Sent() {
+    std::fflush(out);
+    long sent = static_cast<long>(lseek(fileno(out), 0, SEEK_CUR));
+    std::fseek(out, 0, SEEK_SET);
+    if (ftruncate(fileno(out), 0) != 0) std::abort();
+    return sent;
+  }
+};
+
+void BM_TypeOneCharacter(benchmark::State& state, const char* termType) {
+  Rig rig(termType);
+  long bytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    rig.window->SetFieldText(1, "Gulf ree");
+    rig.terminal->Push(Event::Of(Key::kEnd));
+    rig.terminal->Push(Event::Of(Key::kTab));  // ends NextEvent once the End is shown
+    rig.window->NextEvent();
+    rig.window->SetFocus(Field(1));
+    rig.ui->Present();
+    rig.Sent();
+    state.ResumeTiming();
+
+    rig.terminal->Push(Event::Char('f'));
+    rig.terminal->Push(Event::Of(Key::kTab));
+    rig.window->NextEvent();
+    bytes += rig.Sent();
+  }
+  state.counters["bytes"] =
+      benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+}
+
+void BM_FullRepaint(benchmark::State& state, const char* termType) {
+  Rig rig(termType);
+  long bytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    rig.curses->Suspend();
+    rig.curses->Resume();
+    rig.Sent();
+    state.ResumeTiming();
+
+    rig.ui->Present();
+    bytes += rig.Sent();
+  }
+  state.counters["bytes"] =
+      benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+}
+
+BENCHMARK_CAPTURE(BM_TypeOneCharacter, xterm_256color, "xterm-256color");
+BENCHMARK_CAPTURE(BM_TypeOneCharacter, xterm, "xterm");
+BENCHMARK_CAPTURE(BM_FullRepaint, xterm_256color, "xterm-256color");
+BENCHMARK_CAPTURE(BM_FullRepaint, xterm, "xterm");
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,18 @@
+// Code page 437, the character set of the screen and of every file and printer stream, and its
+// Unicode forms for a terminal that speaks UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace qf {
+
+// The Unicode form a code is drawn as: 0 is a blank, 1..31 and 127 are their graphic forms
+// (1 is a smiling face, 24 an arrow up), 255 is a no-break space.
+char32_t Cp437ToUnicode(uint8_t code);
+
+// The code of a typed character, or nothing when code page 437 has no such character. Control
+// characters have none: they are keys, not text.
+std::optional<uint8_t> UnicodeToCp437(char32_t ch);
+
+}  // namespace qf

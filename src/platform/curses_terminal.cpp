@@ -1,0 +1,605 @@
+#include "platform/curses_terminal.h"
+
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "platform/cp437.h"
+
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+
+namespace qf {
+
+namespace {
+
+// PC colour order (black, blue, green, cyan, red, magenta, brown, white) to curses order.
+constexpr int kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                  COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+// Button-event mouse tracking, so that moves with the button held arrive as drags. curses itself
+// asks only for presses and releases.
+constexpr std::string_view kButtonEventsOn = "\033[?1002h";
+constexpr std::string_view kButtonEventsOff = "\033[?1002l";
+constexpr std::string_view kMouseOff = "\033[?1002l\033[?1006l\033[?1000l";
+
+void WriteAll(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    ssize_t w = write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+}
+
+// --- Restoring the terminal from a signal handler. Everything the handler needs is prepared
+// beforehand: the shell's terminal modes and the bytes that undo ours. The bytes are kept twice so
+// that a resize can rebuild them while a handler may be reading the other copy.
+struct RestoreState {
+  int ttyFd = -1;
+  bool haveModes = false;
+  termios shellModes{};
+  int outFd = -1;
+  char seq[2][512] = {};
+  size_t len[2] = {};
+};
+RestoreState gRestore;
+volatile sig_atomic_t gArmed = 0;
+volatile sig_atomic_t gSeqIndex = 0;
+volatile sig_atomic_t gSuspended = 0;
+
+constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr size_t kHandled = std::size(kEndSignals) + std::size(kCrashSignals);
+
+void RestoreFromHandler() {
+  if (!gArmed) return;
+  gArmed = 0;
+  int i = gSeqIndex;
+  WriteAll(gRestore.outFd, gRestore.seq[i], gRestore.len[i]);
+  if (gRestore.haveModes) tcsetattr(gRestore.ttyFd, TCSANOW, &gRestore.shellModes);
+}
+
+void OnEndSignal(int sig) {
+  // While a child program has the terminal, Ctrl+C is meant for the child.
+  if (sig == SIGINT && gSuspended) return;
+  RestoreFromHandler();
+  _exit(128 + sig);
+}
+
+void OnCrashSignal(int sig) {
+  RestoreFromHandler();
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
+}
+
+// A terminfo string capability, empty when the terminal has none.
+std::string Cap(const char* name) {
+  char* s = tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
+  return s;
+}
+
+// Box drawing needs a UTF-8 locale; a plain "C" environment gets the C.UTF-8 one.
+void UseUtf8Locale() {
+  std::setlocale(LC_ALL, "");
+  const char* codeset = nl_langinfo(CODESET);
+  if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+using Clock = std::chrono::steady_clock;
+
+}  // namespace
+
+CellLook LookOf(ColourMode mode, int fg, int bg) {
+  fg &= 15;
+  bg &= 15;
+  CellLook look;
+  switch (mode) {
+    case ColourMode::kSixteen:
+      look.fg = kCursesColour[fg & 7] + (fg & 8);
+      look.bg = kCursesColour[bg & 7] + (bg & 8);
+      break;
+    case ColourMode::kEight:
+      look.fg = kCursesColour[fg & 7];
+      look.bg = kCursesColour[bg & 7];
+      look.bold = fg >= 8;
+      break;
+    case ColourMode::kMono:
+      // Backgrounds with green in them (green, cyan, brown, white and their bright forms) are the
+      // light ones.
+      look.reverse = (bg & 2) != 0;
+      look.bold = fg > 8;
+      look.dim = fg == 8;
+      break;
+  }
+  return look;
+}
+
+struct CursesTerminal::Impl {
+  CursesOptions options;
+  FILE* in = nullptr;
+  FILE* out = nullptr;
+  int inFd = -1, outFd = -1;
+  SCREEN* screen = nullptr;
+  ColourMode mode = ColourMode::kMono;
+  bool defaultColours = false;  // pair 0 has the terminal's default colours
+  std::array<short, 256> pairs{};  // by curses fg * 16 + bg; 0: not allocated yet
+  int nextPair = 1;
+  Screen last;
+  bool full = true;  // the next Present sends every cell
+  bool tooSmall = false;
+  bool hungUp = false;
+  bool mouse = false;
+  bool buttonEventsDue = false;  // curses has (re)enabled its mouse mode; ask for drags on top
+  bool buttonDown = false;
+  bool suspended = false;
+  int cursorShown = -1;
+  bool signals = false;
+  std::array<struct sigaction, kHandled> oldActions{};
+
+  enum class Read : uint8_t { kGot, kNothing, kEnd };
+  struct Raw {
+    bool isKey = false;  // a curses key code rather than a character
+    wint_t code = 0;
+  };
+
+  ~Impl() {
+    if (screen == nullptr) return;
+    set_term(screen);
+    if (signals) {
+      gArmed = 0;
+      size_t i = 0;
+      for (int s : kEndSignals) sigaction(s, &oldActions[i++], nullptr);
+      for (int s : kCrashSignals) sigaction(s, &oldActions[i++], nullptr);
+    }
+    if (!suspended) {
+      if (mouse) WriteAll(outFd, kButtonEventsOff.data(), kButtonEventsOff.size());
+      endwin();
+    }
+    delscreen(screen);
+  }
+
+  void Select() { set_term(screen); }
+
+  void BuildRestoreSequence() {
+    std::string s = Cap("sgr0");
+    if (mouse) s += kMouseOff;
+    s += Cap("cnorm");
+    s += Cap("rmkx");
+    std::string rmcup = Cap("rmcup");
+    if (!rmcup.empty()) {
+      s += rmcup;
+    } else if (const char* cup = tigetstr("cup"); cup && cup != reinterpret_cast<char*>(-1)) {
+      // No alternate screen: leave the shell's prompt below everything.
+      s += tiparm(cup, getmaxy(stdscr) - 1, 0);
+      s += "\r\n";
+    }
+    int next = 1 - gSeqIndex;
+    size_t n = std::min(s.size(), sizeof gRestore.seq[next]);
+    std::memcpy(gRestore.seq[next], s.data(), n);
+    gRestore.len[next] = n;
+    gSeqIndex = next;
+  }
+
+  void InstallSignals() {
+    size_t i = 0;
+    auto install = [&](int sig, void (*handler)(int)) {
+      struct sigaction sa {};
+      sa.sa_handler = handler;
+      sigemptyset(&sa.sa_mask);
+      for (int s : kEndSignals) sigaddset(&sa.sa_mask, s);
+      sigaction(sig, &sa, &oldActions[i++]);
+    };
+    for (int s : kEndSignals) install(s, OnEndSignal);
+    for (int s : kCrashSignals) install(s, OnCrashSignal);
+    signals = true;
+    gArmed = 1;
+  }
+
+  // --- Output.
+
+  short PairOf(const CellLook& look) {
+    if (mode == ColourMode::kMono) return 0;
+    // Pair 0 is the terminal's own colours where it can have them, so that what curses leaves
+    // set between updates costs nothing to restore; otherwise it is white on black.
+    if (!defaultColours && look.fg == COLOR_WHITE && look.bg == COLOR_BLACK) return 0;
+    short& p = pairs[static_cast<size_t>(look.fg * 16 + look.bg)];
+    if (p == 0 && nextPair < COLOR_PAIRS) {
+      init_pair(static_cast<short>(nextPair), static_cast<short>(look.fg),
+                static_cast<short>(look.bg));
+      p = static_cast<short>(nextPair++);
+    }
+    return p;
+  }
+
+  void PutCell(int row, int col, const Cell& cell) {
+    CellLook look = LookOf(mode, cell.fg, cell.bg);
+    attr_t attrs = A_NORMAL;
+    if (look.bold) attrs |= A_BOLD;
+    if (look.dim) attrs |= A_DIM;
+    if (look.reverse) attrs |= A_REVERSE;
+    wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), 0};
+    cchar_t cc;
+    setcchar(&cc, text, attrs, PairOf(look), nullptr);
+    mvwadd_wch(stdscr, row - 1, col - 1, &cc);
+  }
+
+  void ShowCursor(bool shown) {
+    if (cursorShown == static_cast<int>(shown)) return;
+    curs_set(shown ? 1 : 0);
+    leaveok(stdscr, shown ? FALSE : TRUE);
+    cursorShown = shown;
+  }
+
+  void Update() {
+    wnoutrefresh(stdscr);
+    doupdate();
+    if (buttonEventsDue) {
+      WriteAll(outFd, kButtonEventsOn.data(), kButtonEventsOn.size());
+      buttonEventsDue = false;
+    }
+  }
+
+  bool CheckSize() {
+    tooSmall = getmaxy(stdscr) < kScreenRows || getmaxx(stdscr) < kScreenCols;
+    return !tooSmall;
+  }
+
+  void ShowEnlargeRequest() {
+    std::string text = "Enlarge the terminal to 80x25 (now " +
+                       std::to_string(getmaxx(stdscr)) + "x" + std::to_string(getmaxy(stdscr)) +
+                       "). Ctrl+C quits.";
+    werase(stdscr);
+    mvwaddnstr(stdscr, 0, 0, text.c_str(), getmaxx(stdscr));
+    ShowCursor(false);
+    Update();
+  }
+
+  void Present(const Screen& s) {
+    Select();
+    if (suspended) return;
+    if (tooSmall) {
+      ShowEnlargeRequest();
+      return;
+    }
+    if (full) {
+      werase(stdscr);  // a larger terminal shows blanks right of and below the screen
+      clearok(curscr, TRUE);
+    }
+    for (int r = 1; r <= kScreenRows; ++r)
+      for (int c = 1; c <= kScreenCols; ++c)
+        if (full || s.At(r, c) != last.At(r, c)) PutCell(r, c, s.At(r, c));
+    if (s.cursorVisible()) {
+      wmove(stdscr, std::clamp(s.cursorRow(), 1, kScreenRows) - 1,
+            std::clamp(s.cursorCol(), 1, kScreenCols) - 1);
+      ShowCursor(true);
+    } else {
+      ShowCursor(false);
+    }
+    last = s;
+    full = false;
+    Update();
+  }
+
+  // --- Input.
+
+  Read ReadRaw(int waitMs, Raw& raw) {
+    wtimeout(stdscr, waitMs);
+    wint_t code = 0;
+    int rc = wget_wch(stdscr, &code);
+    if (rc != ERR) {
+      raw = {rc == KEY_CODE_YES, code};
+      return Read::kGot;
+    }
+    // Nothing came: the time ran out, a signal broke the wait, or the input has ended. An input
+    // that is readable but gives nothing has ended too.
+    pollfd p{inFd, POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0) return Read::kNothing;
+    if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) return Read::kEnd;
+    wtimeout(stdscr, 0);
+    rc = wget_wch(stdscr, &code);
+    if (rc == ERR) return Read::kEnd;
+    raw = {rc == KEY_CODE_YES, code};
+    return Read::kGot;
+  }
+
+  void Unread(const Raw& raw) {
+    if (raw.isKey)
+      ungetch(static_cast<int>(raw.code));
+    else
+      unget_wch(static_cast<wchar_t>(raw.code));
+  }
+
+  static bool IsLetter(const Raw& r) {
+    return !r.isKey && ((r.code >= 'a' && r.code <= 'z') || (r.code >= 'A' && r.code <= 'Z'));
+  }
+  static bool IsDigit(const Raw& r) { return !r.isKey && r.code >= '0' && r.code <= '9'; }
+  static Event FunctionOfDigit(const Raw& r) {
+    return Event::F(r.code == '0' ? 10 : static_cast<int>(r.code - '0'));
+  }
+
+  // Esc and what follows it: a letter at once is Alt+letter (that is what terminals send for
+  // it), a digit soon after is a function key, anything else leaves the Esc alone.
+  Event AfterEscape() {
+    Raw next;
+    Read r = ReadRaw(CursesTerminal::kAltDelayMs, next);
+    if (r == Read::kNothing) {
+      r = ReadRaw(std::max(0, options.escDigitDelayMs - CursesTerminal::kAltDelayMs), next);
+      if (r == Read::kGot && !IsDigit(next)) {
+        Unread(next);
+        r = Read::kNothing;
+      }
+    }
+    if (r != Read::kGot) return Event::Of(Key::kEscape);
+    if (IsLetter(next)) return Event::Alt(static_cast<char>(next.code));
+    if (IsDigit(next)) return FunctionOfDigit(next);
+    Unread(next);
+    return Event::Of(Key::kEscape);
+  }
+
+  std::optional<Event> MouseEvent() {
+    MEVENT me{};
+    if (getmouse(&me) != OK) return std::nullopt;
+    int row = me.y + 1, col = me.x + 1;
+    bool inside = row >= 1 && row <= kScreenRows && col >= 1 && col <= kScreenCols;
+    row = std::clamp(row, 1, kScreenRows);
+    col = std::clamp(col, 1, kScreenCols);
+    if (me.bstate & BUTTON1_PRESSED) {
+      if (!inside) return std::nullopt;
+      buttonDown = true;
+      return Event::Mouse(Key::kMouseDown, row, col);
+    }
+    if (!buttonDown) return std::nullopt;
+    if (me.bstate & BUTTON1_RELEASED) {
+      buttonDown = false;
+      return Event::Mouse(Key::kMouseUp, row, col);
+    }
+    if (me.bstate & REPORT_MOUSE_POSITION) return Event::Mouse(Key::kMouseDrag, row, col);
+    return std::nullopt;
+  }
+
+  std::optional<Event> KeyCode(wint_t code) {
+    if (code >= static_cast<wint_t>(KEY_F(1)) && code <= static_cast<wint_t>(KEY_F(10)))
+      return Event::F(static_cast<int>(code) - KEY_F0);
+    switch (code) {
+      case KEY_UP:
+        return Event::Of(Key::kUp);
+      case KEY_DOWN:
+        return Event::Of(Key::kDown);
+      case KEY_LEFT:
+        return Event::Of(Key::kLeft);
+      case KEY_RIGHT:
+        return Event::Of(Key::kRight);
+      case KEY_HOME:
+      case KEY_A1:
+      case KEY_FIND:
+        return Event::Of(Key::kHome);
+      case KEY_END:
+      case KEY_C1:
+      case KEY_SELECT:
+        return Event::Of(Key::kEnd);
+      case KEY_PPAGE:
+      case KEY_A3:
+        return Event::Of(Key::kPageUp);
+      case KEY_NPAGE:
+      case KEY_C3:
+        return Event::Of(Key::kPageDown);
+      case KEY_IC:
+        return Event::Of(Key::kInsert);
+      case KEY_DC:
+        return Event::Of(Key::kDelete);
+      case KEY_BACKSPACE:
+        return Event::Of(Key::kBackspace);
+      case KEY_ENTER:
+        return Event::Of(Key::kEnter);
+      case KEY_BTAB:
+        return Event::Of(Key::kBackTab);
+      case KEY_MOUSE:
+        return MouseEvent();
+      default:
+        return std::nullopt;
+    }
+  }
+
+  std::optional<Event> Character(wint_t ch) {
+    switch (ch) {
+      case 27:
+        return AfterEscape();
+      case 9:
+        return Event::Of(Key::kTab);
+      case 10:
+      case 13:
+        return Event::Of(Key::kEnter);
+      case 8:
+      case 127:
+        return Event::Of(Key::kBackspace);
+      default:
+        break;
+    }
+    if (ch >= 1 && ch <= 26) return Event::Ctrl(static_cast<char>('A' + ch - 1));
+    if (ch < 32) return std::nullopt;
+    if (std::optional<uint8_t> code = UnicodeToCp437(static_cast<char32_t>(ch)))
+      return Event::Char(*code);
+    beep();  // a character the screen cannot hold
+    return std::nullopt;
+  }
+
+  std::optional<Event> Resized() {
+    full = true;
+    if (!CheckSize()) {
+      ShowEnlargeRequest();
+      return std::nullopt;
+    }
+    if (signals) BuildRestoreSequence();
+    return Event::Of(Key::kResize);
+  }
+
+  std::optional<Event> Poll(int timeoutMs) {
+    Select();
+    if (hungUp) return Event::Of(Key::kHangup);
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+      int wait = -1;
+      if (timeoutMs >= 0) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        wait = static_cast<int>(std::max<long long>(0, left.count()));
+      }
+      Raw raw;
+      Read r = ReadRaw(wait, raw);
+      if (r == Read::kEnd) {
+        hungUp = true;
+        return Event::Of(Key::kHangup);
+      }
+      if (r == Read::kNothing) {
+        if (timeoutMs >= 0 && Clock::now() >= deadline) return std::nullopt;
+        continue;
+      }
+      if (raw.isKey && raw.code == static_cast<wint_t>(KEY_RESIZE)) {
+        if (std::optional<Event> e = Resized()) return e;
+        continue;
+      }
+      if (tooSmall) {
+        // Nothing can be seen to be typed into; only a way out is offered.
+        if (!raw.isKey && raw.code == 3) raise(SIGINT);
+        continue;
+      }
+      std::optional<Event> e = raw.isKey ? KeyCode(raw.code) : Character(raw.code);
+      if (e) return e;
+    }
+  }
+};
+
+std::unique_ptr<CursesTerminal> CursesTerminal::Open(const CursesOptions& options,
+                                                     std::string& error) {
+  auto impl = std::make_unique<Impl>();
+  impl->options = options;
+  impl->in = options.in ? options.in : stdin;
+  impl->out = options.out ? options.out : stdout;
+  impl->inFd = fileno(impl->in);
+  impl->outFd = fileno(impl->out);
+  const char* type = options.termType ? options.termType : std::getenv("TERM");
+  if (type == nullptr || *type == '\0') {
+    error = "TERM is not set; the terminal type is needed to draw the screen";
+    return nullptr;
+  }
+  UseUtf8Locale();
+
+  // The shell's modes, for a signal handler to put back.
+  if (options.handleSignals) {
+    gRestore = RestoreState{};
+    gRestore.outFd = impl->outFd;
+    for (int fd : {impl->inFd, impl->outFd}) {
+      if (isatty(fd) && tcgetattr(fd, &gRestore.shellModes) == 0) {
+        gRestore.ttyFd = fd;
+        gRestore.haveModes = true;
+        break;
+      }
+    }
+  }
+
+  impl->screen = newterm(type, impl->out, impl->in);
+  if (impl->screen == nullptr) {
+    error = std::string("cannot use the terminal type \"") + type + "\"";
+    return nullptr;
+  }
+  impl->Select();
+  if (Cap("cup").empty()) {
+    error = std::string("the terminal type \"") + type + "\" cannot place the cursor";
+    return nullptr;
+  }
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  set_escdelay(25);
+  if (has_colors() && start_color() == OK) {
+    impl->defaultColours = use_default_colors() == OK;
+    if (COLORS >= 16 && COLOR_PAIRS >= 256)
+      impl->mode = ColourMode::kSixteen;
+    else if (COLORS >= 8 && COLOR_PAIRS >= 64)
+      impl->mode = ColourMode::kEight;
+  }
+  if (!Cap("kmous").empty()) {
+    mouseinterval(0);  // presses and releases as they come, no click detection
+    impl->mouse =
+        mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | REPORT_MOUSE_POSITION, nullptr) != 0;
+    impl->buttonEventsDue = impl->mouse;
+  }
+  impl->CheckSize();
+  if (options.handleSignals) {
+    impl->BuildRestoreSequence();
+    impl->InstallSignals();
+  }
+  return std::unique_ptr<CursesTerminal>(new CursesTerminal(std::move(impl)));
+}
+
+CursesTerminal::CursesTerminal(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+CursesTerminal::~CursesTerminal() = default;
+
+void CursesTerminal::Present(const Screen& screen) {
+  impl_->Present(screen);
+}
+
+std::optional<Event> CursesTerminal::Poll(int timeoutMs) {
+  return impl_->Poll(timeoutMs);
+}
+
+void CursesTerminal::Beep() {
+  impl_->Select();
+  beep();
+}
+
+void CursesTerminal::Suspend() {
+  Impl& t = *impl_;
+  if (t.suspended) return;
+  t.Select();
+  if (t.mouse) WriteAll(t.outFd, kButtonEventsOff.data(), kButtonEventsOff.size());
+  def_prog_mode();
+  endwin();
+  t.suspended = true;
+  t.buttonDown = false;
+  gSuspended = 1;
+}
+
+void CursesTerminal::Resume() {
+  Impl& t = *impl_;
+  if (!t.suspended) return;
+  t.Select();
+  reset_prog_mode();
+  t.suspended = false;
+  gSuspended = 0;
+  t.full = true;
+  t.cursorShown = -1;
+  t.buttonEventsDue = t.mouse;
+  t.CheckSize();
+}
+
+ColourMode CursesTerminal::colourMode() const {
+  return impl_->mode;
+}
+
+}  // namespace qf

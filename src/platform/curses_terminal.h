@@ -1,0 +1,66 @@
+// The terminal for people: ncursesw on the controlling terminal (or on given streams).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "platform/terminal.h"
+
+namespace qf {
+
+struct CursesOptions {
+  FILE* in = nullptr;              // default: stdin
+  FILE* out = nullptr;             // default: stdout
+  const char* termType = nullptr;  // default: $TERM
+  // Restore the terminal on SIGINT, SIGTERM, SIGHUP and on a crash. Only one terminal at a time
+  // may have this.
+  bool handleSignals = true;
+  // After Esc, how long a digit may take to count as a function key (Esc 1 is F1, Esc 0 F10).
+  // A letter must follow within kAltDelayMs to count as Alt+letter.
+  int escDigitDelayMs = 300;
+};
+
+// How the terminal can show the sixteen PC colours.
+enum class ColourMode : uint8_t {
+  kMono,     // no colours: reverse video on light backgrounds, bold for bright text
+  kEight,    // bright foregrounds by bold, bright backgrounds as their normal colour
+  kSixteen,  // every colour as it is
+};
+
+// The curses look of a PC colour pair: curses colour numbers (-1 in kMono) and attributes.
+struct CellLook {
+  int fg = -1, bg = -1;
+  bool bold = false, dim = false, reverse = false;
+  friend bool operator==(const CellLook&, const CellLook&) = default;
+};
+CellLook LookOf(ColourMode mode, int fg, int bg);
+
+class CursesTerminal : public Terminal {
+ public:
+  static constexpr int kAltDelayMs = 50;
+
+  // Takes over the terminal (alternate screen, raw keys, mouse reporting). Returns nothing and
+  // says why in `error` when it cannot (unknown terminal type, for one).
+  static std::unique_ptr<CursesTerminal> Open(const CursesOptions& options, std::string& error);
+  // Gives the terminal back as it was found.
+  ~CursesTerminal() override;
+  CursesTerminal(const CursesTerminal&) = delete;
+  CursesTerminal& operator=(const CursesTerminal&) = delete;
+
+  void Present(const Screen& screen) override;
+  std::optional<Event> Poll(int timeoutMs) override;
+  void Beep() override;
+  void Suspend() override;
+  void Resume() override;
+
+  ColourMode colourMode() const;
+
+ private:
+  struct Impl;
+  explicit CursesTerminal(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace qf

@@ -1,0 +1,353 @@
+// The ncursesw terminal on a pseudo-terminal: bytes a terminal sends come in as events, the
+// screen goes out as UTF-8, and the terminal is put back on every way out.
+#include "platform/curses_terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace qf {
+namespace {
+
+using namespace std::chrono_literals;
+
+winsize Size80x25() {
+  winsize ws{};
+  ws.ws_row = 25;
+  ws.ws_col = 80;
+  return ws;
+}
+
+// A terminal on a pty whose other end the test writes keys into and reads the output from.
+class PtyTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    winsize ws = Size80x25();
+    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &ws), 0);
+    in_ = fdopen(slave_, "r");
+    out_ = fdopen(dup(slave_), "w");
+    drain_ = std::thread([this] {
+      char buf[4096];
+      for (;;) {
+        ssize_t n = read(master_, buf, sizeof buf);
+        if (n <= 0) return;
+        std::lock_guard<std::mutex> lock(mutex_);
+        output_.append(buf, static_cast<size_t>(n));
+      }
+    });
+    std::string error;
+    CursesOptions options{in_, out_, "xterm", false, 300};
+    terminal_ = CursesTerminal::Open(options, error);
+    ASSERT_TRUE(terminal_) << error;
+  }
+
+  void TearDown() override {
+    terminal_.reset();
+    if (in_) fclose(in_);
+    if (out_) fclose(out_);
+    if (drain_.joinable()) drain_.join();
+    close(master_);
+  }
+
+  void Send(std::string_view bytes) {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+
+  Event Next() {
+    std::optional<Event> e = terminal_->Poll(3000);
+    return e ? *e : Event::Of(Key::kNone);
+  }
+
+  // The output since the last call, once it has stopped growing.
+  std::string NewOutput() {
+    size_t size = 0;
+    for (int quiet = 0; quiet < 5;) {
+      std::this_thread::sleep_for(10ms);
+      std::lock_guard<std::mutex> lock(mutex_);
+      quiet = output_.size() == size ? quiet + 1 : 0;
+      size = output_.size();
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::string fresh = output_.substr(seen_);
+    seen_ = output_.size();
+    return fresh;
+  }
+
+  int master_ = -1, slave_ = -1;
+  FILE* in_ = nullptr;
+  FILE* out_ = nullptr;
+  std::thread drain_;
+  std::mutex mutex_;
+  std::string output_;
+  size_t seen_ = 0;
+  std::unique_ptr<CursesTerminal> terminal_;
+};
+
+TEST_F(PtyTerminal, KeysFromTerminalBytes) {
+  struct Case {
+    const char* bytes;
+    Event event;
+  };
+  const Case cases[] = {
+      {"a", Event::Char('a')},
+      {"\xC3\xA9", Event::Char(130)},      // é
+      {"\xE2\x96\x91", Event::Char(176)},  // light shade
+      {"\xC2\xB0", Event::Char(248)},      // degree sign
+      {"\xCE\xB2", Event::Char(225)},      // beta, drawn as the sharp s
+      {"\r", Event::Of(Key::kEnter)},
+      {"\t", Event::Of(Key::kTab)},
+      {"\033[Z", Event::Of(Key::kBackTab)},
+      {"\033OA", Event::Of(Key::kUp)},
+      {"\033OD", Event::Of(Key::kLeft)},
+      {"\033OH", Event::Of(Key::kHome)},
+      {"\033OF", Event::Of(Key::kEnd)},
+      {"\033[5~", Event::Of(Key::kPageUp)},
+      {"\033[6~", Event::Of(Key::kPageDown)},
+      {"\033[2~", Event::Of(Key::kInsert)},
+      {"\033[3~", Event::Of(Key::kDelete)},
+      {"\x7F", Event::Of(Key::kBackspace)},
+      {"\b", Event::Of(Key::kBackspace)},
+      {"\033OP", Event::F(1)},
+      {"\033[21~", Event::F(10)},
+      {"\x18", Event::Ctrl('X')},
+      {"\x03", Event::Ctrl('C')},
+      {"\x1A", Event::Ctrl('Z')},
+      {"\033f", Event::Alt('F')},
+      {"\033X", Event::Alt('X')},
+      {"\0333", Event::F(3)},
+      {"\0330", Event::F(10)},
+  };
+  for (const Case& c : cases) {
+    Send(c.bytes);
+    Event e = Next();
+    EXPECT_EQ(e, c.event) << "bytes " << ::testing::PrintToString(std::string(c.bytes)) << " gave "
+                          << Describe(e);
+  }
+}
+
+TEST_F(PtyTerminal, EscapeTiming) {
+  // A lone Esc is Escape, also when another Esc follows.
+  Send("\033");
+  EXPECT_EQ(Next(), Event::Of(Key::kEscape));
+  Send("\033\033");
+  EXPECT_EQ(Next(), Event::Of(Key::kEscape));
+  EXPECT_EQ(Next(), Event::Of(Key::kEscape));
+  // A digit typed a little after Esc is still a function key; a letter is not Alt any more.
+  auto typeLate = [this](const char* key) {
+    return std::thread([this, key] {
+      std::this_thread::sleep_for(120ms);
+      Send(key);
+    });
+  };
+  Send("\033");
+  std::thread late = typeLate("5");
+  EXPECT_EQ(Next(), Event::F(5));
+  late.join();
+  Send("\033");
+  late = typeLate("f");
+  EXPECT_EQ(Next(), Event::Of(Key::kEscape));
+  late.join();
+  EXPECT_EQ(Next(), Event::Char('f'));
+  // Esc and then a key of its own: both arrive.
+  Send("\033\033OB");
+  EXPECT_EQ(Next(), Event::Of(Key::kEscape));
+  EXPECT_EQ(Next(), Event::Of(Key::kDown));
+}
+
+TEST_F(PtyTerminal, CharacterWithoutCodeBeepsAndIsDropped) {
+  terminal_->Present(Screen());
+  NewOutput();
+  Send(
+      "\xE2\x82\xAC"
+      "a");  // the euro sign has no code
+  EXPECT_EQ(Next(), Event::Char('a'));
+  EXPECT_NE(NewOutput().find('\a'), std::string::npos);
+}
+
+TEST_F(PtyTerminal, MousePressDragRelease) {
+  Send("\033[<0;12;7M");
+  EXPECT_EQ(Next(), Event::Mouse(Key::kMouseDown, 7, 12));
+  Send("\033[<32;13;7M");
+  EXPECT_EQ(Next(), Event::Mouse(Key::kMouseDrag, 7, 13));
+  Send("\033[<0;13;8m");
+  EXPECT_EQ(Next(), Event::Mouse(Key::kMouseUp, 8, 13));
+  // A release with no press before it, and moves without a button, are not reported.
+  Send("\033[<0;5;5m\033[<35;6;6Ma");
+  EXPECT_EQ(Next(), Event::Char('a'));
+}
+
+TEST_F(PtyTerminal, PresentSendsChangedCellsAndAllAfterResume) {
+  Screen s;
+  s.Print(3, 10, "Quillfin", 7, 0);
+  s.Put(5, 5, 218, 7, 0);   // top left corner
+  s.Put(5, 6, 234, 15, 1);  // omega
+  terminal_->Present(s);
+  std::string first = NewOutput();
+  EXPECT_NE(first.find("Quillfin"), std::string::npos);
+  EXPECT_NE(first.find("\u250C"), std::string::npos);
+  EXPECT_NE(first.find("\u03A9"), std::string::npos);
+
+  terminal_->Present(s);
+  EXPECT_EQ(NewOutput(), "");
+
+  s.Put(20, 40, 'X', 7, 0);
+  terminal_->Present(s);
+  std::string change = NewOutput();
+  EXPECT_NE(change.find('X'), std::string::npos);
+  EXPECT_EQ(change.find("Quillfin"), std::string::npos);
+
+  terminal_->Suspend();
+  NewOutput();
+  terminal_->Resume();
+  terminal_->Present(s);
+  std::string again = NewOutput();
+  EXPECT_NE(again.find("Quillfin"), std::string::npos);
+  EXPECT_NE(again.find("\u250C"), std::string::npos);
+}
+
+TEST(CursesTerminalInput, EndOfInputIsHangup) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  winsize ws = Size80x25();
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &ws), 0);
+  fcntl(master, F_SETFL, O_NONBLOCK);
+  FILE* in = fdopen(fds[0], "r");
+  FILE* out = fdopen(slave, "w");
+  {
+    std::string error;
+    auto terminal = CursesTerminal::Open(CursesOptions{in, out, "xterm", false, 300}, error);
+    ASSERT_TRUE(terminal) << error;
+    ASSERT_EQ(write(fds[1], "z", 1), 1);
+    close(fds[1]);
+    EXPECT_EQ(terminal->Poll(-1), Event::Char('z'));
+    EXPECT_EQ(terminal->Poll(-1), Event::Of(Key::kHangup));
+    EXPECT_EQ(terminal->Poll(0), Event::Of(Key::kHangup));
+  }
+  fclose(in);
+  fclose(out);
+  close(master);
+}
+
+TEST(CursesLook, ColoursForWhatTheTerminalHas) {
+  // Curses colour numbers: 0 black, 1 red, 2 green, 3 yellow, 4 blue, 5 magenta, 6 cyan, 7 white.
+  struct Case {
+    ColourMode mode;
+    int fg, bg;
+    CellLook look;
+  };
+  const Case cases[] = {
+      {ColourMode::kSixteen, 15, 1, {15, 4, false, false, false}},
+      {ColourMode::kSixteen, 0, 6, {0, 3, false, false, false}},  // brown
+      {ColourMode::kSixteen, 14, 3, {11, 6, false, false, false}},
+      {ColourMode::kSixteen, 12, 5, {9, 5, false, false, false}},
+      {ColourMode::kEight, 15, 1, {7, 4, true, false, false}},
+      {ColourMode::kEight, 8, 7, {0, 7, true, false, false}},    // grey is bold black
+      {ColourMode::kEight, 0, 11, {0, 6, false, false, false}},  // bright background: normal one
+      {ColourMode::kMono, 0, 7, {-1, -1, false, false, true}},
+      {ColourMode::kMono, 15, 7, {-1, -1, true, false, true}},
+      {ColourMode::kMono, 8, 7, {-1, -1, false, true, true}},
+      {ColourMode::kMono, 7, 0, {-1, -1, false, false, false}},
+      {ColourMode::kMono, 15, 1, {-1, -1, true, false, false}},
+      {ColourMode::kMono, 0, 3, {-1, -1, false, false, true}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(LookOf(c.mode, c.fg, c.bg), c.look)
+        << "mode " << static_cast<int>(c.mode) << " fg " << c.fg << " bg " << c.bg;
+}
+
+// --- Signals: a child process takes over a pty and is stopped by a signal; the pty's modes must
+// be the ones it found, and the alternate screen and mouse reporting must be switched off.
+
+bool SameModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+std::string ReadAvailable(int fd) {
+  std::string s;
+  char buf[4096];
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 200) <= 0 || !(p.revents & POLLIN)) return s;
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) return s;
+    s.append(buf, static_cast<size_t>(n));
+  }
+}
+
+TEST(CursesSignals, TerminalRestoredOnEndAndCrashSignals) {
+  struct Case {
+    int sig;
+    bool crash;  // dies of the signal itself rather than exiting with 128 + signal
+  };
+  const Case cases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGHUP, false}, {SIGSEGV, true},
+                        {SIGBUS, true},  {SIGFPE, true},   {SIGILL, true},  {SIGABRT, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(strsignal(c.sig));
+    winsize ws = Size80x25();
+    int master = -1, slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &ws), 0);
+    termios before{};
+    ASSERT_EQ(tcgetattr(slave, &before), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      // No core files from the crash cases.
+      struct rlimit none {};
+      setrlimit(RLIMIT_CORE, &none);
+      FILE* in = fdopen(slave, "r");
+      FILE* out = fdopen(dup(slave), "w");
+      std::string error;
+      auto terminal = CursesTerminal::Open(CursesOptions{in, out, "xterm", true, 300}, error);
+      if (!terminal) _exit(99);
+      Screen s;
+      s.Print(1, 1, "running", 7, 0);
+      terminal->Present(s);
+      raise(c.sig);
+      _exit(98);
+    }
+    std::string output;
+    int status = 0;
+    for (;;) {
+      output += ReadAvailable(master);
+      pid_t done = waitpid(pid, &status, WNOHANG);
+      if (done == pid) break;
+    }
+    output += ReadAvailable(master);
+    if (c.crash) {
+      ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+      EXPECT_EQ(WTERMSIG(status), c.sig);
+    } else {
+      ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+      EXPECT_EQ(WEXITSTATUS(status), 128 + c.sig);
+    }
+    termios after{};
+    ASSERT_EQ(tcgetattr(slave, &after), 0);
+    EXPECT_TRUE(SameModes(before, after));
+    size_t ran = output.find("running");
+    ASSERT_NE(ran, std::string::npos);
+    std::string tail = output.substr(ran);
+    EXPECT_NE(tail.find("\033[?1049l"), std::string::npos) << "alternate screen left";
+    EXPECT_NE(tail.find("\033[?1000l"), std::string::npos) << "mouse reporting off";
+    EXPECT_NE(tail.find("\033[?12l\033[?25h"), std::string::npos) << "cursor shown";
+    close(master);
+    close(slave);
+  }
+}
+
+}  // namespace
+}  // namespace qf
