@@ -1,16 +1,25 @@
 // The Quillfin: an electronic numbers book of LORAN-C waypoints.
-#include "platform/headless_terminal.h"
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "platform/curses_terminal.h"
 #include "shell/context.h"
 #include "shell/program.h"
 
 int main() {
+  std::string error;
+  std::unique_ptr<qf::CursesTerminal> terminal = qf::CursesTerminal::Open({}, error);
+  if (!terminal) {
+    std::fprintf(stderr, "quillfin: %s\n", error.c_str());
+    return 1;
+  }
   qf::ConfigRecord config;
   qf::ColourScheme colours = qf::kColourPalette;
   qf::BookBuffers book;
   qf::TripletGeometry triplet;
   qf::Dos dos = qf::Dos::FromEnvironment();
-  qf::HeadlessTerminal terminal;  // until the curses terminal lands
-  qf::Ui ui(terminal);
+  qf::Ui ui(*terminal);
   qf::Context ctx{config, colours, book, triplet, ui, dos};
   return qf::RunProgram(ctx);
 }

@@ -1,8 +1,199 @@
-// Placeholder until the book dialogs land: returns at once.
+// Config: Data File. Lists the books on the data drive, checks a chosen one, or creates a new
+// book for a suffix, triplet and correction the user gives.
+#include "books/choose_book.h"
+
+#include <algorithm>
+
+#include "books/book_file.h"
 #include "books/commands.h"
+#include "loran/dialog_colours.h"
+#include "loran/dialogs.h"
+#include "loran/formats.h"
+#include "shell/context.h"
+#include "shell/menus.h"
 
 namespace qf {
+namespace {
 
-void ChooseBook(Context&) {}
+constexpr int kShownEntries = 10;
+enum : int { kOkButton = 1, kScrollBar = 3, kClickArea = 4 };
+
+struct ListKey {
+  Key key;
+  int (*select)(int s, int n);
+};
+constexpr ListKey kListKeys[] = {
+    {Key::kDown, [](int s, int n) { return s < n ? s + 1 : s; }},
+    {Key::kTab, [](int s, int n) { return s < n ? s + 1 : s; }},
+    {Key::kUp, [](int s, int) { return s > 1 ? s - 1 : s; }},
+    {Key::kBackTab, [](int s, int) { return s > 1 ? s - 1 : s; }},
+    {Key::kHome, [](int, int) { return 1; }},
+    {Key::kEnd, [](int, int n) { return n; }},
+    {Key::kPageUp, [](int s, int) { return s > 10 ? s - 10 : 1; }},
+    {Key::kPageDown, [](int s, int n) { return s < n - 9 ? s + 10 : n; }},
+};
+
+}  // namespace
+
+BookListView BookListView::Start(int entries) {
+  BookListView v;
+  v.n = entries;
+  v.bottom = std::min(kShownEntries, entries);
+  return v;
+}
+
+void BookListView::Apply(const DialogEvent& e) {
+  int s = selected;
+  switch (e.kind) {
+    case DialogEvent::kKey:
+      for (const ListKey& k : kListKeys)
+        if (e.input.key == k.key) s = k.select(selected, n);
+      break;
+    case DialogEvent::kScrollUp:
+      if (e.id == kScrollBar && s > 1) --s;
+      break;
+    case DialogEvent::kScrollDown:
+      if (e.id == kScrollBar && s < n) ++s;
+      break;
+    case DialogEvent::kScrollTrack:
+      if (e.id == kScrollBar)
+        s = static_cast<int>(RoundHalfEven(static_cast<long double>(e.position) * n / 10));
+      break;
+    case DialogEvent::kArea:
+      if (e.id == kClickArea) s = top + e.row - 1;
+      break;
+    default:
+      break;
+  }
+  if (s >= 1 && s <= n) selected = s;  // a track position or row with no entry selects nothing
+  Adjust();
+}
+
+void BookListView::Adjust() {
+  if (n <= kShownEntries) {
+    top = 1;
+    bottom = n;
+    return;
+  }
+  if (selected < top) {
+    top = selected;
+    bottom = std::min(selected + 9, n);
+  }
+  if (selected > bottom) {
+    bottom = selected;
+    top = selected - 9;
+    if (top < 1) {
+      top = 1;
+      bottom = kShownEntries;
+    }
+  }
+  bottom = std::min(bottom, n);
+}
+
+namespace {
+
+// The BookList window; the accepted entry, or nothing for Escape.
+std::optional<int> RunBookList(Context& ctx, const std::vector<std::string>& entries) {
+  const ColourScheme& c = ctx.colours;
+  Window w(ctx.ui, 1,
+           {{6, 33, 17, 46}, FrameStyle::kSingle, "Data Books", true, WindowColoursOf(c)});
+  w.Separator(11);
+  w.AddButton(kOkButton, 12, 5, "OK", true);
+  w.AddVScrollBar(kScrollBar, 15, 0, 11, 10);
+  w.SetThumb(kScrollBar, 1);
+  w.AddArea(kClickArea, 1, 2, 11, 13);
+  w.SetFocus(kNoControl);
+  BookListView view = BookListView::Start(static_cast<int>(entries.size()));
+  for (;;) {
+    for (int row = 1; row <= kShownEntries; ++row) {
+      w.ClearRow(row);
+      const int i = view.top + row - 1;
+      if (i > view.bottom) continue;
+      w.Print(row, 2, entries[i - 1], i == view.selected ? c.highlight : c.windowFore,
+              c.windowBack);
+    }
+    DialogEvent e = w.NextEvent();
+    if ((e.kind == DialogEvent::kButton && e.id == kOkButton) || e.IsKey(Key::kEnter))
+      return view.selected;
+    if (e.IsKey(Key::kEscape)) return std::nullopt;
+    view.Apply(e);
+  }
+}
+
+void SelectCurrentBook(Context& ctx, const std::string& suffix) {
+  ctx.config.bookSuffix = suffix;
+  ctx.config.gri = ctx.book.control.gri;
+  ctx.config.secondary1 = ctx.book.control.secondary1;
+  ctx.config.secondary2 = ctx.book.control.secondary2;
+  SetBookItemsEnabled(ctx.ui, true);
+  PrintStatusFields(ctx);
+}
+
+// Makes the listed book current when it is one; false after the alert when it is not.
+bool ChooseExistingBook(Context& ctx, const std::string& entry) {
+  const std::string suffix = SuffixOf(entry);
+  BookControlRecord control;
+  BookError e = CheckBookFile(ctx.dos, BookFileName(ctx.config.dataDrive, suffix), control);
+  if (e.kind == BookError::kNotBook) {
+    Alert(ctx.ui,
+          "QF50BOOK." + suffix +
+              " not in QF50 data file format.| Please select another data book!|"
+              "Only Quillfin electronic numbers books should be|"
+              "named QF50BOOK.xxx.  Rename file as soon as possible.",
+          AlertStyle::kCentred, {10, 10, 16, 70});
+    return false;
+  }
+  if (!e.ok()) {
+    ShowBookError(ctx.ui, e);
+    return false;
+  }
+  ctx.book.control = control;
+  SelectCurrentBook(ctx, suffix);
+  return true;
+}
+
+void CreateNewBook(Context& ctx, const std::vector<std::string>& books) {
+  const ConfigRecord before = ctx.config;
+  std::optional<std::string> suffix = AskNewSuffix(ctx, books);
+  if (!suffix) return;
+  ctx.config.bookSuffix = *suffix;
+  ChooseTriplet(ctx.ui, ctx.config, ctx.colours);
+  AskMagneticCorrection(ctx.ui, ctx.config, ctx.colours);
+
+  // A cancelled pair window can leave letters that the new chain does not have; such a book
+  // could never be opened, so it is not created.
+  TripletGeometry check;
+  BookError e;
+  if (SetUpTriplet(check, 0, ctx.config.TripletCode()) != TripletStatus::kOk) {
+    ShowTripletError(ctx.ui, ctx.config.TripletCode());
+    e.kind = BookError::kNoTriplet;
+  } else if (e = CreateBook(ctx); !e.ok()) {
+    ShowBookError(ctx.ui, e);
+  }
+  if (!e.ok()) {
+    ctx.config = before;
+    PrintStatusFields(ctx);
+    return;
+  }
+  SetBookItemsEnabled(ctx.ui, true);
+  PrintStatusFields(ctx);
+}
+
+}  // namespace
+
+void ChooseBook(Context& ctx) {
+  const std::vector<std::string> books = ctx.dos.Find(ctx.config.dataDrive + "QF50BOOK.*");
+  std::vector<std::string> entries = books;
+  entries.push_back("Make Another");
+  for (;;) {
+    std::optional<int> s = RunBookList(ctx, entries);
+    if (!s) return;
+    if (*s == static_cast<int>(entries.size())) {
+      CreateNewBook(ctx, books);
+      return;
+    }
+    if (ChooseExistingBook(ctx, entries[*s - 1])) return;
+  }
+}
 
 }  // namespace qf

@@ -1,8 +1,40 @@
-// Placeholder until the book dialogs land: returns at once.
+// Run: Delete a Waypoint. Removes one page; every later page moves down one.
+#include "books/book_file.h"
 #include "books/commands.h"
+#include "books/select_page.h"
+#include "shell/context.h"
 
 namespace qf {
 
-void DeleteWaypoint(Context&) {}
+void DeleteWaypoint(Context& ctx) {
+  Book book(ctx);
+  if (BookError e = book.Open(Book::Access::kWrite); !e.ok()) {
+    ShowBookError(ctx.ui, e);
+    return;
+  }
+  if (ctx.config.expertMode == 1 &&
+      Alert(ctx.ui,
+            "                 DELETE WAYPOINT RECORD|"
+            "   This function deletes an individual record from the current data "
+            "file and moves every record above it down one position to fill in "
+            "the space left by the deleted record.| | Do NOT stop this process"
+            " while it is operating or you may lose ALL data in the file.| |"
+            "   Be sure you have current backup of this file before proceeding!!",
+            AlertStyle::kWrap, {7, 13, 20, 67}, {"Continue", "Exit Delete"}) == 2)
+    return;
+  if (book.lastRecord() < 2) {
+    Alert(ctx.ui, "There are no waypoints in this book to delete!", AlertStyle::kCentred,
+          {11, 15, 13, 65});
+    return;
+  }
+  std::optional<int> record = SelectPage(ctx);
+  if (!record) return;
+  if (BookError e = book.DeletePage(*record); !e.ok()) {
+    ShowBookError(ctx.ui, e);
+    return;
+  }
+  book.Close();
+  Alert(ctx.ui, "Record Deleted!", AlertStyle::kCentred, {11, 30, 13, 50});
+}
 
 }  // namespace qf

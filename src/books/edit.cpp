@@ -1,8 +1,235 @@
-// Placeholder until the book dialogs land: returns at once.
+// Run: Edit a Waypoint. Shows one page at a time with its notes; name, type, memory, comments,
+// flags and notes can be changed, the coordinates only shown.
+#include <algorithm>
+#include <array>
+
+#include "books/book_file.h"
 #include "books/commands.h"
+#include "books/page_fields.h"
+#include "books/select_page.h"
+#include "loran/dialog_colours.h"
+#include "shell/context.h"
 
 namespace qf {
+namespace {
 
-void EditWaypoints(Context&) {}
+// The dialog's results, as kept in resultCode.
+enum : int16_t { kSaved = 0, kNext = 4, kPrev = 8, kSearch = 12, kLeave = 99 };
+// RunForm ends on a non-zero action, so SAVE has its own.
+constexpr int kSaveAction = 1;
+
+constexpr Control kExit = Button(1), kSave = Button(2), kNextButton = Button(3),
+                  kPrevButton = Button(4), kSearchButton = Button(5);
+constexpr Control F(int n) {
+  return Field(n);
+}
+constexpr int kNotesField = 14;
+
+constexpr FocusRow kEditMoves[] = {
+    // at      enter        tab          backTab            up        down       left   right
+    {F(5), To(F(6)), To(F(6)), To(kSearchButton), kStay, To(F(6)), kStay, kStay},
+    {F(6), To(F(7)), To(F(7)), To(F(5)), To(F(5)), To(F(8)), kStay, kStay},
+    {F(7), To(F(8)), To(F(8)), To(F(6)), To(F(6)), To(F(8)), kStay, kStay},
+    {F(8), To(F(9)), To(F(9)), To(F(7)), To(F(7)), To(F(9)), kStay, kStay},
+    {F(9), To(F(10)), To(F(10)), To(F(8)), To(F(8)), To(F(14)), kStay, kStay},
+    {F(10), To(F(11)), To(F(11)), To(F(9)), To(F(9)), To(F(14)), kStay, kStay},
+    {F(11), To(F(12)), To(F(12)), To(F(10)), To(F(10)), To(F(14)), kStay, kStay},
+    {F(12), To(F(13)), To(F(13)), To(F(11)), To(F(11)), To(F(14)), kStay, kStay},
+    {F(13), To(F(14)), To(F(14)), To(F(12)), To(F(12)), To(F(14)), kStay, kStay},
+    {F(14), To(kExit), To(kExit), To(F(13)), kStay, To(kExit), kStay, kStay},
+    // at             enter              tab                 backTab             up
+    //                down       left                right
+    {kExit, Act(kLeave), To(kSave), To(F(14)), To(F(9)), To(F(5)), To(kSearchButton), To(kSave)},
+    {kSave, Act(kSaveAction), To(kNextButton), To(kExit), To(F(10)), To(F(5)), To(kExit),
+     To(kNextButton)},
+    {kNextButton, Act(kNext), To(kPrevButton), To(kSave), To(F(11)), To(F(5)), To(kSave),
+     To(kPrevButton)},
+    {kPrevButton, Act(kPrev), To(kSearchButton), To(kNextButton), To(F(12)), To(F(5)),
+     To(kNextButton), To(kSearchButton)},
+    {kSearchButton, Act(kSearch), To(F(5)), To(kPrevButton), To(F(13)), To(F(5)), To(kPrevButton),
+     To(F(14))},
+};
+
+struct FieldSpec {
+  int id, row, col, width, maxLength;
+};
+constexpr FieldSpec kEditFields[] = {
+    {5, 5, 23, 21, 20}, {6, 7, 19, 2, 1},     {7, 7, 58, 3, 2},   {8, 9, 18, 31, 30},
+    {9, 11, 15, 2, 1},  {10, 11, 27, 2, 1},   {11, 11, 39, 2, 1}, {12, 11, 51, 2, 1},
+    {13, 11, 63, 2, 1}, {14, 13, 2, 65, 256},
+};
+
+struct Label {
+  int row, col;
+  const char* text;
+};
+constexpr Label kEditLabels[] = {
+    {5, 8, "Waypoint name: "}, {7, 3, "Structure Type: "}, {7, 44, "Loran Memory: "},
+    {9, 8, "Comments: "},      {11, 8, "Flag1: "},         {11, 20, "Flag2: "},
+    {11, 32, "Flag3: "},       {11, 44, "Flag4: "},        {11, 56, "Flag5: "},
+    {12, 2, "Notes:"},
+};
+
+std::string Fixed(double v) {
+  return FormatFixed(v, 5, 2);
+}
+
+// The text each edit field starts with.
+std::array<std::string, 10> FieldTexts(const WaypointRecord& p, const NotesRecord& n) {
+  std::array<std::string, 10> t;
+  t[0] = Trimmed(p.name);
+  t[1] = std::to_string(p.structureType);
+  t[2] = std::to_string(p.loranMemory);
+  t[3] = Trimmed(p.comments);
+  for (int i = 0; i < 5; ++i) t[4 + i] = Trimmed(p.flags.substr(i, 1));
+  t[9] = Trimmed(n.notesText);
+  return t;
+}
+
+// The edit dialog over the page and notes buffers. On SAVE the page buffer takes the typed
+// fields and `notes` the typed notes text; the notes buffer is left to the caller.
+int16_t RunEditDialog(Context& ctx, std::string& notes) {
+  WaypointRecord& p = ctx.book.page;
+  const BookControlRecord& c = ctx.book.control;
+  Window w(ctx.ui, 1,
+           {{5, 7, 19, 73}, FrameStyle::kSingle, "Edit Data ", true, WindowColoursOf(ctx.colours)});
+  w.Print(1, 20, c.gri + c.secondary1);
+  w.Print(1, 48, c.gri + c.secondary2);
+  w.Print(2, 8, "Loran TD1: " + Fixed(p.td1));
+  w.Print(2, 36, "Loran TD2: " + Fixed(p.td2));
+  w.Print(3, 8, " Latitude: " + Fixed(p.latitudeDdmm));
+  w.Print(3, 36, "Longitude: " + Fixed(p.longitudeDdmm));
+  for (const Label& l : kEditLabels) w.Print(l.row, l.col, l.text);
+  w.PrintHighlight(7, 22, StructureScreenName(p.structureType));
+  w.Separator(14);
+  const std::array<std::string, 10> texts = FieldTexts(p, ctx.book.notes);
+  for (int i = 0; i < 10; ++i) {
+    const FieldSpec& f = kEditFields[i];
+    w.AddField(f.id, f.row, f.col, f.width, f.maxLength, texts[i], FieldColoursOf(ctx.colours));
+  }
+  w.AddButton(kExit.id, 15, 5, "Exit", true);
+  w.AddButton(kSave.id, 15, 17, "SAVE");
+  w.AddButton(kNextButton.id, 15, 30, "Next");
+  w.AddButton(kPrevButton.id, 15, 42, "Prev");
+  w.AddButton(kSearchButton.id, 15, 54, "Search");
+  w.SetFocus(F(5));
+  const int action = RunForm(w, {kEditMoves, kLeave, false});
+  if (action != kSaveAction) return static_cast<int16_t>(action);
+
+  p.name = w.FieldText(5);
+  p.structureType = IntegerValue(w.FieldText(6));
+  p.loranMemory = IntegerValue(w.FieldText(7));
+  p.comments = w.FieldText(8);
+  for (int i = 0; i < 5; ++i) SetFlag(p, i, w.FieldText(9 + i));
+  notes = w.FieldText(kNotesField);
+  return kSaved;
+}
+
+// Stores the page at `record` with its notes text; a first non-blank text gets a notes record.
+// A full notes file still lets the rest of the page be saved.
+bool SavePage(Context& ctx, Book& book, int record, const std::string& notes) {
+  if (book.page().notesRecord == 0 && !Trimmed(notes).empty()) {
+    if (BookError e = book.AllocateNotes(record); !e.ok()) ShowBookError(ctx.ui, e);
+  }
+  BookError e = book.WritePage(record);
+  if (e.ok() && book.page().notesRecord > 0) {
+    book.notes().notesText = notes.substr(0, 254);
+    e = book.WriteNotes(book.page().notesRecord);
+  }
+  if (!e.ok()) ShowBookError(ctx.ui, e);
+  return e.ok();
+}
+
+void ExplainEdit(Ui& ui) {
+  Alert(ui,
+        "EDIT DATA RECORD||Enter your waypoint information into the fields|"
+        "shown. Use arrow keys to select field to change.|"
+        "The <ESC> key will exit this function immediately.|"
+        "<EXIT> will leave this function without changing any data.|"
+        "<SAVE> will save the data as it appears on the screen.|"
+        "<Next> will display the next higher sequential record.|"
+        "<Prev> will display the next lower sequential record.|"
+        "<Search> will Prompt you for another record number to display.",
+        AlertStyle::kCentred, {5, 9, 17, 71});
+}
+
+// The box for a book without pages: 1 Add Data, 2 Select New File, 3 (or Escape) Exit.
+int AskWhatToDoWithEmptyBook(Context& ctx) {
+  return Alert(ctx.ui,
+               "  There is no data in QF50BOOK." + ctx.config.bookSuffix +
+                   ". You probably just| created this book and haven't put any"
+                   " waypoints into| it as yet.|"
+                   " You will have to enter some waypoint data or select|"
+                   " another data file.",
+               AlertStyle::kWrap, {10, 14, 16, 67}, {"Add Data", "Select New File", "Exit"});
+}
+
+}  // namespace
+
+void EditWaypoints(Context& ctx) {
+  Book book(ctx);
+  auto open = [&] {
+    BookError e = book.Open(Book::Access::kWrite, Book::Notes::kYes);
+    if (!e.ok()) ShowBookError(ctx.ui, e);
+    return e.ok();
+  };
+  if (!open()) return;
+  if (ctx.config.expertMode == 1) ExplainEdit(ctx.ui);
+  while (book.lastRecord() < 2) {
+    const int answer = AskWhatToDoWithEmptyBook(ctx);
+    book.Close();
+    if (answer == 1) {
+      AddWaypoints(ctx);
+      return;
+    }
+    if (answer != 2) return;
+    ChooseBook(ctx);
+    if (!open()) return;
+  }
+
+  int r = 2;
+  bool choose = true;
+  for (;;) {
+    if (choose && book.lastRecord() > 2) {
+      std::optional<int> chosen = SelectPage(ctx);
+      if (!chosen) return;
+      r = *chosen;
+    }
+    choose = false;
+    r = std::clamp(r, 2, book.lastRecord());
+    ctx.config.currentPage = static_cast<int16_t>(r);
+    ShowPageNumber(ctx, 75, r - 1);
+    BookError e = book.ReadPage(r);
+    if (e.ok()) {
+      if (book.page().notesRecord > 0)
+        e = book.ReadNotes(book.page().notesRecord);
+      else
+        book.notes() = NotesRecord{};
+    }
+    if (!e.ok()) {
+      ShowBookError(ctx.ui, e);
+      return;
+    }
+    std::string notes;
+    const int16_t result = RunEditDialog(ctx, notes);
+    ctx.config.resultCode = result;
+    switch (result) {
+      case kSaved:
+        if (!SavePage(ctx, book, r, notes)) return;
+        break;
+      case kNext:
+        ++r;
+        break;
+      case kPrev:
+        --r;
+        break;
+      case kSearch:
+        choose = true;
+        break;
+      default:
+        return;
+    }
+  }
+}
 
 }  // namespace qf

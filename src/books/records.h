@@ -12,8 +12,19 @@ namespace qf {
 inline constexpr int kBookRecordSize = 128;
 inline constexpr int kNotesRecordSize = 256;
 inline constexpr char kBookMarker[] = "QF50CTRL";
+// lastRecord and notesUsed are 16-bit: a book holds at most kMaxRecord - 1 pages and its notes
+// file at most kMaxRecord notes records.
+inline constexpr int kMaxRecord = 32767;
 
-// Text fields hold exactly their width in bytes (blank-padded code page 437).
+template <size_t N>
+constexpr std::array<uint8_t, N> Blanks() {
+  std::array<uint8_t, N> a{};
+  a.fill(' ');
+  return a;
+}
+
+// Text fields hold exactly their width in bytes (blank-padded code page 437); a default
+// record is what a new book, a new page or a cleared notes buffer holds.
 struct BookControlRecord {
   std::string marker = "QF50CTRL";  // 8
   std::string gri = "    ";         // 4
@@ -24,28 +35,28 @@ struct BookControlRecord {
   int16_t notesUsed = 0;
   double magneticCorrection = 0;
   std::string created = "        ";  // 8, MM-DD-YY
-  std::array<uint8_t, 92> reserved36{};  // spaces in a new book
+  std::array<uint8_t, 92> reserved36 = Blanks<92>();
 
   std::string TripletCode() const { return gri + secondary1 + secondary2; }
 };
 
 struct WaypointRecord {
   double td1 = 0, td2 = 0;
-  double latitude = 0, longitude = 0;  // PackedDms, west positive; latitude 0 = no position
-  std::string name;                    // 20
-  std::string triplet;                 // 6
-  std::string flags = "     ";         // 5, upper case
+  double latitude = 0, longitude = 0;       // PackedDms, west positive; latitude 0 = no position
+  std::string name = std::string(20, ' ');  // 20
+  std::string triplet = "      ";           // 6, TripletCode of the book
+  std::string flags = "     ";              // 5, upper case
   int16_t loranMemory = 0;
   int16_t notesRecord = 0;
   int16_t structureType = 0;
-  std::string comments;                  // 30
+  std::string comments = std::string(30, ' ');  // 30
   double latitudeDdmm = 0, longitudeDdmm = 0;
-  std::array<uint8_t, 13> reserved115{};  // spaces in a new page
+  std::array<uint8_t, 13> reserved115 = Blanks<13>();
 };
 
 struct NotesRecord {
   int16_t ownerRecord = 0;
-  std::string notesText;  // 254
+  std::string notesText = std::string(254, ' ');  // 254
 };
 
 BookControlRecord DecodeControl(std::span<const uint8_t, kBookRecordSize> bytes);

@@ -53,10 +53,11 @@ double NumberValue(std::string_view text) {
   if (i == std::string_view::npos) return 0;
   bool negative = false;
   if (text[i] == '+' || text[i] == '-') negative = text[i++] == '-';
+  // Fixed notation only: "1e5" reads as 1.
   double value = 0;
-  auto [end, error] =
-      std::from_chars(text.data() + i, text.data() + text.size(), value, std::chars_format::fixed);
-  if (error != std::errc{}) return 0;
+  const char* end = text.data() + text.size();
+  if (std::from_chars(text.data() + i, end, value, std::chars_format::fixed).ec != std::errc{})
+    return 0;
   return negative ? -value : value;
 }
 

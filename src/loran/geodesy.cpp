@@ -1,5 +1,6 @@
 // Second-order geodesic solutions on the ellipsoid, in reduced latitudes and west-positive
-// longitudes, and the signal travel time over a geodesic.
+// longitudes, and the signal travel time over a geodesic. Local names are the letters of the
+// series, so that code and formulae read side by side.
 #include <cmath>
 
 #include "loran/loran.h"
@@ -9,6 +10,9 @@ namespace {
 
 constexpr long double kGuard = 1e-9L;  // stands in for an exact zero divisor
 constexpr long double kF = kFlattening;
+// k (sin^2 of half the arc) below which two points are one: some 10 micrometres, far below
+// what a position can be typed to, yet above the rounding left in a station's position after
+// its round trip through the stored geometry.
 constexpr long double kSamePoint = 1e-24L;
 
 long double Reduce(long double x, long double p) {
@@ -45,11 +49,9 @@ InverseResult GeodesicInverse(long double beta1, long double lambda1, long doubl
   long double sm = std::sin(mid), cm = std::cos(mid);
   long double sHalfL = std::sin(l / 2);
 
-  long double h2 = cD * cD - sm * sm;
-  long double k = sD * sD + h2 * sHalfL * sHalfL;
-  // The same point (k is sin^2 of half the arc; 1e-24 is some 10 micrometres, far below what a
-  // position can be typed to, yet above the rounding left when a station's position comes back
-  // through its stored form). The series below divides by k. No heading is defined: north.
+  long double H = cD * cD - sm * sm;
+  long double k = sD * sD + H * sHalfL * sHalfL;
+  // The same point: the series below divides by k. No heading is defined there: north.
   if (k < kSamePoint) return {0, 0, 0};
   // Antipodes: the series divides by 1 - k. Every meridian through the poles is a shortest
   // path there; take the one over the north pole (half a meridian).
@@ -63,30 +65,30 @@ InverseResult GeodesicInverse(long double beta1, long double lambda1, long doubl
   if (root == 0) root = kGuard;
   long double sigma = 2 * std::atan(h / root);
 
-  long double u = 2 * sm * sm * cD * cD / (1 - k);
-  long double v = 2 * sD * sD * cm * cm / k;
-  long double x = u + v, y = u - v;
+  long double U = 2 * sm * sm * cD * cD / (1 - k);
+  long double V = 2 * sD * sD * cm * cm / k;
+  long double X = U + V, Y = U - V;
 
   long double sinSigma = std::sin(sigma);
-  long double t = sigma / sinSigma;
-  long double d = 4 * t * t;
-  long double e = 2 * std::cos(sigma);
-  long double a = d * e;
-  long double b = 2 * d;
-  long double c = t - (a - e) / 2;
+  long double T = sigma / sinSigma;
+  long double D = 4 * T * T;
+  long double E = 2 * std::cos(sigma);
+  long double A = D * E;
+  long double B = 2 * D;
+  long double C = T - (A - E) / 2;
 
-  long double k1 = x * (a + c * x);
-  long double k2 = y * (b + e * y);
-  long double k3 = d * x * y;
-  long double delta1 = kF * (t * x - y) / 4;
-  long double delta2 = kF * kF * (k1 - k2 + k3) / 64;
-  long double s = (t - delta1 + delta2) * sinSigma;
+  long double K1 = X * (A + C * X);
+  long double K2 = Y * (B + E * Y);
+  long double K3 = D * X * Y;
+  long double delta1 = kF * (T * X - Y) / 4;
+  long double delta2 = kF * kF * (K1 - K2 + K3) / 64;
+  long double s = (T - delta1 + delta2) * sinSigma;
 
-  long double mx = 32 * t - (20 * t - a) * x - (b + 4) * y;
-  long double f = 2 * y - (4 - x) * e;
-  long double g = kF * (t / 2 + kF * mx / 64);
-  long double q = -f * g * std::tan(l) / 4;
-  long double lm = (l + q) / 2;
+  long double Mx = 32 * T - (20 * T - A) * X - (B + 4) * Y;
+  long double F = 2 * Y - (4 - X) * E;
+  long double G = kF * (T / 2 + kF * Mx / 64);
+  long double Q = -F * G * std::tan(l) / 4;
+  long double lm = (l + Q) / 2;
 
   long double a1 = ArcTan2(sD * std::cos(lm), cm * std::sin(lm));
   long double a2 = ArcTan2(-cD * std::cos(lm), sm * std::sin(lm));
@@ -97,27 +99,27 @@ DirectResult GeodesicDirect(long double beta1, long double lambda1, long double 
                             long double s) {
   long double sA = std::sin(azimuth), cA = std::cos(azimuth);
   long double sb = std::sin(beta1), cb = std::cos(beta1);
-  long double m = -sA * cb;  // sign flipped: longitudes grow westward
-  long double fm = kF * m;
-  long double n = kF * (1 - m * m) / 4;
-  long double w = (1 - n) * (1 - n - fm * m);
-  long double u = (fm * m / 2 + 1) * n / w;
+  long double M = -sA * cb;  // sign flipped: longitudes grow westward
+  long double fM = kF * M;
+  long double n = kF * (1 - M * M) / 4;
+  long double W = (1 - n) * (1 - n - fM * M);
+  long double U = (fM * M / 2 + 1) * n / W;
   long double p = cb * cA;
   long double sigma1 = ArcTan2(p, sb);
-  long double d = s / w;
-  long double u2 = 2 * (sigma1 - d);
-  long double wc = 1 - 2 * u * std::cos(u2);
-  long double e = std::cos(u2 + d);
+  long double d = s / W;
+  long double u = 2 * (sigma1 - d);
+  long double Wc = 1 - 2 * U * std::cos(u);
+  long double e = std::cos(u + d);
   long double sinD = std::sin(d);
   long double t1 = n * n * sinD * std::cos((2 * e * e - 1) * d);
-  long double t2 = 2 * u * e * wc * sinD;
+  long double t2 = 2 * U * e * Wc * sinD;
   long double sigma = t1 - t2 + d;
   long double sS = std::sin(sigma), cS = std::cos(sigma);
   long double rest = p * cS - sb * sS;
-  long double beta2 = std::atan((sb * cS + p * sS) / std::sqrt(m * m + rest * rest));
+  long double beta2 = std::atan((sb * cS + p * sS) / std::sqrt(M * M + rest * rest));
   long double omega = ArcTan2(-sS * sA, cb * cS - sb * sS * cA);
   long double lambda2 =
-      omega - ((1 - n) * fm * sigma - fm * n * sS * std::cos(2 * sigma1 - sigma)) + lambda1;
+      omega - ((1 - n) * fM * sigma - fM * n * sS * std::cos(2 * sigma1 - sigma)) + lambda1;
   return {beta2, lambda2};
 }
 

@@ -95,23 +95,24 @@ bool TdToPosition(const TripletGeometry& g, double td1, double td2, double& lati
   }
 
   // Eliminating the distance from the master leaves P cos(theta) + Q sin(theta) = R.
-  long double pp = std::cos(alpha[1]) * c[0] * b[1] - std::cos(alpha[0]) * c[1] * b[0];
-  long double qq = std::sin(alpha[1]) * c[0] * b[1] - std::sin(alpha[0]) * c[1] * b[0];
-  long double rr = c[1] * a[0] - c[0] * a[1];
-  long double n = std::sqrt(pp * pp + qq * qq);
-  if (n == 0) return false;  // no bearing is defined
-  long double gamma = ArcTan2(qq, pp);
-  long double y = rr / n;
+  long double P = std::cos(alpha[1]) * c[0] * b[1] - std::cos(alpha[0]) * c[1] * b[0];
+  long double Q = std::sin(alpha[1]) * c[0] * b[1] - std::sin(alpha[0]) * c[1] * b[0];
+  long double R = c[1] * a[0] - c[0] * a[1];
+  long double N = std::sqrt(P * P + Q * Q);
+  if (N == 0) return false;  // no bearing is defined
+  long double gamma = ArcTan2(Q, P);
+  long double y = R / N;
   if (std::fabs(y) > 1) return false;  // the lines of position do not meet
-  long double arc = std::atan(std::sqrt(1 - y * y) / (y == 0 ? kGuard : y));
-  if (y < 0) arc += kPi;
+  long double acosY = std::atan(std::sqrt(1 - y * y) / (y == 0 ? kGuard : y));
+  if (y < 0) acosY += kPi;
 
-  long double theta = g.branchSign * arc + gamma;
+  long double theta = g.branchSign * acosY + gamma;
   long double rho = ArcTan2(c[1], a[1] + b[1] * std::cos(theta - alpha[1]));
   DirectResult fix = GeodesicDirect(g.pair[1].masterLat, g.pair[1].masterLon, theta, rho);
 
   long double latDeg = std::atan(std::tan(fix.beta2) / (1 - kFlattening)) / kRadiansPerDegree;
   long double lonDeg = fix.lambda2 / kRadiansPerDegree;
+  // A fix past the date line comes back on its other side, either way.
   if (lonDeg > 180) lonDeg -= 360;
   if (lonDeg < -180) lonDeg += 360;
   latitude = PackPosition(latDeg);

@@ -211,7 +211,8 @@ class Window {
 
   // Edit fields: `width` cells shown, at most `maxLength` characters; the text scrolls inside
   // the field; typing into a full field beeps. Insert mode is on until Insert toggles it (for
-  // all fields of the window). The insertion point starts at the beginning of the text.
+  // all fields of the window). The insertion point starts at the end of the text; the field
+  // shows the text's beginning until it has the focus.
   void AddField(int id, int row, int col, int width, int maxLength, std::string_view text = "",
                 std::optional<FieldColours> colours = std::nullopt);
   std::string FieldText(int id) const;  // exactly as typed
@@ -305,7 +306,9 @@ int RunForm(Window& window, const FormRules& rules);
 // interior row; with none given there is one "OK". Tab, Shift+Tab, Left and Right move among
 // the buttons, Enter or Space presses the focused one (the first when the box opens), a click
 // presses one. Returns the chosen button's number (1-based); Escape returns the number of the
-// button labelled "Cancel", or 0 when there is none.
+// button labelled "Cancel", or 0 when there is none. The box has a single frame, no title and
+// Ui::alertColours(); it takes the highest free handle, and with none free it beeps and answers
+// as Escape would.
 enum class AlertStyle : uint8_t { kLeft, kWrap, kCentred };
 int Alert(Ui& ui, std::string_view text, AlertStyle style, const Rect& interior,
           std::initializer_list<std::string_view> buttons = {});

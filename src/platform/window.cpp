@@ -80,7 +80,6 @@ Cell* Window::CoveringCell(int screenRow, int screenCol) {
 }
 
 void Window::Close() {
-  if (!open_) return;
   // Every cell goes back where it belongs: under the lowest window above that covers it, else
   // onto the screen.
   const Rect& r = under_.rect;
@@ -433,7 +432,10 @@ void Window::SetFieldText(int id, std::string_view text) {
   if (it == fields_.end()) return;
   FieldState& f = *it->second;
   f.text = std::string(text.substr(0, static_cast<size_t>(f.maxLength)));
-  f.pos = f.offset = 0;
+  // The beginning is shown; the insertion point waits at the end, in view once focused.
+  f.pos = static_cast<int>(f.text.size());
+  f.offset = 0;
+  if (focus_ == Field(id)) KeepInView(f);
   DrawField(f);
 }
 
@@ -465,6 +467,10 @@ Window::FieldState* Window::FocusedField() const {
 void Window::SetFocus(Control control) {
   Control old = focus_;
   focus_ = control;
+  if (FieldState* f = FocusedField()) {
+    KeepInView(*f);
+    DrawField(*f);
+  }
   if (old.kind == Control::kButton)
     if (ButtonState* b = FindButton(old.id)) DrawButton(*b);
   if (control.kind == Control::kButton)

@@ -9,7 +9,7 @@
 namespace qf {
 namespace {
 
-// The list lies on rows 6 to n + 7; more entries than fit below the menu bar scroll.
+// Rows 6 to n + 7 hold up to 17 entries (drives A to Q); a longer list scrolls.
 constexpr int kMaxShown = 17;
 constexpr int kOkButton = 1, kScrollBar = 3, kEntryArea = 4;
 

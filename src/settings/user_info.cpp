@@ -29,19 +29,18 @@ constexpr Control kSaveButton = Button(1);
 constexpr Control kCancelButton = Button(2);
 
 // Where each key takes the focus; Left and Right stay inside a field.
+// clang-format off
 constexpr FocusRow kFocus[] = {
-    // at      enter      tab        backTab    up         down       left   right
-    {Field(1), To(Field(2)), To(Field(2)), To(kCancelButton), kStay, To(Field(2)), kStay, kStay},
-    {Field(2), To(Field(3)), To(Field(3)), To(Field(1)), To(Field(1)), To(Field(3)), kStay, kStay},
-    {Field(3), To(Field(4)), To(Field(4)), To(Field(2)), To(Field(2)), To(Field(4)), kStay, kStay},
-    {Field(4), To(Field(5)), To(Field(5)), To(Field(3)), To(Field(3)), To(Field(5)), kStay, kStay},
-    {Field(5), To(kSaveButton), To(kSaveButton), To(Field(4)), To(Field(4)), To(kSaveButton), kStay,
-     kStay},
-    {kSaveButton, Act(kSave), To(kCancelButton), To(Field(5)), To(Field(5)), To(Field(1)),
-     To(kCancelButton), To(kCancelButton)},
-    {kCancelButton, Act(kCancel), To(Field(1)), To(kSaveButton), To(Field(5)), To(Field(1)),
-     To(kSaveButton), To(kSaveButton)},
+    // at            enter              tab                backTab            up            down               left               right
+    {Field(1),       To(Field(2)),      To(Field(2)),      To(kCancelButton), kStay,        To(Field(2)),      kStay,             kStay},
+    {Field(2),       To(Field(3)),      To(Field(3)),      To(Field(1)),      To(Field(1)), To(Field(3)),      kStay,             kStay},
+    {Field(3),       To(Field(4)),      To(Field(4)),      To(Field(2)),      To(Field(2)), To(Field(4)),      kStay,             kStay},
+    {Field(4),       To(Field(5)),      To(Field(5)),      To(Field(3)),      To(Field(3)), To(Field(5)),      kStay,             kStay},
+    {Field(5),       To(kSaveButton),   To(kSaveButton),   To(Field(4)),      To(Field(4)), To(kSaveButton),   kStay,             kStay},
+    {kSaveButton,    Act(kSave),        To(kCancelButton), To(Field(5)),      To(Field(5)), To(Field(1)),      To(kCancelButton), To(kCancelButton)},
+    {kCancelButton,  Act(kCancel),      To(Field(1)),      To(kSaveButton),   To(Field(5)), To(Field(1)),      To(kSaveButton),   To(kSaveButton)},
 };
+// clang-format on
 
 }  // namespace
 

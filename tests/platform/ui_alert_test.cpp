@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/headless_terminal.h"
 #include "platform/text_layout.h"
 #include "platform/ui.h"
@@ -96,6 +98,16 @@ TEST_F(AlertTest, EscapeWithoutCancelAndTheDefaultOk) {
   EXPECT_EQ(ButtonRow(), "                 < OK >                  ");
   term.Push(Key::kEnter);
   EXPECT_EQ(Alert(ui, "x", AlertStyle::kLeft, {10, 20, 13, 60}), 1);
+}
+
+TEST_F(AlertTest, WithEveryWindowInUseItBeepsAndAnswersAsEscape) {
+  std::vector<std::unique_ptr<Window>> all;
+  for (int h = 1; h <= kMaxWindows; ++h)
+    all.push_back(std::make_unique<Window>(ui, h, WindowSpec{{h, 1, h, 5}}));
+  term.Push(Key::kEnter);
+  EXPECT_EQ(Alert(ui, "x", AlertStyle::kLeft, {10, 20, 13, 60}, {"OK", "Cancel"}), 2);
+  EXPECT_EQ(term.beeps(), 1);
+  EXPECT_EQ(term.Pending(), 1u);  // nothing was read
 }
 
 TEST_F(AlertTest, TextStaysInsideTheRectangleInEveryStyle) {

@@ -38,17 +38,18 @@ TEST_F(FieldTest, EditingKeys) {
   auto K = Event::Of;
   const Case cases[] = {
       {"", {Event::Char('a'), Event::Char('b')}, "ab", 3},
-      {"abc", {Event::Char('x')}, "xabc", 2},  // the insertion point starts at the beginning
+      {"abc", {Event::Char('x')}, "abcx", 5},  // the insertion point starts at the end
+      {"abc", {K(Key::kHome), Event::Char('x')}, "xabc", 2},
       {"abc", {K(Key::kEnd), K(Key::kLeft), Event::Char('x')}, "abxc", 4},
       {"abc", {K(Key::kEnd), K(Key::kBackspace), K(Key::kHome), K(Key::kDelete)}, "b", 1},
       {"abc",
-       {K(Key::kBackspace), K(Key::kRight), K(Key::kRight), K(Key::kRight), K(Key::kRight),
-        K(Key::kDelete)},
+       {K(Key::kHome), K(Key::kBackspace), K(Key::kRight), K(Key::kRight), K(Key::kRight),
+        K(Key::kRight), K(Key::kDelete)},
        "abc",
        4},
       {"abc",
-       {K(Key::kInsert), Event::Char('x'), Event::Char('y'), K(Key::kRight), Event::Char('z'),
-        Event::Char('!')},
+       {K(Key::kHome), K(Key::kInsert), Event::Char('x'), Event::Char('y'), K(Key::kRight),
+        Event::Char('z'), Event::Char('!')},
        "xycz!",
        6},  // overwrite, then append
       {"", {Event::Char(' '), Event::Char('\x01'), Event::Char(248)}, " \xF8", 3},
@@ -65,8 +66,8 @@ TEST_F(FieldTest, EditingKeys) {
 
 TEST_F(FieldTest, BeepsWhenFullInInsertAndOverwriteMode) {
   AddField(4, 3, "ab");
-  term.Type("cd");  // "cab": the d does not fit
-  EXPECT_EQ(Run(4), "cab ");
+  term.Type("cd");  // "abc": the d does not fit
+  EXPECT_EQ(Run(4), "abc ");
   EXPECT_EQ(term.beeps(), 1);
   term.Push({Event::Of(Key::kHome), Event::Of(Key::kInsert)});
   term.Type("XYZ");  // overwrites all three
@@ -81,9 +82,10 @@ TEST_F(FieldTest, LongTextScrollsInsideTheField) {
   Window notes(ui, 2, {{5, 7, 19, 73}});
   std::string text;
   for (int i = 0; i < 256; ++i) text.push_back(static_cast<char>('A' + i % 26));
-  notes.AddField(14, 13, 2, 65, 256, "");
+  notes.AddField(14, 13, 2, 65, 256, text.substr(0, 250));
+  EXPECT_EQ(ui.screen().Text(17, 8, 65), text.substr(0, 65));  // not focused: the beginning
   notes.SetFocus(Field(14));
-  term.Type(text);
+  term.Type(text.substr(250));
   term.Type("?");  // the 257th character
   term.Push(Key::kEnter);
   notes.NextEvent();

@@ -88,10 +88,11 @@ TEST(Window, CursorPrintingWrapsAtBlanksAndCentres) {
 // opening the remaining windows afresh on the original screen gives, and at the end the
 // original screen itself. Each window also draws while covered.
 TEST(Window, OverlappingWindowsAreRestoredCellForCellInAnyOrder) {
+  // B and C reach past the edges of the screen.
   const std::array<WindowSpec, 3> specs = {
       WindowSpec{{3, 5, 12, 40}, FrameStyle::kSingle, "A"},
-      WindowSpec{{8, 20, 18, 60}, FrameStyle::kDouble, "B", true, WindowColours{1, 2, 3, 4, 5}},
-      WindowSpec{{5, 30, 20, 70}, FrameStyle::kNone, "", true, WindowColours{6, 1, 6, 1, 14}},
+      WindowSpec{{8, 20, 25, 60}, FrameStyle::kDouble, "B", true, WindowColours{1, 2, 3, 4, 5}},
+      WindowSpec{{5, 30, 20, 84}, FrameStyle::kNone, "", true, WindowColours{6, 1, 6, 1, 14}},
   };
   auto draw = [](Window& w, size_t i) {
     w.Print(1, 1, std::string(40, static_cast<char>('a' + i)));

@@ -52,9 +52,13 @@ class DriveList : public Settings {
     AddDrive('E');
   }
   // The list as shown while it waits for the first event.
-  const Screen& ListScreen() const {
-    for (const Screen& s : term.history())
+  // The list as first shown, or as last shown.
+  const Screen& ListScreen(bool last = false) const {
+    const std::vector<Screen>& h = term.history();
+    for (size_t i = 0; i < h.size(); ++i) {
+      const Screen& s = last ? h[h.size() - 1 - i] : h[i];
       if (s.RowText(5).find("Select One") != std::string::npos) return s;
+    }
     ADD_FAILURE() << "the list never showed";
     return term.shown();
   }
@@ -129,6 +133,22 @@ TEST_F(DriveList, AStoredLetterOutsideTheListSelectsNothing) {
   term.Push({kDown, kDown, kDown, Event::Of(Key::kEnter)});  // from none to A:, B:, C:
   ChooseDataDrive(ctx);
   EXPECT_EQ(config.dataDrive, "C:");
+}
+
+TEST_F(DriveList, AListLongerThanTheScreenScrolls) {
+  for (char d = 'F'; d <= 'T'; ++d) AddDrive(d);  // A to T: 20 entries, 17 shown
+  term.Push({Event::Of(Key::kEnd), Event::Of(Key::kEscape)});
+  ChooseDataDrive(ctx);
+  const Screen& last = ListScreen(/*last=*/true);
+  EXPECT_EQ(last.Text(6, 36, 8), "Drive D:");
+  EXPECT_EQ(last.Text(22, 36, 8), "Drive T:");
+  EXPECT_EQ(last.At(22, 36).fg, colours.highlight);
+  EXPECT_EQ(last.At(25, 32).ch, 192);  // the frame's last row is the screen's
+
+  term.Push({Event::Of(Key::kEnd), Event::Mouse(Key::kMouseDown, 6, 37),
+             Event::Mouse(Key::kMouseUp, 6, 37), Event::Of(Key::kEnter)});
+  ChooseDataDrive(ctx);
+  EXPECT_EQ(config.dataDrive, "D:");
 }
 
 TEST_F(Settings, TheProbeStopsAtTheFirstMissingLetter) {

@@ -1,0 +1,255 @@
+#include "books/book_file.h"
+
+#include <algorithm>
+
+#include "loran/formats.h"
+#include "loran/loran.h"
+#include "shell/context.h"
+
+namespace qf {
+
+std::string BookFileName(std::string_view dataDrive, std::string_view suffix) {
+  return std::string(dataDrive) + "QF50BOOK." + std::string(suffix);
+}
+
+std::string BookFileName(const ConfigRecord& config) {
+  return BookFileName(config.dataDrive, config.bookSuffix);
+}
+
+std::string NotesFileName(const ConfigRecord& config) {
+  return config.dataDrive + "QF50NOTE." + config.bookSuffix;
+}
+
+namespace {
+
+// A text from a file, fit for an alert: control bytes and the line break shown as "?".
+std::string Printable(std::string text) {
+  for (char& c : text)
+    if (static_cast<uint8_t>(c) < ' ' || c == '|') c = '?';
+  return text;
+}
+
+}  // namespace
+
+std::string BookError::Message() const {
+  std::string reason(Describe(dos));
+  switch (kind) {
+    case kNone:
+      return {};
+    case kOpen:
+      return file + " cannot be opened:| " + reason + ".";
+    case kRead:
+      return file + " cannot be read:| " + reason + ".";
+    case kWrite:
+      return file + " cannot be written:| " + reason + ".";
+    case kDamaged:
+      return file + " is damaged:| its control record is not valid.";
+    case kNotBook:
+      return file + " is not a Quillfin data book.";
+    case kNoTriplet:
+      return file + " is a book for the triplet " + Printable(triplet) +
+             ",| which is not in the LORAN chain table.";
+    case kBookFull:
+      return file + " is full:| a book holds at most " + std::to_string(kMaxRecord - 1) +
+             " waypoints.";
+    case kNotesFull:
+      return file + " is full:| no notes can be added to this waypoint.";
+  }
+  return {};
+}
+
+void ShowBookError(Ui& ui, const BookError& error) {
+  Alert(ui, error.Message(), AlertStyle::kWrap, {9, 12, 14, 68});
+}
+
+Book::Book(Context& ctx) : ctx_(ctx) {}
+
+BookControlRecord& Book::control() {
+  return ctx_.book.control;
+}
+WaypointRecord& Book::page() {
+  return ctx_.book.page;
+}
+NotesRecord& Book::notes() {
+  return ctx_.book.notes;
+}
+int Book::lastRecord() const {
+  return ctx_.book.control.lastRecord;
+}
+
+BookError Book::Fail(BookError::Kind kind, bool notesFile, DosStatus status) const {
+  return {kind, notesFile ? notesName_ : bookName_, status, {}};
+}
+
+BookError Book::Open(Access access, Notes notes) {
+  Close();
+  bookName_ = BookFileName(ctx_.config);
+  notesName_ = NotesFileName(ctx_.config);
+  const bool write = access == Access::kWrite;
+  DosStatus status;
+  book_ =
+      RecordFile::Open(ctx_.dos, bookName_, kBookRecordSize,
+                       write ? RecordFile::Mode::kExisting : RecordFile::Mode::kReadOnly, status);
+  if (!book_.isOpen()) return Fail(BookError::kOpen, false, status);
+
+  std::array<uint8_t, kBookRecordSize> bytes{};
+  if (DosStatus s = book_.Read(1, bytes); s != DosStatus::kOk) {
+    Close();
+    return Fail(BookError::kRead, false, s);
+  }
+  BookControlRecord control = DecodeControl(bytes);
+  if (control.lastRecord < 1 || control.notesUsed < 0) {
+    Close();
+    return Fail(BookError::kDamaged, false, DosStatus::kOk);
+  }
+  if (SetUpTriplet(ctx_.triplet, control.magneticCorrection, control.TripletCode()) !=
+      TripletStatus::kOk) {
+    Close();
+    BookError e = Fail(BookError::kNoTriplet, false, DosStatus::kOk);
+    e.triplet = control.TripletCode();
+    return e;
+  }
+
+  // The notes file comes after the book, so a book that cannot be opened leaves no new notes
+  // file behind.
+  if (notes == Notes::kYes) {
+    notes_ =
+        RecordFile::Open(ctx_.dos, notesName_, kNotesRecordSize,
+                         write ? RecordFile::Mode::kCreate : RecordFile::Mode::kReadOnly, status);
+    if (!notes_.isOpen() && (write || status != DosStatus::kNotFound)) {
+      Close();
+      return Fail(BookError::kOpen, true, status);
+    }
+  }
+
+  ctx_.book.control = control;
+  ctx_.config.gri = control.gri;
+  ctx_.config.secondary1 = control.secondary1;
+  ctx_.config.secondary2 = control.secondary2;
+  long double hundredths =
+      RoundHalfEven(static_cast<long double>(control.magneticCorrection) * 100);
+  ctx_.config.correctionHundredths =
+      static_cast<int16_t>(std::clamp<long double>(hundredths, -32768, 32767));
+  return {};
+}
+
+void Book::Close() {
+  book_.Close();
+  notes_.Close();
+}
+
+BookError Book::ReadPage(int record) {
+  std::array<uint8_t, kBookRecordSize> bytes{};
+  if (DosStatus s = book_.Read(record, bytes); s != DosStatus::kOk)
+    return Fail(BookError::kRead, false, s);
+  page() = DecodePage(bytes);
+  return {};
+}
+
+BookError Book::WritePage(int record) {
+  if (DosStatus s = book_.Write(record, EncodePage(page())); s != DosStatus::kOk)
+    return Fail(BookError::kWrite, false, s);
+  return {};
+}
+
+BookError Book::WriteControl() {
+  if (DosStatus s = book_.Write(1, EncodeControl(control())); s != DosStatus::kOk)
+    return Fail(BookError::kWrite, false, s);
+  return {};
+}
+
+BookError Book::ReadNotes(int n) {
+  if (!notes_.isOpen()) {  // a read-only look at a book that has no notes file yet
+    notes() = NotesRecord{};
+    return {};
+  }
+  std::array<uint8_t, kNotesRecordSize> bytes{};
+  if (DosStatus s = notes_.Read(n, bytes); s != DosStatus::kOk)
+    return Fail(BookError::kRead, true, s);
+  notes() = DecodeNotes(bytes);
+  return {};
+}
+
+BookError Book::WriteNotes(int n) {
+  if (DosStatus s = notes_.Write(n, EncodeNotes(notes())); s != DosStatus::kOk)
+    return Fail(BookError::kWrite, true, s);
+  return {};
+}
+
+BookError Book::AppendPage() {
+  if (lastRecord() >= kMaxRecord) return Fail(BookError::kBookFull, false, DosStatus::kOk);
+  const int16_t before = control().lastRecord;
+  if (BookError e = WritePage(before + 1); !e.ok()) return e;
+  control().lastRecord = before + 1;
+  if (BookError e = WriteControl(); !e.ok()) {
+    control().lastRecord = before;  // the page written past the end stays unread
+    return e;
+  }
+  return {};
+}
+
+BookError Book::DeletePage(int record) {
+  // A failed write stops the move with lastRecord unchanged: no page is lost, although the page
+  // after the failure point may then appear twice.
+  for (int k = record; k < lastRecord(); ++k) {
+    if (BookError e = ReadPage(k + 1); !e.ok()) return e;
+    if (BookError e = WritePage(k); !e.ok()) return e;
+  }
+  const int16_t before = control().lastRecord;
+  control().lastRecord = before - 1;
+  if (BookError e = WriteControl(); !e.ok()) {
+    control().lastRecord = before;
+    return e;
+  }
+  return {};
+}
+
+BookError Book::AllocateNotes(int ownerRecord) {
+  if (control().notesUsed >= kMaxRecord) return Fail(BookError::kNotesFull, true, DosStatus::kOk);
+  const int16_t n = control().notesUsed + 1;
+  NotesRecord fresh;
+  fresh.ownerRecord = static_cast<int16_t>(ownerRecord);
+  if (DosStatus s = notes_.Write(n, EncodeNotes(fresh)); s != DosStatus::kOk)
+    return Fail(BookError::kWrite, true, s);
+  control().notesUsed = n;
+  if (BookError e = WriteControl(); !e.ok()) {
+    control().notesUsed = n - 1;  // the blank record past notesUsed is taken by the next one
+    return e;
+  }
+  page().notesRecord = n;
+  notes() = fresh;
+  return {};
+}
+
+BookError CheckBookFile(const Dos& dos, const std::string& dosName, BookControlRecord& control) {
+  DosStatus status;
+  RecordFile file =
+      RecordFile::Open(dos, dosName, kBookRecordSize, RecordFile::Mode::kReadOnly, status);
+  if (!file.isOpen()) return {BookError::kOpen, dosName, status, {}};
+  std::array<uint8_t, kBookRecordSize> bytes{};
+  if (DosStatus s = file.Read(1, bytes); s != DosStatus::kOk)
+    return {BookError::kRead, dosName, s, {}};
+  if (!IsBookControl(bytes)) return {BookError::kNotBook, dosName, DosStatus::kOk, {}};
+  control = DecodeControl(bytes);
+  return {};
+}
+
+BookError CreateBook(Context& ctx) {
+  const std::string name = BookFileName(ctx.config);
+  DosStatus status;
+  RecordFile file =
+      RecordFile::Open(ctx.dos, name, kBookRecordSize, RecordFile::Mode::kCreate, status);
+  if (!file.isOpen()) return {BookError::kOpen, name, status, {}};
+  BookControlRecord control;
+  control.gri = ctx.config.gri;
+  control.secondary1 = ctx.config.secondary1;
+  control.secondary2 = ctx.config.secondary2;
+  control.magneticCorrection = ctx.config.correctionHundredths / 100.0;
+  control.created = ctx.config.lastStartDate;
+  if (DosStatus s = file.Write(1, EncodeControl(control)); s != DosStatus::kOk)
+    return {BookError::kWrite, name, s, {}};
+  ctx.book.control = control;
+  return {};
+}
+
+}  // namespace qf

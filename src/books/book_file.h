@@ -1,0 +1,108 @@
+// Opening the current book and the record operations that every book function and every tool
+// uses. A Book owns its open files and closes them on every way out; each operation reports
+// what went wrong as a BookError, which the command shows as an alert.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "books/records.h"
+#include "platform/dos.h"
+
+namespace qf {
+
+struct ConfigRecord;
+struct Context;
+class Ui;
+
+// DOS names of the current book and of its notes file: dataDrive + "QF50BOOK." + bookSuffix.
+std::string BookFileName(const ConfigRecord& config);
+std::string NotesFileName(const ConfigRecord& config);
+std::string BookFileName(std::string_view dataDrive, std::string_view suffix);
+
+// A failed book or notes file operation: which file and what happened.
+struct BookError {
+  enum Kind : uint8_t {
+    kNone,
+    kOpen,       // the file could not be opened (missing drive, vanished file, no access)
+    kRead,       // a record could not be read
+    kWrite,      // a record could not be written
+    kDamaged,    // the control record counts no valid records
+    kNotBook,    // record 1 does not begin with the book marker
+    kNoTriplet,  // the book's triplet is not in the chain table
+    kBookFull,   // lastRecord is at its 16-bit limit
+    kNotesFull,  // notesUsed is at its 16-bit limit
+  };
+  Kind kind = kNone;
+  std::string file;
+  DosStatus dos = DosStatus::kOk;
+  std::string triplet;  // for kNoTriplet
+
+  bool ok() const { return kind == kNone; }
+  // The alert text, "|" breaking the lines; it names the file and the problem.
+  std::string Message() const;
+};
+
+// An alert box with the error's message and one "OK" button.
+void ShowBookError(Ui& ui, const BookError& error);
+
+class Book {
+ public:
+  enum class Access : uint8_t { kRead, kWrite };
+  enum class Notes : bool { kNo, kYes };
+
+  // Works on the context's book buffers, configuration and triplet geometry.
+  explicit Book(Context& ctx);
+  Book(const Book&) = delete;
+  Book& operator=(const Book&) = delete;
+
+  // OpenBook: opens the current book (and its notes file), reads the control record into the
+  // buffer, sets up the triplet geometry, then copies gri, secondary1, secondary2 and the
+  // correction into the configuration. With kWrite a file that cannot be written is refused
+  // here, before anything is shown. On failure nothing stays open and the configuration is
+  // unchanged. A notes file is created empty when missing (kWrite), or read as blank (kRead).
+  BookError Open(Access access, Notes notes = Notes::kNo);
+  void Close();
+  bool isOpen() const { return book_.isOpen(); }
+
+  BookControlRecord& control();
+  WaypointRecord& page();
+  NotesRecord& notes();
+  int lastRecord() const;
+  int pageCount() const { return lastRecord() - 1; }
+
+  // Moving single records between the buffers and the files.
+  BookError ReadPage(int record);
+  BookError WritePage(int record);
+  BookError WriteControl();
+  BookError ReadNotes(int n);
+  BookError WriteNotes(int n);
+
+  // Stores the page buffer as the new last page. The page is written before the control
+  // record, so lastRecord never counts a page that is not on disk; on failure the buffer's
+  // lastRecord is as before.
+  BookError AppendPage();
+  // Removes the page at `record`, moving every later page down one; the file keeps its length
+  // and notes records stay where they are.
+  BookError DeletePage(int record);
+  // Gives the page buffer a new notes record owned by `ownerRecord`: the blank record and the
+  // control record are written, the page is not. On failure nothing is counted.
+  BookError AllocateNotes(int ownerRecord);
+
+ private:
+  BookError Fail(BookError::Kind kind, bool notesFile, DosStatus status) const;
+
+  Context& ctx_;
+  RecordFile book_, notes_;
+  std::string bookName_, notesName_;
+};
+
+// The format test of a book file: reads record 1 of `dosName` into `control`. kNone when it is
+// a book, kNotBook when the marker is missing.
+BookError CheckBookFile(const Dos& dos, const std::string& dosName, BookControlRecord& control);
+
+// CreateBook: writes the control record of a new, empty book named by dataDrive and bookSuffix,
+// with the configuration's triplet, correction and start date.
+BookError CreateBook(Context& ctx);
+
+}  // namespace qf

@@ -1,0 +1,72 @@
+#include "books/select_page.h"
+
+#include "loran/dialog_colours.h"
+#include "loran/formats.h"
+#include "shell/context.h"
+#include "shell/menus.h"
+
+namespace qf {
+namespace {
+
+enum : int { kAccept = 1, kCancel = 2 };
+
+constexpr Control kNumber = Field(1);
+constexpr Control kOk = Button(1);
+
+constexpr FocusRow kSelectMoves[] = {
+    //        enter          tab         backTab     up     down   left   right
+    {kNumber, Act(kAccept), To(kOk), To(kOk), kStay, kStay, kStay, kStay},
+    {kOk, Act(kAccept), To(kNumber), To(kNumber), kStay, kStay, kStay, kStay},
+};
+
+// The typed page number plus one, to the nearest record, halves to even.
+long RecordOf(const std::string& text) {
+  return static_cast<long>(RoundHalfEven(static_cast<long double>(NumberValue(text)) + 1));
+}
+
+}  // namespace
+
+int CheckPage(const BookControlRecord& control, int page) {
+  if (page < 1) return 4;
+  if (page > control.lastRecord - 1) return 8;
+  return 0;
+}
+
+void ShowPageNumber(Context& ctx, int column, int page) {
+  PrintOnMenuRow(ctx, column, page < 0 ? std::to_string(page) : " " + std::to_string(page));
+}
+
+std::optional<int> SelectPage(Context& ctx) {
+  const int lastRecord = ctx.book.control.lastRecord;
+  Window w(ctx.ui, 1,
+           {{8, 18, 15, 62}, FrameStyle::kSingle, "", true, WindowColoursOf(ctx.colours)});
+  w.PrintCentred(1, "SELECT RECORD");
+  w.Print(2, 1, "Enter the page number of the desired record.");
+  w.Print(3, 1, "   This number must be between 1 and  " + std::to_string(lastRecord - 1) + ".");
+  w.Box(4, 20, 6, 28);
+  w.Separator(7);
+  const FormRules rules{kSelectMoves, kCancel, false};
+  for (;;) {
+    w.AddField(kNumber.id, 5, 22, 5, 4, "", FieldColoursOf(ctx.colours));
+    w.AddButton(kOk.id, 8, 21, "OK", true);
+    w.SetFocus(kNumber);
+    if (RunForm(w, rules) == kCancel) {
+      ctx.config.resultCode = 4;
+      return std::nullopt;
+    }
+    const long record = RecordOf(w.FieldText(kNumber.id));
+    ctx.config.resultCode = 0;
+    bool valid = record >= 2 && record <= lastRecord;
+    if (!valid && Alert(ctx.ui, "<--<<< Invalid Record Number", AlertStyle::kWrap, {12, 46, 14, 74},
+                        {"Re-Try", "Exit"}) == 1)
+      continue;
+    ShowPageNumber(ctx, 76, static_cast<int>(record - 1));
+    if (!valid) {
+      ctx.config.resultCode = 4;
+      return std::nullopt;
+    }
+    return static_cast<int>(record);
+  }
+}
+
+}  // namespace qf

@@ -1,0 +1,22 @@
+// Choosing a page of the open book by number, and checking a typed page number.
+#pragma once
+
+#include <optional>
+
+namespace qf {
+
+struct BookControlRecord;
+struct Context;
+
+// The SELECT RECORD dialog over the control record in the context's buffers. Returns the record
+// number of the chosen page (resultCode 0), or nothing when the user cancelled (resultCode 4).
+// Either way the typed page is shown on row 1 from column 76, unless Escape left the dialog.
+std::optional<int> SelectPage(Context& ctx);
+
+// 0 when 1 <= page <= lastRecord - 1; 4 when the page is below 1; 8 when above.
+int CheckPage(const BookControlRecord& control, int page);
+
+// A page number on row 1 from `column`, with a leading blank, in the StatusFields colours.
+void ShowPageNumber(Context& ctx, int column, int page);
+
+}  // namespace qf

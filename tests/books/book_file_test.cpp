@@ -1,0 +1,201 @@
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include "book_fixture.h"
+
+namespace qf {
+namespace {
+
+using Access = Book::Access;
+using Notes = Book::Notes;
+
+TEST_F(BookTest, OpenCopiesTripletAndRoundedCorrectionAndSetsUpTheTriplet) {
+  BookControlRecord c = Control();
+  c.magneticCorrection = 0.29;  // 28.999... in binary: rounded, not cut
+  WriteBook(c, {});
+  config.gri = "9960";
+  config.secondary1 = "X";
+  config.secondary2 = "W";
+  Book b(ctx);
+  ASSERT_TRUE(b.Open(Access::kRead).ok());
+  EXPECT_EQ(config.TripletCode(), "7980WY");
+  EXPECT_EQ(config.correctionHundredths, 29);
+  EXPECT_TRUE(triplet.valid);
+  EXPECT_EQ(triplet.pair[0].letter, 'W');
+  EXPECT_EQ(triplet.magneticCorrection, 0.29);
+}
+
+TEST_F(BookTest, OpenFailuresNameTheFileAndChangeNothing) {
+  struct Case {
+    const char* what;
+    std::function<void(BookTest&)> arrange;
+    BookError::Kind kind;
+    const char* inMessage;
+  } cases[] = {
+      {"missing drive", [](BookTest& t) { t.WriteBook({}), t.config.dataDrive = "Q:"; },
+       BookError::kOpen, "Q:QF50BOOK.TST"},
+      {"vanished file", [](BookTest&) {}, BookError::kOpen, "C:QF50BOOK.TST"},
+      {"unknown triplet",
+       [](BookTest& t) {
+         BookControlRecord c = Control();
+         c.gri = "1234";
+         t.WriteBook(c, {});
+       },
+       BookError::kNoTriplet, "1234WY"},
+      {"equal letters",
+       [](BookTest& t) {
+         BookControlRecord c = Control();
+         c.secondary2 = "W";
+         t.WriteBook(c, {});
+       },
+       BookError::kNoTriplet, "7980WW"},
+      {"no pages counted",
+       [](BookTest& t) {
+         BookControlRecord c = Control();
+         c.lastRecord = 0;  // adding to it would overwrite the control record
+         t.WriteBook(c, {});
+       },
+       BookError::kDamaged, "C:QF50BOOK.TST"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir_ / "QF50BOOK.TST");
+    config.dataDrive = "C:";
+    config.gri = "9960";
+    config.correctionHundredths = 77;
+    c.arrange(*this);
+    const ConfigRecord before = config;
+    Book b(ctx);
+    BookError e = b.Open(Access::kWrite, Notes::kYes);
+    EXPECT_EQ(e.kind, c.kind);
+    EXPECT_NE(e.Message().find(c.inMessage), std::string::npos) << e.Message();
+    EXPECT_FALSE(b.isOpen());
+    EXPECT_EQ(EncodeConfig(config), EncodeConfig(before));
+    EXPECT_FALSE(FileExists("QF50NOTE.TST"));
+  }
+}
+
+TEST_F(BookTest, NewBookAddDeleteAndAddAgain) {
+  config.correctionHundredths = -555;
+  ASSERT_TRUE(CreateBook(ctx).ok());
+  EXPECT_EQ(FileBytes("QF50BOOK.TST").size(), 128u);
+  BookControlRecord c = ControlOnDisk();
+  EXPECT_EQ(c.lastRecord, 1);
+  EXPECT_EQ(c.TripletCode(), "7980WY");
+  EXPECT_EQ(c.created, "12-20-26");
+  EXPECT_EQ(c.magneticCorrection, -5.55);
+
+  Book b(ctx);
+  ASSERT_TRUE(b.Open(Access::kWrite).ok());
+  b.page() = Page("FIRST");
+  ASSERT_TRUE(b.AppendPage().ok());
+  EXPECT_EQ(FileBytes("QF50BOOK.TST").size(), 256u);
+  EXPECT_EQ(ControlOnDisk().lastRecord, 2);
+  EXPECT_EQ(PageNames(), std::vector<std::string>{"FIRST"});
+
+  ASSERT_TRUE(b.DeletePage(2).ok());
+  EXPECT_EQ(ControlOnDisk().lastRecord, 1);
+  EXPECT_EQ(FileBytes("QF50BOOK.TST").size(), 256u);
+  EXPECT_EQ(Trim(PageOnDisk(2).name), "FIRST");  // stale, never read
+
+  b.page() = Page("SECOND");
+  ASSERT_TRUE(b.AppendPage().ok());
+  EXPECT_EQ(FileBytes("QF50BOOK.TST").size(), 256u);
+  EXPECT_EQ(PageNames(), std::vector<std::string>{"SECOND"});
+}
+
+TEST_F(BookTest, DeleteMovesLaterPagesDownWithTheirNotes) {
+  struct Case {
+    int pages, record;
+    std::vector<std::string> left;
+  } cases[] = {
+      {5, 4, {"P1", "P2", "P4", "P5"}},
+      {3, 2, {"P2", "P3"}},
+      {3, 4, {"P1", "P2"}},
+      {1, 2, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pages * 10 + c.record);
+    std::vector<WaypointRecord> pages;
+    for (int i = 1; i <= c.pages; ++i) pages.push_back(Page("P" + std::to_string(i), int16_t(i)));
+    WriteBook(pages, static_cast<int16_t>(c.pages));
+    Book b(ctx);
+    ASSERT_TRUE(b.Open(Access::kWrite).ok());
+    ASSERT_TRUE(b.DeletePage(c.record).ok());
+    EXPECT_EQ(PageNames(), c.left);
+    for (int r = 2; r <= ControlOnDisk().lastRecord; ++r)
+      EXPECT_EQ(PageOnDisk(r).notesRecord, std::stoi(Trim(PageOnDisk(r).name).substr(1)));
+    EXPECT_EQ(ControlOnDisk().notesUsed, c.pages);
+    EXPECT_EQ(FileBytes("QF50BOOK.TST").size(), 128u * (c.pages + 1));
+    EXPECT_EQ(Trim(PageOnDisk(c.pages + 1).name), "P" + std::to_string(c.pages));
+  }
+}
+
+TEST_F(BookTest, AllocatedNotesRecordIsOwnedAndCounted) {
+  WriteBook({Page("A"), Page("B")}, 4);
+  Book b(ctx);
+  ASSERT_TRUE(b.Open(Access::kWrite, Notes::kYes).ok());
+  ASSERT_TRUE(b.ReadPage(3).ok());
+  ASSERT_TRUE(b.AllocateNotes(3).ok());
+  EXPECT_EQ(b.page().notesRecord, 5);
+  EXPECT_EQ(ControlOnDisk().notesUsed, 5);
+  EXPECT_EQ(NotesOnDisk(5).ownerRecord, 3);
+  EXPECT_EQ(NotesOnDisk(5).notesText, std::string(254, ' '));
+  EXPECT_EQ(PageOnDisk(3).notesRecord, 0);  // the caller writes the page next
+}
+
+TEST_F(BookTest, FullBookAndFullNotesFileRefuseWithoutWriting) {
+  BookControlRecord c = Control();
+  c.lastRecord = kMaxRecord;
+  c.notesUsed = kMaxRecord;
+  WriteBook(c, {Page("ONLY")});
+  const std::vector<uint8_t> before = FileBytes("QF50BOOK.TST");
+  Book b(ctx);
+  ASSERT_TRUE(b.Open(Access::kWrite, Notes::kYes).ok());
+  EXPECT_EQ(b.AppendPage().kind, BookError::kBookFull);
+  EXPECT_EQ(b.AllocateNotes(2).kind, BookError::kNotesFull);
+  EXPECT_EQ(b.lastRecord(), kMaxRecord);
+  EXPECT_EQ(b.control().notesUsed, kMaxRecord);
+  EXPECT_EQ(b.page().notesRecord, 0);
+  EXPECT_EQ(FileBytes("QF50BOOK.TST"), before);
+  EXPECT_EQ(FileBytes("QF50NOTE.TST").size(), 0u);
+}
+
+// The file may not grow past its first page: writing the new page fails while rewriting the
+// control record would still succeed, so only the order of the writes keeps lastRecord right.
+TEST_F(BookTest, AppendThatCannotWriteThePageCountsNothing) {
+  WriteBook({Page("ONE")});
+  Book b(ctx);
+  ASSERT_TRUE(b.Open(Access::kWrite).ok());
+  b.page() = Page("TWO");
+
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 256;
+  setrlimit(RLIMIT_FSIZE, &small);
+  BookError e = b.AppendPage();
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_EQ(e.kind, BookError::kWrite);
+  EXPECT_NE(e.Message().find("C:QF50BOOK.TST"), std::string::npos);
+  EXPECT_EQ(b.lastRecord(), 2);
+  EXPECT_EQ(ControlOnDisk().lastRecord, 2);
+  EXPECT_EQ(FileBytes("QF50BOOK.TST").size(), 256u);
+}
+
+TEST_F(BookTest, CheckBookFileTellsBooksFromOtherFiles) {
+  WriteBook({});
+  WriteFile("QF50BOOK.TXT", std::vector<uint8_t>(128, 'x'));
+  BookControlRecord c;
+  EXPECT_TRUE(CheckBookFile(dos, "C:QF50BOOK.TST", c).ok());
+  EXPECT_EQ(c.TripletCode(), "7980WY");
+  EXPECT_EQ(CheckBookFile(dos, "C:QF50BOOK.TXT", c).kind, BookError::kNotBook);
+  EXPECT_EQ(CheckBookFile(dos, "C:QF50BOOK.NOT", c).kind, BookError::kOpen);
+}
+
+}  // namespace
+}  // namespace qf
