@@ -1,5 +1,6 @@
 // Bytes the ncursesw terminal sends: for one character typed into an edit field on an otherwise
-// unchanged screen (ideally one cursor move and one cell), and for a repaint of the whole screen.
+// unchanged screen (at most a cursor move, the cell's colours and the character), and for a
+// repaint of the whole screen.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -93,9 +94,12 @@ struct Rig {
   }
 };
 
-void BM_TypeOneCharacter(benchmark::State& state, const char* termType) {
+// `elsewhere`: a cell of another colour was drawn last, so the colours have to be set again for
+// the typed character.
+void TypeOneCharacter(benchmark::State& state, const char* termType, bool elsewhere) {
   Rig rig(termType);
   long bytes = 0;
+  int clock = 0;
   for (auto _ : state) {
     state.PauseTiming();
     rig.window->SetFieldText(1, "Gulf ree");
@@ -103,6 +107,7 @@ void BM_TypeOneCharacter(benchmark::State& state, const char* termType) {
     rig.terminal->Push(Event::Of(Key::kTab));  // ends NextEvent once the End is shown
     rig.window->NextEvent();
     rig.window->SetFocus(Field(1));
+    if (elsewhere) rig.ui->screen().Put(1, 79, static_cast<uint8_t>('0' + clock++ % 10), 0, 3);
     rig.ui->Present();
     rig.Sent();
     state.ResumeTiming();
@@ -114,6 +119,13 @@ void BM_TypeOneCharacter(benchmark::State& state, const char* termType) {
   }
   state.counters["bytes"] =
       benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+}
+
+void BM_TypeOneCharacter(benchmark::State& state, const char* termType) {
+  TypeOneCharacter(state, termType, false);
+}
+void BM_TypeAfterOtherOutput(benchmark::State& state, const char* termType) {
+  TypeOneCharacter(state, termType, true);
 }
 
 void BM_FullRepaint(benchmark::State& state, const char* termType) {
@@ -135,6 +147,8 @@ void BM_FullRepaint(benchmark::State& state, const char* termType) {
 
 BENCHMARK_CAPTURE(BM_TypeOneCharacter, xterm_256color, "xterm-256color");
 BENCHMARK_CAPTURE(BM_TypeOneCharacter, xterm, "xterm");
+BENCHMARK_CAPTURE(BM_TypeAfterOtherOutput, xterm_256color, "xterm-256color");
+BENCHMARK_CAPTURE(BM_TypeAfterOtherOutput, xterm, "xterm");
 BENCHMARK_CAPTURE(BM_FullRepaint, xterm_256color, "xterm-256color");
 BENCHMARK_CAPTURE(BM_FullRepaint, xterm, "xterm");
 

@@ -13,6 +13,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "platform/cp437.h"
@@ -108,6 +109,13 @@ void UseUtf8Locale() {
   if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
+// A parameterised capability filled in, empty when the terminal has none.
+std::string Param(const std::string& cap, int a, int b = 0) {
+  if (cap.empty()) return {};
+  const char* s = tiparm(cap.c_str(), a, b);
+  return s ? s : "";
+}
+
 using Clock = std::chrono::steady_clock;
 
 }  // namespace
@@ -144,15 +152,11 @@ struct CursesTerminal::Impl {
   int inFd = -1, outFd = -1;
   SCREEN* screen = nullptr;
   ColourMode mode = ColourMode::kMono;
-  bool defaultColours = false;  // pair 0 has the terminal's default colours
-  std::array<short, 256> pairs{};  // by curses fg * 16 + bg; 0: not allocated yet
-  int nextPair = 1;
   Screen last;
   bool full = true;  // the next Present sends every cell
   bool tooSmall = false;
   bool hungUp = false;
   bool mouse = false;
-  bool buttonEventsDue = false;  // curses has (re)enabled its mouse mode; ask for drags on top
   bool buttonDown = false;
   bool suspended = false;
   int cursorShown = -1;
@@ -175,7 +179,7 @@ struct CursesTerminal::Impl {
       for (int s : kCrashSignals) sigaction(s, &oldActions[i++], nullptr);
     }
     if (!suspended) {
-      if (mouse) WriteAll(outFd, kButtonEventsOff.data(), kButtonEventsOff.size());
+      HandBack();
       endwin();
     }
     delscreen(screen);
@@ -191,10 +195,9 @@ struct CursesTerminal::Impl {
     std::string rmcup = Cap("rmcup");
     if (!rmcup.empty()) {
       s += rmcup;
-    } else if (const char* cup = tigetstr("cup"); cup && cup != reinterpret_cast<char*>(-1)) {
+    } else {
       // No alternate screen: leave the shell's prompt below everything.
-      s += tiparm(cup, getmaxy(stdscr) - 1, 0);
-      s += "\r\n";
+      s += Param(Cap("cup"), getmaxy(stdscr) - 1, 0) + "\r\n";
     }
     int next = 1 - gSeqIndex;
     size_t n = std::min(s.size(), sizeof gRestore.seq[next]);
@@ -218,63 +221,148 @@ struct CursesTerminal::Impl {
     gArmed = 1;
   }
 
-  // --- Output.
+  // --- Output. curses sets the terminal up, reads the keys and hands the terminal over; the cells
+  // are drawn here, because curses puts the attributes back to normal after every update, which
+  // adds a dozen bytes or more to every typed character. The physical cursor and attributes are
+  // tracked so that a cell next to the last one drawn, in the same colours, costs only its
+  // character.
 
-  short PairOf(const CellLook& look) {
-    if (mode == ColourMode::kMono) return 0;
-    // Pair 0 is the terminal's own colours where it can have them, so that what curses leaves
-    // set between updates costs nothing to restore; otherwise it is white on black.
-    if (!defaultColours && look.fg == COLOR_WHITE && look.bg == COLOR_BLACK) return 0;
-    short& p = pairs[static_cast<size_t>(look.fg * 16 + look.bg)];
-    if (p == 0 && nextPair < COLOR_PAIRS) {
-      init_pair(static_cast<short>(nextPair), static_cast<short>(look.fg),
-                static_cast<short>(look.bg));
-      p = static_cast<short>(nextPair++);
+  struct Caps {
+    std::string cup, sgr0, op, bold, dim, rev, setaf, setab, civis, cnorm, clear;
+    bool lastCellScrolls = false;  // writing the bottom right corner would scroll the screen
+  };
+  Caps caps;
+  std::string pending;             // bytes for the terminal, sent at the end of each update
+  int atRow = 0, atCol = 0;        // the physical cursor, 1-based; 0 when not known
+  std::optional<CellLook> atLook;  // the attributes set now; nothing when not known
+
+  void ReadCaps() {
+    caps.cup = Cap("cup");
+    caps.sgr0 = Cap("sgr0");
+    caps.op = Cap("op");
+    caps.bold = Cap("bold");
+    caps.dim = Cap("dim");
+    caps.rev = Cap("rev");
+    caps.setaf = Cap("setaf");
+    caps.setab = Cap("setab");
+    caps.civis = Cap("civis");
+    caps.cnorm = Cap("cnorm");
+    caps.clear = Cap("clear");
+    caps.lastCellScrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+    int colours = tigetnum("colors");
+    if (!caps.setaf.empty() && !caps.setab.empty()) {
+      if (colours >= 16)
+        mode = ColourMode::kSixteen;
+      else if (colours >= 8)
+        mode = ColourMode::kEight;
     }
-    return p;
+  }
+
+  void Send() {
+    WriteAll(outFd, pending.data(), pending.size());
+    pending.clear();
+  }
+
+  void ResetLook() {
+    pending += caps.sgr0;
+    pending += caps.op;
+    atLook = CellLook{};
+  }
+
+  void MoveTo(int row, int col) {
+    if (row == atRow && col == atCol) return;
+    pending += Param(caps.cup, row - 1, col - 1);
+    atRow = row;
+    atCol = col;
+  }
+
+  void SetLook(const CellLook& look) {
+    if (atLook && *atLook == look) return;
+    if (!atLook || (atLook->bold && !look.bold) || (atLook->dim && !look.dim) ||
+        (atLook->reverse && !look.reverse))
+      ResetLook();
+    if (look.bold && !atLook->bold) pending += caps.bold;
+    if (look.dim && !atLook->dim) pending += caps.dim;
+    if (look.reverse && !atLook->reverse) pending += caps.rev;
+    if (look.fg >= 0 && look.fg != atLook->fg) pending += Param(caps.setaf, look.fg);
+    if (look.bg >= 0 && look.bg != atLook->bg) pending += Param(caps.setab, look.bg);
+    atLook = look;
   }
 
   void PutCell(int row, int col, const Cell& cell) {
-    CellLook look = LookOf(mode, cell.fg, cell.bg);
-    attr_t attrs = A_NORMAL;
-    if (look.bold) attrs |= A_BOLD;
-    if (look.dim) attrs |= A_DIM;
-    if (look.reverse) attrs |= A_REVERSE;
-    wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), 0};
-    cchar_t cc;
-    setcchar(&cc, text, attrs, PairOf(look), nullptr);
-    mvwadd_wch(stdscr, row - 1, col - 1, &cc);
+    if (row == termRows() && col == termCols() && caps.lastCellScrolls) return;
+    MoveTo(row, col);
+    SetLook(LookOf(mode, cell.fg, cell.bg));
+    AppendUtf8(pending, Cp437ToUnicode(cell.ch));
+    // Past the last column the terminal may or may not have wrapped.
+    atCol = col < termCols() ? col + 1 : 0;
+    if (atCol == 0) atRow = 0;
+  }
+
+  static void AppendUtf8(std::string& out, char32_t u) {
+    if (u < 0x80) {
+      out += static_cast<char>(u);
+    } else if (u < 0x800) {
+      out += static_cast<char>(0xC0 | (u >> 6));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (u >> 12));
+      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    }
   }
 
   void ShowCursor(bool shown) {
     if (cursorShown == static_cast<int>(shown)) return;
-    curs_set(shown ? 1 : 0);
-    leaveok(stdscr, shown ? FALSE : TRUE);
+    pending += shown ? caps.cnorm : caps.civis;
     cursorShown = shown;
   }
 
-  void Update() {
-    wnoutrefresh(stdscr);
-    doupdate();
-    if (buttonEventsDue) {
-      WriteAll(outFd, kButtonEventsOn.data(), kButtonEventsOn.size());
-      buttonEventsDue = false;
-    }
+  // A blank terminal with nothing set, as after a clear.
+  void ClearAll() {
+    ResetLook();
+    pending += caps.clear;
+    atRow = atCol = 1;
   }
 
+  // Leaves the terminal as curses believes it to be, before curses takes it back.
+  void HandBack() {
+    ResetLook();
+    ShowCursor(true);
+    if (mouse) pending += kButtonEventsOff;
+    pending += Param(caps.cup, getcury(curscr), getcurx(curscr));
+    Send();
+    atRow = atCol = 0;
+    atLook.reset();
+    cursorShown = -1;
+  }
+
+  // curses' own update: the set-up, or the return from a child program, or a resize.
+  void CursesUpdate() {
+    wrefresh(stdscr);
+    if (mouse) WriteAll(outFd, kButtonEventsOn.data(), kButtonEventsOn.size());
+    atRow = atCol = 0;
+    atLook.reset();
+    cursorShown = -1;
+    full = true;
+  }
+
+  int termRows() const { return getmaxy(stdscr); }
+  int termCols() const { return getmaxx(stdscr); }
+
   bool CheckSize() {
-    tooSmall = getmaxy(stdscr) < kScreenRows || getmaxx(stdscr) < kScreenCols;
+    tooSmall = termRows() < kScreenRows || termCols() < kScreenCols;
     return !tooSmall;
   }
 
   void ShowEnlargeRequest() {
-    std::string text = "Enlarge the terminal to 80x25 (now " +
-                       std::to_string(getmaxx(stdscr)) + "x" + std::to_string(getmaxy(stdscr)) +
-                       "). Ctrl+C quits.";
-    werase(stdscr);
-    mvwaddnstr(stdscr, 0, 0, text.c_str(), getmaxx(stdscr));
+    std::string text = "Enlarge the terminal to 80x25 (now " + std::to_string(termCols()) + "x" +
+                       std::to_string(termRows()) + "). Ctrl+C quits.";
+    ClearAll();
+    pending += text.substr(0, static_cast<size_t>(termCols()));
+    atRow = atCol = 0;
     ShowCursor(false);
-    Update();
+    Send();
   }
 
   void Present(const Screen& s) {
@@ -284,23 +372,19 @@ struct CursesTerminal::Impl {
       ShowEnlargeRequest();
       return;
     }
-    if (full) {
-      werase(stdscr);  // a larger terminal shows blanks right of and below the screen
-      clearok(curscr, TRUE);
-    }
+    if (full) ClearAll();  // a larger terminal shows blanks right of and below the screen
     for (int r = 1; r <= kScreenRows; ++r)
       for (int c = 1; c <= kScreenCols; ++c)
         if (full || s.At(r, c) != last.At(r, c)) PutCell(r, c, s.At(r, c));
     if (s.cursorVisible()) {
-      wmove(stdscr, std::clamp(s.cursorRow(), 1, kScreenRows) - 1,
-            std::clamp(s.cursorCol(), 1, kScreenCols) - 1);
+      MoveTo(std::clamp(s.cursorRow(), 1, kScreenRows), std::clamp(s.cursorCol(), 1, kScreenCols));
       ShowCursor(true);
     } else {
       ShowCursor(false);
     }
     last = s;
     full = false;
-    Update();
+    Send();
   }
 
   // --- Input.
@@ -447,7 +531,7 @@ struct CursesTerminal::Impl {
   }
 
   std::optional<Event> Resized() {
-    full = true;
+    CursesUpdate();  // curses redraws its own idea of the resized screen now, not over ours later
     if (!CheckSize()) {
       ShowEnlargeRequest();
       return std::nullopt;
@@ -535,19 +619,13 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Open(const CursesOptions& option
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
   set_escdelay(25);
-  if (has_colors() && start_color() == OK) {
-    impl->defaultColours = use_default_colors() == OK;
-    if (COLORS >= 16 && COLOR_PAIRS >= 256)
-      impl->mode = ColourMode::kSixteen;
-    else if (COLORS >= 8 && COLOR_PAIRS >= 64)
-      impl->mode = ColourMode::kEight;
-  }
+  impl->ReadCaps();
   if (!Cap("kmous").empty()) {
     mouseinterval(0);  // presses and releases as they come, no click detection
     impl->mouse =
         mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | REPORT_MOUSE_POSITION, nullptr) != 0;
-    impl->buttonEventsDue = impl->mouse;
   }
+  impl->CursesUpdate();
   impl->CheckSize();
   if (options.handleSignals) {
     impl->BuildRestoreSequence();
@@ -577,7 +655,7 @@ void CursesTerminal::Suspend() {
   Impl& t = *impl_;
   if (t.suspended) return;
   t.Select();
-  if (t.mouse) WriteAll(t.outFd, kButtonEventsOff.data(), kButtonEventsOff.size());
+  t.HandBack();
   def_prog_mode();
   endwin();
   t.suspended = true;
@@ -592,9 +670,7 @@ void CursesTerminal::Resume() {
   reset_prog_mode();
   t.suspended = false;
   gSuspended = 0;
-  t.full = true;
-  t.cursorShown = -1;
-  t.buttonEventsDue = t.mouse;
+  t.CursesUpdate();
   t.CheckSize();
 }
 

@@ -62,6 +62,10 @@ for text in "┌" "─" "┐" "└" "┘" "│" "Name: Gulf reef" "TD1  14243.18
   expect "the screen shows '$text'" shows "$text"
 done
 expect "no pull-down yet" lacks "Open..."
+# Colours: the desktop is bright white on blue, the window black on white.
+colours=$(tm capture-pane -e -p -t e2e)
+expect "a blue desktop" grep -qF $'\e[97m\e[44m \u03A9' <<<"$colours"
+expect "a black on white window" grep -qF $'\e[30m\e[47m\u2502 \u2502 TD1' <<<"$colours"
 
 tm send-keys -t e2e M-f
 wait_until "the File menu after Alt+F" shows "Open..."

@@ -198,7 +198,10 @@ TEST_F(PtyTerminal, PresentSendsChangedCellsAndAllAfterResume) {
   std::string first = NewOutput();
   EXPECT_NE(first.find("Quillfin"), std::string::npos);
   EXPECT_NE(first.find("\u250C"), std::string::npos);
-  EXPECT_NE(first.find("\u03A9"), std::string::npos);
+  // The bright omega is bold on this 8-colour terminal; the blank after it must not be.
+  size_t omega = first.find("\u03A9");
+  ASSERT_NE(omega, std::string::npos);
+  EXPECT_EQ(first.substr(omega + 2, 6), "\033(B\033[m") << "attributes reset after the bold cell";
 
   terminal_->Present(s);
   EXPECT_EQ(NewOutput(), "");
