@@ -61,10 +61,8 @@ wait_for "Secondary Pairs" "the pair window"
 keys Enter
 wait_for "MAGNETIC CORRECTION" "the correction request"
 keys 0 Enter
-for _ in $(seq 1 50); do [ -f "$work/QF50BOOK.E2E" ] && break; sleep 0.1; done
+wait_for "7980WY  LPT1: C: E2E" "the new book's triplet and suffix in the status fields"
 [ "$(stat -c %s "$work/QF50BOOK.E2E")" = 128 ] || fail "a new book of one record"
-screen | head -1 | grep -qF "7980WY" || fail "the triplet in the status fields"
-screen | head -1 | grep -qF "E2E" || fail "the suffix in the status fields"
 
 # Run > Add a Waypoint, typed as a position.
 keys F2
