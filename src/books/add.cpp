@@ -22,24 +22,24 @@ constexpr Control F(int n) {
   return Field(n);
 }
 
+// clang-format off
 constexpr FocusRow kAddMoves[] = {
-    // at          enter             tab            backTab        up          down
-    {F(1), To(F(2)), To(F(2)), To(kAddRecord), kStay, To(F(3)), kStay, kStay},
-    {F(2), To(F(3)), To(F(3)), To(F(1)), To(F(1)), To(F(3)), kStay, kStay},
-    {F(3), To(F(4)), To(F(4)), To(F(2)), To(F(2)), To(F(4)), kStay, kStay},
-    {F(4), To(F(5)), To(F(5)), To(F(3)), To(F(3)), To(F(6)), kStay, kStay},
-    {F(5), To(F(6)), To(F(6)), To(F(4)), To(F(4)), To(F(6)), kStay, kStay},
-    {F(6), To(F(7)), To(F(7)), To(F(5)), To(F(5)), To(F(7)), kStay, kStay},
-    {F(7), To(F(8)), To(F(8)), To(F(6)), To(F(6)), To(kAddRecord), kStay, kStay},
-    {F(8), To(F(9)), To(F(9)), To(F(7)), To(F(7)), To(kAddRecord), kStay, kStay},
-    {F(9), To(F(10)), To(F(10)), To(F(8)), To(F(8)), To(kAddRecord), kStay, kStay},
-    {F(10), To(F(11)), To(F(11)), To(F(9)), To(F(9)), To(kAddRecord), kStay, kStay},
-    {F(11), To(kAddRecord), To(kAddRecord), To(F(10)), To(F(10)), To(kAddRecord), kStay, kStay},
-    // at          enter         tab       backTab         up        down      left       right
-    {kAddRecord, Act(kSave), To(F(1)), To(F(11)), To(F(9)), To(F(1)), To(kExit), To(kExit)},
-    {kExit, Act(kLeave), To(kAddRecord), To(kAddRecord), To(F(7)), To(F(1)), To(kAddRecord),
-     To(kAddRecord)},
+    // at        enter             tab            backTab         up         down             left            right
+    {F(1),       To(F(2)),         To(F(2)),      To(kAddRecord), kStay,     To(F(3)),        kStay,          kStay},
+    {F(2),       To(F(3)),         To(F(3)),      To(F(1)),       To(F(1)),  To(F(3)),        kStay,          kStay},
+    {F(3),       To(F(4)),         To(F(4)),      To(F(2)),       To(F(2)),  To(F(4)),        kStay,          kStay},
+    {F(4),       To(F(5)),         To(F(5)),      To(F(3)),       To(F(3)),  To(F(6)),        kStay,          kStay},
+    {F(5),       To(F(6)),         To(F(6)),      To(F(4)),       To(F(4)),  To(F(6)),        kStay,          kStay},
+    {F(6),       To(F(7)),         To(F(7)),      To(F(5)),       To(F(5)),  To(F(7)),        kStay,          kStay},
+    {F(7),       To(F(8)),         To(F(8)),      To(F(6)),       To(F(6)),  To(kAddRecord),  kStay,          kStay},
+    {F(8),       To(F(9)),         To(F(9)),      To(F(7)),       To(F(7)),  To(kAddRecord),  kStay,          kStay},
+    {F(9),       To(F(10)),        To(F(10)),     To(F(8)),       To(F(8)),  To(kAddRecord),  kStay,          kStay},
+    {F(10),      To(F(11)),        To(F(11)),     To(F(9)),       To(F(9)),  To(kAddRecord),  kStay,          kStay},
+    {F(11),      To(kAddRecord),   To(kAddRecord), To(F(10)),     To(F(10)), To(kAddRecord),  kStay,          kStay},
+    {kAddRecord, Act(kSave),       To(F(1)),      To(F(11)),      To(F(9)),  To(F(1)),        To(kExit),      To(kExit)},
+    {kExit,      Act(kLeave),      To(kAddRecord), To(kAddRecord), To(F(7)), To(F(1)),        To(kAddRecord), To(kAddRecord)},
 };
+// clang-format on
 
 struct Label {
   int row, col;

@@ -25,30 +25,26 @@ constexpr Control F(int n) {
 }
 constexpr int kNotesField = 14;
 
+// clang-format off
 constexpr FocusRow kEditMoves[] = {
-    // at      enter        tab          backTab            up        down       left   right
-    {F(5), To(F(6)), To(F(6)), To(kSearchButton), kStay, To(F(6)), kStay, kStay},
-    {F(6), To(F(7)), To(F(7)), To(F(5)), To(F(5)), To(F(8)), kStay, kStay},
-    {F(7), To(F(8)), To(F(8)), To(F(6)), To(F(6)), To(F(8)), kStay, kStay},
-    {F(8), To(F(9)), To(F(9)), To(F(7)), To(F(7)), To(F(9)), kStay, kStay},
-    {F(9), To(F(10)), To(F(10)), To(F(8)), To(F(8)), To(F(14)), kStay, kStay},
-    {F(10), To(F(11)), To(F(11)), To(F(9)), To(F(9)), To(F(14)), kStay, kStay},
-    {F(11), To(F(12)), To(F(12)), To(F(10)), To(F(10)), To(F(14)), kStay, kStay},
-    {F(12), To(F(13)), To(F(13)), To(F(11)), To(F(11)), To(F(14)), kStay, kStay},
-    {F(13), To(F(14)), To(F(14)), To(F(12)), To(F(12)), To(F(14)), kStay, kStay},
-    {F(14), To(kExit), To(kExit), To(F(13)), kStay, To(kExit), kStay, kStay},
-    // at             enter              tab                 backTab             up
-    //                down       left                right
-    {kExit, Act(kLeave), To(kSave), To(F(14)), To(F(9)), To(F(5)), To(kSearchButton), To(kSave)},
-    {kSave, Act(kSaveAction), To(kNextButton), To(kExit), To(F(10)), To(F(5)), To(kExit),
-     To(kNextButton)},
-    {kNextButton, Act(kNext), To(kPrevButton), To(kSave), To(F(11)), To(F(5)), To(kSave),
-     To(kPrevButton)},
-    {kPrevButton, Act(kPrev), To(kSearchButton), To(kNextButton), To(F(12)), To(F(5)),
-     To(kNextButton), To(kSearchButton)},
-    {kSearchButton, Act(kSearch), To(F(5)), To(kPrevButton), To(F(13)), To(F(5)), To(kPrevButton),
-     To(F(14))},
+    // at           enter              tab                 backTab             up         down       left                right
+    {F(5),          To(F(6)),          To(F(6)),           To(kSearchButton),  kStay,     To(F(6)),  kStay,              kStay},
+    {F(6),          To(F(7)),          To(F(7)),           To(F(5)),           To(F(5)),  To(F(8)),  kStay,              kStay},
+    {F(7),          To(F(8)),          To(F(8)),           To(F(6)),           To(F(6)),  To(F(8)),  kStay,              kStay},
+    {F(8),          To(F(9)),          To(F(9)),           To(F(7)),           To(F(7)),  To(F(9)),  kStay,              kStay},
+    {F(9),          To(F(10)),         To(F(10)),          To(F(8)),           To(F(8)),  To(F(14)), kStay,              kStay},
+    {F(10),         To(F(11)),         To(F(11)),          To(F(9)),           To(F(9)),  To(F(14)), kStay,              kStay},
+    {F(11),         To(F(12)),         To(F(12)),          To(F(10)),          To(F(10)), To(F(14)), kStay,              kStay},
+    {F(12),         To(F(13)),         To(F(13)),          To(F(11)),          To(F(11)), To(F(14)), kStay,              kStay},
+    {F(13),         To(F(14)),         To(F(14)),          To(F(12)),          To(F(12)), To(F(14)), kStay,              kStay},
+    {F(14),         To(kExit),         To(kExit),          To(F(13)),          kStay,     To(kExit), kStay,              kStay},
+    {kExit,         Act(kLeave),       To(kSave),          To(F(14)),          To(F(9)),  To(F(5)),  To(kSearchButton),  To(kSave)},
+    {kSave,         Act(kSaveAction),  To(kNextButton),    To(kExit),          To(F(10)), To(F(5)),  To(kExit),          To(kNextButton)},
+    {kNextButton,   Act(kNext),        To(kPrevButton),    To(kSave),          To(F(11)), To(F(5)),  To(kSave),          To(kPrevButton)},
+    {kPrevButton,   Act(kPrev),        To(kSearchButton),  To(kNextButton),    To(F(12)), To(F(5)),  To(kNextButton),    To(kSearchButton)},
+    {kSearchButton, Act(kSearch),      To(F(5)),           To(kPrevButton),    To(F(13)), To(F(5)),  To(kPrevButton),    To(F(14))},
 };
+// clang-format on
 
 struct FieldSpec {
   int id, row, col, width, maxLength;

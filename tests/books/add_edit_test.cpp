@@ -304,5 +304,17 @@ TEST_F(EditTest, EmptyBookBoxWays) {
   EXPECT_EQ(ControlOnDisk().lastRecord, 1);
 }
 
+TEST_F(EditTest, EmptyBookBoxSelectsAnotherBookAndEditsIt) {
+  WriteBook({});
+  config.bookSuffix = "B01";
+  WriteBook({Page("OTHER BOOK")});
+  config.bookSuffix = "TST";
+  term.Push({kTab, kEnter});  // Select New File
+  term.Push(kEnter);          // QF50BOOK.B01, listed first
+  EditWaypoints(ctx);         // its only page is shown at once
+  EXPECT_EQ(config.bookSuffix, "B01");
+  EXPECT_TRUE(term.Shows("OTHER BOOK")) << term.Dump();
+}
+
 }  // namespace
 }  // namespace qf
