@@ -48,19 +48,21 @@ void DefineMenus(Ui& ui) {
   menu.Draw();
 }
 
+// Where the demonstration's alert boxes open: inside the window's frame.
+constexpr Rect kAlertBox{10, 21, 16, 58};
+
 // Carries out a menu choice; true when it ends the demonstration.
 bool Choose(Ui& ui, MenuChoice choice) {
-  const Rect box{9, 18, 15, 62};
   if (choice == MenuChoice{kFile, kExit}) return true;
   if (choice == MenuChoice{kFile, kOpen})
-    Alert(ui, "There is nothing to open in the demonstration.", AlertStyle::kCentred, box);
+    Alert(ui, "There is nothing to open in the demonstration.", AlertStyle::kCentred, kAlertBox);
   else if (choice == MenuChoice{kHelp, kKeys})
     Alert(ui,
           "Alt+letter or Esc, letter: open a menu|Esc, digit: F1..F10|"
           "Tab, Shift+Tab: next, previous|Ctrl-X: exit",
-          AlertStyle::kLeft, box);
+          AlertStyle::kLeft, kAlertBox);
   else if (choice == MenuChoice{kHelp, kAbout})
-    Alert(ui, "The Quillfin|platform demonstration", AlertStyle::kCentred, box);
+    Alert(ui, "The Quillfin|platform demonstration", AlertStyle::kCentred, kAlertBox);
   return false;
 }
 
@@ -111,7 +113,7 @@ int Run(Ui& ui) {
     if (e.IsKey(Key::kBackTab)) MoveFocus(w, -1);
     if (pressed == kQuit) return 0;
     if (pressed == kOk)
-      Alert(ui, "Name: " + w.FieldText(kNameField), AlertStyle::kCentred, Rect{9, 18, 15, 62});
+      Alert(ui, "Name: " + w.FieldText(kNameField), AlertStyle::kCentred, kAlertBox);
   }
 }
 

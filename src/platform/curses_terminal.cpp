@@ -102,7 +102,8 @@ std::string Cap(const char* name) {
   return s;
 }
 
-// Box drawing needs a UTF-8 locale; a plain "C" environment gets the C.UTF-8 one.
+// Typed characters arrive in UTF-8 and are decoded by the locale; a plain "C" environment gets
+// the C.UTF-8 one so that they can be.
 void UseUtf8Locale() {
   std::setlocale(LC_ALL, "");
   const char* codeset = nl_langinfo(CODESET);
@@ -676,10 +677,6 @@ void CursesTerminal::Resume() {
   gSuspended = 0;
   t.CursesUpdate();
   t.CheckSize();
-}
-
-ColourMode CursesTerminal::colourMode() const {
-  return impl_->mode;
 }
 
 }  // namespace qf

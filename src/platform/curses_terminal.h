@@ -55,8 +55,6 @@ class CursesTerminal : public Terminal {
   void Suspend() override;
   void Resume() override;
 
-  ColourMode colourMode() const;
-
  private:
   struct Impl;
   explicit CursesTerminal(std::unique_ptr<Impl> impl);
