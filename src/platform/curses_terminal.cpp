@@ -543,6 +543,9 @@ struct CursesTerminal::Impl {
   std::optional<Event> Poll(int timeoutMs) {
     Select();
     if (hungUp) return Event::Of(Key::kHangup);
+    // curses notices a resize that came while no key was awaited only when it updates; with
+    // nothing of its own to draw this sends nothing, or queues the resize.
+    doupdate();
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
       int wait = -1;
@@ -620,6 +623,7 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Open(const CursesOptions& option
   keypad(stdscr, TRUE);
   set_escdelay(25);
   impl->ReadCaps();
+  leaveok(stdscr, TRUE);  // the cursor is placed by Present, curses must not move it
   if (!Cap("kmous").empty()) {
     mouseinterval(0);  // presses and releases as they come, no click detection
     impl->mouse =

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -35,6 +36,9 @@ winsize Size80x25() {
 class PtyTerminal : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The size must come from the pty, not from the environment.
+    unsetenv("LINES");
+    unsetenv("COLUMNS");
     winsize ws = Size80x25();
     ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &ws), 0);
     in_ = fdopen(slave_, "r");
@@ -219,6 +223,31 @@ TEST_F(PtyTerminal, PresentSendsChangedCellsAndAllAfterResume) {
   std::string again = NewOutput();
   EXPECT_NE(again.find("Quillfin"), std::string::npos);
   EXPECT_NE(again.find("\u250C"), std::string::npos);
+}
+
+TEST_F(PtyTerminal, TooSmallAsksToEnlargeThenResizeRedrawsAll) {
+  Screen s;
+  s.Print(3, 10, "Quillfin", 7, 0);
+  terminal_->Present(s);
+  NewOutput();
+  auto resize = [this](unsigned short cols, unsigned short rows) {
+    winsize ws{};
+    ws.ws_col = cols;
+    ws.ws_row = rows;
+    ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &ws), 0);
+    raise(SIGWINCH);
+  };
+  resize(60, 20);
+  Send("a");  // nothing can be typed while the request is shown
+  EXPECT_EQ(terminal_->Poll(300), std::nullopt);
+  EXPECT_NE(NewOutput().find("Enlarge the terminal to 80x25 (now 60x20)"), std::string::npos);
+  terminal_->Present(s);
+  EXPECT_EQ(NewOutput().find("Quillfin"), std::string::npos);
+
+  resize(100, 30);
+  EXPECT_EQ(Next(), Event::Of(Key::kResize));
+  terminal_->Present(s);
+  EXPECT_NE(NewOutput().find("Quillfin"), std::string::npos);
 }
 
 TEST(CursesTerminalInput, EndOfInputIsHangup) {
