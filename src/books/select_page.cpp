@@ -33,6 +33,10 @@ int CheckPage(const BookControlRecord& control, int page) {
 }
 
 void ShowPageNumber(Context& ctx, int column, int page) {
+  // Columns 75 to 79 hold one page number at a time: the edit screen shows its page one column
+  // left of where the page selection printed the typed one, and a leftover digit would read as
+  // part of the number.
+  PrintOnMenuRow(ctx, 75, "     ");
   PrintOnMenuRow(ctx, column, page < 0 ? std::to_string(page) : " " + std::to_string(page));
 }
 

@@ -16,7 +16,8 @@ std::optional<int> SelectPage(Context& ctx);
 // 0 when 1 <= page <= lastRecord - 1; 4 when the page is below 1; 8 when above.
 int CheckPage(const BookControlRecord& control, int page);
 
-// A page number on row 1 from `column`, with a leading blank, in the StatusFields colours.
+// A page number on row 1 from `column`, with a leading blank, in the StatusFields colours; the
+// rest of columns 75 to 79 is blanked.
 void ShowPageNumber(Context& ctx, int column, int page);
 
 }  // namespace qf

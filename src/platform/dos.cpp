@@ -348,10 +348,14 @@ std::string Dos::CommandInterpreter() const {
   return "/bin/sh";
 }
 
-Dos::ShellResult Dos::RunCommandInterpreter(Terminal& terminal) const {
+Dos::ShellResult Dos::RunCommandInterpreter(Terminal& terminal, std::string_view banner) const {
   ShellResult result;
   std::string program = CommandInterpreter();
   terminal.Suspend();
+  if (!banner.empty()) {
+    std::string line = std::string(banner) + "\r\n";
+    [[maybe_unused]] ssize_t n = ::write(STDOUT_FILENO, line.data(), line.size());
+  }
   // A Ctrl-C or Ctrl-\ typed to the interpreter is its business, not a reason for us to end.
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;

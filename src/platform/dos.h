@@ -86,7 +86,8 @@ class Dos {
     int exitStatus = 0;
     std::string error;
   };
-  ShellResult RunCommandInterpreter(Terminal& terminal) const;
+  // `banner` is written on the terminal's own screen once it has been handed over.
+  ShellResult RunCommandInterpreter(Terminal& terminal, std::string_view banner = {}) const;
 
   const std::filesystem::path& driveC() const { return cDrive_; }
 

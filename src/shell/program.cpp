@@ -176,11 +176,13 @@ void CommandShell(Context& ctx) {
   Screen& screen = ui.screen();
   ui.ShowMouse(false);
   Screen saved = screen;  // every cell with its colours, and the cursor
+  constexpr char kBanner[] = "Enter EXIT to return to program";
   screen.Clear(7, 0);
-  screen.Print(1, 1, "Enter EXIT to return to program", 7, 0);
+  screen.Print(1, 1, kBanner, 7, 0);
   screen.SetCursor(2, 1, true);
   ui.Present();
-  Dos::ShellResult result = ctx.dos.RunCommandInterpreter(ui.terminal());
+  // The terminal shows its own screen while the interpreter runs, so the line goes there too.
+  Dos::ShellResult result = ctx.dos.RunCommandInterpreter(ui.terminal(), kBanner);
   screen = saved;
   ui.ShowMouse(true);
   ui.Present();

@@ -203,6 +203,18 @@ TEST_F(EditTest, NextAndPrevStopAtTheEnds) {
   EXPECT_EQ(config.currentPage, 4);
 }
 
+TEST_F(EditTest, RowOneShowsOnlyThePageOnDisplay) {
+  // The page selection prints the typed page from column 76, the edit screen from 75: the
+  // selection's last digit must not be left over after the edit screen's number.
+  WriteBook({Page("P1"), Page("P2"), Page("P3")});
+  term.Type("3");
+  term.Push(kEnter);
+  term.Push(kEscape);
+  EditWaypoints(ctx);
+  EXPECT_TRUE(term.ScriptDone());
+  EXPECT_EQ(ui.screen().Text(1, 75, 5), " 3   ");
+}
+
 TEST_F(EditTest, ASinglePageOpensWithoutAskingAndSearchStaysOnIt) {
   WriteBook({Page("ONLY")});
   Search();
