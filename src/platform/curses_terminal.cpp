@@ -33,6 +33,7 @@ constexpr int kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLO
 // asks only for presses and releases.
 constexpr std::string_view kButtonEventsOn = "\033[?1002h";
 constexpr std::string_view kButtonEventsOff = "\033[?1002l";
+constexpr std::string_view kNumericKeypad = "\033>";
 constexpr std::string_view kMouseOff = "\033[?1002l\033[?1006l\033[?1000l";
 
 void WriteAll(int fd, const char* p, size_t n) {
@@ -95,11 +96,22 @@ void OnCrashSignal(int sig) {
   raise(sig);
 }
 
+// Terminfo strings of slow terminals carry delays ("$<5>") that curses would turn into padding;
+// the bytes are written here directly, and today's terminals need no padding, so they go.
+std::string WithoutDelays(std::string s) {
+  for (size_t at = s.find("$<"); at != std::string::npos; at = s.find("$<", at)) {
+    size_t end = s.find('>', at);
+    if (end == std::string::npos) break;
+    s.erase(at, end - at + 1);
+  }
+  return s;
+}
+
 // A terminfo string capability, empty when the terminal has none.
 std::string Cap(const char* name) {
   char* s = tigetstr(name);
   if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
-  return s;
+  return WithoutDelays(s);
 }
 
 // Typed characters arrive in UTF-8 and are decoded by the locale; a plain "C" environment gets
@@ -119,6 +131,35 @@ std::string Param(const std::string& cap, int a, int b = 0) {
 
 using Clock = std::chrono::steady_clock;
 
+// Key sequences after Esc, as xterm, tmux, screen, the Linux console and rxvt send them, for the
+// terminals whose terminfo entry curses reads does not list them.
+struct KeySequence {
+  std::string_view bytes;
+  Event event;
+};
+constexpr Event K(Key key) {
+  return Event{key, 0, 0, 0};
+}
+constexpr Event Fn(int n) {
+  return Event{Key::kFunction, static_cast<uint8_t>(n), 0, 0};
+}
+// clang-format off
+constexpr KeySequence kKeySequences[] = {
+    {"[A", K(Key::kUp)},       {"[B", K(Key::kDown)},       {"[C", K(Key::kRight)},
+    {"[D", K(Key::kLeft)},     {"OA", K(Key::kUp)},         {"OB", K(Key::kDown)},
+    {"OC", K(Key::kRight)},    {"OD", K(Key::kLeft)},       {"OM", K(Key::kEnter)},
+    {"[H", K(Key::kHome)},     {"OH", K(Key::kHome)},       {"[1~", K(Key::kHome)},
+    {"[7~", K(Key::kHome)},    {"[F", K(Key::kEnd)},        {"OF", K(Key::kEnd)},
+    {"[4~", K(Key::kEnd)},     {"[8~", K(Key::kEnd)},       {"[2~", K(Key::kInsert)},
+    {"[3~", K(Key::kDelete)},  {"[5~", K(Key::kPageUp)},    {"[6~", K(Key::kPageDown)},
+    {"[Z", K(Key::kBackTab)},
+    {"OP", Fn(1)},   {"OQ", Fn(2)},   {"OR", Fn(3)},   {"OS", Fn(4)},
+    {"[11~", Fn(1)}, {"[12~", Fn(2)}, {"[13~", Fn(3)}, {"[14~", Fn(4)},  {"[15~", Fn(5)},
+    {"[[A", Fn(1)},  {"[[B", Fn(2)},  {"[[C", Fn(3)},  {"[[D", Fn(4)},   {"[[E", Fn(5)},
+    {"[17~", Fn(6)}, {"[18~", Fn(7)}, {"[19~", Fn(8)}, {"[20~", Fn(9)},  {"[21~", Fn(10)},
+};
+// clang-format on
+
 }  // namespace
 
 CellLook LookOf(ColourMode mode, int fg, int bg) {
@@ -137,10 +178,12 @@ CellLook LookOf(ColourMode mode, int fg, int bg) {
       break;
     case ColourMode::kMono:
       // Backgrounds with green in them (green, cyan, brown, white and their bright forms) are the
-      // light ones.
+      // light ones. Bright text on them is underlined too, so that an edit field, an access letter
+      // or a highlighted row still stands out where a whole window is reversed.
       look.reverse = (bg & 2) != 0;
       look.bold = fg > 8;
       look.dim = fg == 8;
+      look.underline = look.reverse && look.bold;
       break;
   }
   return look;
@@ -166,8 +209,8 @@ struct CursesTerminal::Impl {
 
   enum class Read : uint8_t { kGot, kNothing, kEnd };
   struct Raw {
-    bool isKey = false;  // a curses key code rather than a character
-    wint_t code = 0;
+    bool isKey = false;  // a curses key code rather than a byte
+    int code = 0;
   };
 
   ~Impl() {
@@ -229,7 +272,7 @@ struct CursesTerminal::Impl {
   // character.
 
   struct Caps {
-    std::string cup, sgr0, op, bold, dim, rev, setaf, setab, civis, cnorm, clear;
+    std::string cup, sgr0, op, bold, dim, rev, smul, setaf, setab, civis, cnorm, clear;
     bool lastCellScrolls = false;  // writing the bottom right corner would scroll the screen
   };
   Caps caps;
@@ -244,6 +287,7 @@ struct CursesTerminal::Impl {
     caps.bold = Cap("bold");
     caps.dim = Cap("dim");
     caps.rev = Cap("rev");
+    caps.smul = Cap("smul");
     caps.setaf = Cap("setaf");
     caps.setab = Cap("setab");
     caps.civis = Cap("civis");
@@ -280,11 +324,12 @@ struct CursesTerminal::Impl {
   void SetLook(const CellLook& look) {
     if (atLook && *atLook == look) return;
     if (!atLook || (atLook->bold && !look.bold) || (atLook->dim && !look.dim) ||
-        (atLook->reverse && !look.reverse))
+        (atLook->reverse && !look.reverse) || (atLook->underline && !look.underline))
       ResetLook();
     if (look.bold && !atLook->bold) pending += caps.bold;
     if (look.dim && !atLook->dim) pending += caps.dim;
     if (look.reverse && !atLook->reverse) pending += caps.rev;
+    if (look.underline && !atLook->underline) pending += caps.smul;
     if (look.fg >= 0 && look.fg != atLook->fg) pending += Param(caps.setaf, look.fg);
     if (look.bg >= 0 && look.bg != atLook->bg) pending += Param(caps.setab, look.bg);
     atLook = look;
@@ -342,6 +387,10 @@ struct CursesTerminal::Impl {
   void CursesUpdate() {
     wrefresh(stdscr);
     if (mouse) WriteAll(outFd, kButtonEventsOn.data(), kButtonEventsOn.size());
+    // curses turns the keypad to its application mode along with the cursor keys; its digits
+    // are wanted for typing numbers, as with Num Lock on.
+    if (Cap("smkx").find("\033=") != std::string::npos)
+      WriteAll(outFd, kNumericKeypad.data(), kNumericKeypad.size());
     atRow = atCol = 0;
     atLook.reset();
     cursorShown = -1;
@@ -388,14 +437,15 @@ struct CursesTerminal::Impl {
     Send();
   }
 
-  // --- Input.
+  // --- Input. Bytes are read one at a time and decoded here (UTF-8, Esc sequences, 8-bit
+  // meta): curses knows only the key sequences of the terminfo entry, and TERM often names a
+  // terminal other than the one sending the keys (tmux, screen, a console).
 
   Read ReadRaw(int waitMs, Raw& raw) {
     wtimeout(stdscr, waitMs);
-    wint_t code = 0;
-    int rc = wget_wch(stdscr, &code);
+    int rc = wgetch(stdscr);
     if (rc != ERR) {
-      raw = {rc == KEY_CODE_YES, code};
+      raw = {rc >= KEY_MIN, rc};
       return Read::kGot;
     }
     // Nothing came: the time ran out, a signal broke the wait, or the input has ended. An input
@@ -404,70 +454,193 @@ struct CursesTerminal::Impl {
     if (poll(&p, 1, 0) <= 0) return Read::kNothing;
     if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) return Read::kEnd;
     wtimeout(stdscr, 0);
-    rc = wget_wch(stdscr, &code);
+    rc = wgetch(stdscr);
     if (rc == ERR) return Read::kEnd;
-    raw = {rc == KEY_CODE_YES, code};
+    raw = {rc >= KEY_MIN, rc};
     return Read::kGot;
   }
 
-  void Unread(const Raw& raw) {
-    if (raw.isKey)
-      ungetch(static_cast<int>(raw.code));
-    else
-      unget_wch(static_cast<wchar_t>(raw.code));
+  // The next byte of a sequence already begun: it comes with the rest, or not at all.
+  std::optional<int> NextByte() {
+    Raw raw;
+    if (ReadRaw(CursesTerminal::kAltDelayMs, raw) != Read::kGot) return std::nullopt;
+    if (raw.isKey) {
+      Unread(raw);
+      return std::nullopt;
+    }
+    return raw.code;
   }
 
-  static bool IsLetter(const Raw& r) {
-    return !r.isKey && ((r.code >= 'a' && r.code <= 'z') || (r.code >= 'A' && r.code <= 'Z'));
-  }
-  static bool IsDigit(const Raw& r) { return !r.isKey && r.code >= '0' && r.code <= '9'; }
-  static Event FunctionOfDigit(const Raw& r) {
-    return Event::F(r.code == '0' ? 10 : static_cast<int>(r.code - '0'));
+  void Unread(const Raw& raw) { ungetch(raw.code); }
+  void UnreadByte(int byte) { ungetch(byte); }
+
+  static bool IsLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+  static bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+  static Event FunctionOfDigit(int c) { return Event::F(c == '0' ? 10 : c - '0'); }
+
+  // Alt with a letter is that menu's key, Alt with a digit a function key, as after Esc.
+  static std::optional<Event> AltOf(int c) {
+    if (IsLetter(c)) return Event::Alt(static_cast<char>(c));
+    if (IsDigit(c)) return FunctionOfDigit(c);
+    return std::nullopt;
   }
 
-  // Esc and what follows it: a letter at once is Alt+letter (that is what terminals send for
-  // it), a digit soon after is a function key, anything else leaves the Esc alone.
-  Event AfterEscape() {
+  // Esc and what follows it: a key sequence the terminfo entry does not know, a letter at once
+  // (Alt+letter, as terminals send it), a digit soon after (a function key), or Esc alone.
+  std::optional<Event> AfterEscape() {
     Raw next;
     Read r = ReadRaw(CursesTerminal::kAltDelayMs, next);
+    if (r == Read::kGot && !next.isKey) {
+      if (next.code == '[') return ControlSequence();
+      if (next.code == 'O') {
+        if (std::optional<int> final = NextByte())
+          return KnownSequence(std::string{'O', static_cast<char>(*final)});
+        return Event::Alt('O');
+      }
+    }
     if (r == Read::kNothing) {
       r = ReadRaw(std::max(0, options.escDigitDelayMs - CursesTerminal::kAltDelayMs), next);
-      if (r == Read::kGot && !IsDigit(next)) {
+      if (r == Read::kGot && (next.isKey || !IsDigit(next.code))) {
         Unread(next);
         r = Read::kNothing;
       }
     }
     if (r != Read::kGot) return Event::Of(Key::kEscape);
-    if (IsLetter(next)) return Event::Alt(static_cast<char>(next.code));
-    if (IsDigit(next)) return FunctionOfDigit(next);
+    if (!next.isKey)
+      if (std::optional<Event> alt = AltOf(next.code)) return alt;
     Unread(next);
     return Event::Of(Key::kEscape);
+  }
+
+  // After Esc [: parameters, intermediates and a final byte; or a mouse report. One that means
+  // nothing here is dropped whole rather than typed.
+  std::optional<Event> ControlSequence() {
+    std::string seq = "[";
+    for (;;) {
+      std::optional<int> c = NextByte();
+      if (!c) return std::nullopt;
+      seq += static_cast<char>(*c);
+      if (seq == "[M") return X10Mouse();
+      if (seq == "[[") continue;  // the console's F1..F5: Esc [ [ letter
+      bool final = *c >= 0x40 && *c <= 0x7E;
+      if (final || seq.size() > 32) break;
+    }
+    if (seq.starts_with("[<")) return SgrMouse(seq);
+    return KnownSequence(seq);
+  }
+
+  static std::optional<Event> KnownSequence(std::string_view seq) {
+    for (const KeySequence& k : kKeySequences)
+      if (k.bytes == seq) return k.event;
+    return std::nullopt;
+  }
+
+  enum class Pointer : uint8_t { kPress, kDrag, kRelease, kOther };
+
+  // Mouse reports of the left button, from curses or decoded here. A drag or a release counts
+  // only after a press on the screen.
+  std::optional<Event> MouseAt(Pointer what, int row, int col) {
+    bool inside = row >= 1 && row <= kScreenRows && col >= 1 && col <= kScreenCols;
+    row = std::clamp(row, 1, kScreenRows);
+    col = std::clamp(col, 1, kScreenCols);
+    switch (what) {
+      case Pointer::kPress:
+        if (!inside) return std::nullopt;
+        buttonDown = true;
+        return Event::Mouse(Key::kMouseDown, row, col);
+      case Pointer::kDrag:
+        if (!buttonDown) return std::nullopt;
+        return Event::Mouse(Key::kMouseDrag, row, col);
+      case Pointer::kRelease:
+        if (!buttonDown) return std::nullopt;
+        buttonDown = false;
+        return Event::Mouse(Key::kMouseUp, row, col);
+      case Pointer::kOther:
+        break;
+    }
+    return std::nullopt;
+  }
+
+  // The button code of an xterm mouse report: 0 the left button, +32 a move, 3 a release in the
+  // old encoding; 4, 8 and 16 are Shift, Alt and Ctrl.
+  static Pointer PointerOf(int code, bool released) {
+    code &= ~(4 | 8 | 16);
+    if (released) return (code & 3) == 0 ? Pointer::kRelease : Pointer::kOther;
+    if (code == 3) return Pointer::kRelease;
+    if (code == 32) return Pointer::kDrag;
+    if (code == 0) return Pointer::kPress;
+    return Pointer::kOther;
+  }
+
+  // Esc [ M and three bytes: the button, the column and the row, each plus 32.
+  std::optional<Event> X10Mouse() {
+    int b[3];
+    for (int& v : b) {
+      std::optional<int> c = NextByte();
+      if (!c) return std::nullopt;
+      v = *c - 32;
+    }
+    return MouseAt(PointerOf(b[0], false), b[2], b[1]);
+  }
+
+  // Esc [ < button ; column ; row, then M for a press or move, m for a release.
+  std::optional<Event> SgrMouse(std::string_view seq) {
+    int v[3] = {-1, -1, -1};
+    size_t i = 0;
+    for (size_t at = 2; at < seq.size() - 1 && i < 3; ++at) {
+      char c = seq[at];
+      if (c == ';') {
+        ++i;
+      } else if (IsDigit(c)) {
+        v[i] = std::max(v[i], 0) * 10 + (c - '0');
+        if (v[i] > 9999) return std::nullopt;
+      } else {
+        return std::nullopt;
+      }
+    }
+    char final = seq.back();
+    if (i != 2 || v[0] < 0 || v[1] < 0 || v[2] < 0 || (final != 'M' && final != 'm'))
+      return std::nullopt;
+    return MouseAt(PointerOf(v[0], final == 'm'), v[2], v[1]);
   }
 
   std::optional<Event> MouseEvent() {
     MEVENT me{};
     if (getmouse(&me) != OK) return std::nullopt;
-    int row = me.y + 1, col = me.x + 1;
-    bool inside = row >= 1 && row <= kScreenRows && col >= 1 && col <= kScreenCols;
-    row = std::clamp(row, 1, kScreenRows);
-    col = std::clamp(col, 1, kScreenCols);
-    if (me.bstate & BUTTON1_PRESSED) {
-      if (!inside) return std::nullopt;
-      buttonDown = true;
-      return Event::Mouse(Key::kMouseDown, row, col);
+    Pointer what = me.bstate & BUTTON1_PRESSED         ? Pointer::kPress
+                   : me.bstate & BUTTON1_RELEASED      ? Pointer::kRelease
+                   : me.bstate & REPORT_MOUSE_POSITION ? Pointer::kDrag
+                                                       : Pointer::kOther;
+    return MouseAt(what, me.y + 1, me.x + 1);
+  }
+
+  // A character in UTF-8 from its first byte, or a byte with the eighth bit set that begins
+  // none: Alt+key from a terminal that sends Alt as that bit.
+  std::optional<Event> Utf8(int lead) {
+    int more = lead >= 0xC2 && lead <= 0xDF   ? 1
+               : lead >= 0xE0 && lead <= 0xEF ? 2
+               : lead >= 0xF0 && lead <= 0xF4 ? 3
+                                              : 0;
+    if (more == 0) return AltOf(lead & 0x7F);
+    char32_t u = static_cast<char32_t>(lead & (0x3F >> more));
+    for (int i = 0; i < more; ++i) {
+      std::optional<int> c = NextByte();
+      if (!c || (*c & 0xC0) != 0x80) {
+        if (c) UnreadByte(*c);
+        return i == 0 ? AltOf(lead & 0x7F) : std::nullopt;
+      }
+      u = u << 6 | static_cast<char32_t>(*c & 0x3F);
     }
-    if (!buttonDown) return std::nullopt;
-    if (me.bstate & BUTTON1_RELEASED) {
-      buttonDown = false;
-      return Event::Mouse(Key::kMouseUp, row, col);
-    }
-    if (me.bstate & REPORT_MOUSE_POSITION) return Event::Mouse(Key::kMouseDrag, row, col);
+    constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+    bool valid = u >= kLeast[more] && u <= 0x10FFFF && (u < 0xD800 || u > 0xDFFF);
+    if (valid)
+      if (std::optional<uint8_t> code = UnicodeToCp437(u)) return Event::Char(*code);
+    beep();  // a character the screen cannot hold
     return std::nullopt;
   }
 
-  std::optional<Event> KeyCode(wint_t code) {
-    if (code >= static_cast<wint_t>(KEY_F(1)) && code <= static_cast<wint_t>(KEY_F(10)))
-      return Event::F(static_cast<int>(code) - KEY_F0);
+  std::optional<Event> KeyCode(int code) {
+    if (code >= KEY_F(1) && code <= KEY_F(10)) return Event::F(code - KEY_F0);
     switch (code) {
       case KEY_UP:
         return Event::Of(Key::kUp);
@@ -508,7 +681,23 @@ struct CursesTerminal::Impl {
     }
   }
 
-  std::optional<Event> Character(wint_t ch) {
+  // A sequence of kKeySequences that the terminfo entry lists under a name of its own comes as a
+  // key code that means nothing here, and a control character listed as a key (Ctrl+Z as
+  // "suspend" on the console) would no longer be Ctrl+letter; taken out of curses' table, they
+  // arrive as bytes.
+  void ForgetUnknownKeyCodes() {
+    auto forget = [this](const std::string& seq, bool always) {
+      int code = key_defined(seq.c_str());
+      if (code >= KEY_MIN && (always || (code != KEY_MOUSE && !KeyCode(code))))
+        define_key(seq.c_str(), 0);
+    };
+    for (const KeySequence& k : kKeySequences) forget("\033" + std::string(k.bytes), false);
+    for (char c = 1; c < 32; ++c)
+      if (c != 27) forget(std::string(1, c), true);
+    forget("\x7F", true);
+  }
+
+  std::optional<Event> Character(int ch) {
     switch (ch) {
       case 27:
         return AfterEscape();
@@ -525,10 +714,8 @@ struct CursesTerminal::Impl {
     }
     if (ch >= 1 && ch <= 26) return Event::Ctrl(static_cast<char>('A' + ch - 1));
     if (ch < 32) return std::nullopt;
-    if (std::optional<uint8_t> code = UnicodeToCp437(static_cast<char32_t>(ch)))
-      return Event::Char(*code);
-    beep();  // a character the screen cannot hold
-    return std::nullopt;
+    if (ch < 128) return Event::Char(static_cast<uint8_t>(ch));
+    return Utf8(ch);
   }
 
   std::optional<Event> Resized() {
@@ -564,7 +751,7 @@ struct CursesTerminal::Impl {
         if (timeoutMs >= 0 && Clock::now() >= deadline) return std::nullopt;
         continue;
       }
-      if (raw.isKey && raw.code == static_cast<wint_t>(KEY_RESIZE)) {
+      if (raw.isKey && raw.code == KEY_RESIZE) {
         if (std::optional<Event> e = Resized()) return e;
         continue;
       }
@@ -622,7 +809,9 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Open(const CursesOptions& option
   nonl();
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);  // all eight bits of every byte: UTF-8, and Alt sent as the eighth bit
   set_escdelay(25);
+  impl->ForgetUnknownKeyCodes();
   impl->ReadCaps();
   leaveok(stdscr, TRUE);  // the cursor is placed by Present, curses must not move it
   if (!Cap("kmous").empty()) {

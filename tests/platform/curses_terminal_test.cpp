@@ -35,6 +35,8 @@ winsize Size80x25() {
 // A terminal on a pty whose other end the test writes keys into and reads the output from.
 class PtyTerminal : public ::testing::Test {
  protected:
+  virtual const char* TermType() const { return "xterm"; }
+
   void SetUp() override {
     // The size must come from the pty, not from the environment.
     unsetenv("LINES");
@@ -53,7 +55,7 @@ class PtyTerminal : public ::testing::Test {
       }
     });
     std::string error;
-    CursesOptions options{in_, out_, "xterm", false, 300};
+    CursesOptions options{in_, out_, TermType(), false, 300};
     terminal_ = CursesTerminal::Open(options, error);
     ASSERT_TRUE(terminal_) << error;
   }
@@ -100,7 +102,15 @@ class PtyTerminal : public ::testing::Test {
   std::unique_ptr<CursesTerminal> terminal_;
 };
 
-TEST_F(PtyTerminal, KeysFromTerminalBytes) {
+// Keys arrive as the terminal in front of the program sends them, which need not be the one TERM
+// names: tmux sends Esc [ 1 ~ for Home under any TERM, a console Esc [ [ A for F1. Every terminal
+// type must read them all the same.
+class PtyKeys : public PtyTerminal, public ::testing::WithParamInterface<const char*> {
+ protected:
+  const char* TermType() const override { return GetParam(); }
+};
+
+TEST_P(PtyKeys, KeysFromTerminalBytes) {
   struct Case {
     const char* bytes;
     Event event;
@@ -108,16 +118,24 @@ TEST_F(PtyTerminal, KeysFromTerminalBytes) {
   const Case cases[] = {
       {"a", Event::Char('a')},
       {"\xC3\xA9", Event::Char(130)},      // é
+      {"\xC3\xB1", Event::Char(164)},      // ñ
       {"\xE2\x96\x91", Event::Char(176)},  // light shade
+      {"\xE2\x94\x80", Event::Char(196)},  // box line
       {"\xC2\xB0", Event::Char(248)},      // degree sign
       {"\xCE\xB2", Event::Char(225)},      // beta, drawn as the sharp s
       {"\r", Event::Of(Key::kEnter)},
       {"\t", Event::Of(Key::kTab)},
       {"\033[Z", Event::Of(Key::kBackTab)},
       {"\033OA", Event::Of(Key::kUp)},
+      {"\033[B", Event::Of(Key::kDown)},
       {"\033OD", Event::Of(Key::kLeft)},
+      {"\033[C", Event::Of(Key::kRight)},
       {"\033OH", Event::Of(Key::kHome)},
+      {"\033[H", Event::Of(Key::kHome)},
+      {"\033[1~", Event::Of(Key::kHome)},
       {"\033OF", Event::Of(Key::kEnd)},
+      {"\033[F", Event::Of(Key::kEnd)},
+      {"\033[4~", Event::Of(Key::kEnd)},
       {"\033[5~", Event::Of(Key::kPageUp)},
       {"\033[6~", Event::Of(Key::kPageDown)},
       {"\033[2~", Event::Of(Key::kInsert)},
@@ -125,6 +143,10 @@ TEST_F(PtyTerminal, KeysFromTerminalBytes) {
       {"\x7F", Event::Of(Key::kBackspace)},
       {"\b", Event::Of(Key::kBackspace)},
       {"\033OP", Event::F(1)},
+      {"\033[11~", Event::F(1)},
+      {"\033[[A", Event::F(1)},
+      {"\033OS", Event::F(4)},
+      {"\033[15~", Event::F(5)},
       {"\033[21~", Event::F(10)},
       {"\x18", Event::Ctrl('X')},
       {"\x03", Event::Ctrl('C')},
@@ -133,6 +155,15 @@ TEST_F(PtyTerminal, KeysFromTerminalBytes) {
       {"\033X", Event::Alt('X')},
       {"\0333", Event::F(3)},
       {"\0330", Event::F(10)},
+      // Alt as the eighth bit of the byte: never a character in UTF-8.
+      {"\xE6", Event::Alt('F')},
+      {"\xC8", Event::Alt('H')},
+      {"\xB2", Event::F(2)},
+      {"\xE6q", Event::Alt('F')},  // the next key is kept (read below)
+      {"", Event::Char('q')},
+      // Sequences of keys that mean nothing here are dropped whole, not typed into a field.
+      {"\033[1;5Aq", Event::Char('q')},
+      {"\033[15;2~q", Event::Char('q')},
   };
   for (const Case& c : cases) {
     Send(c.bytes);
@@ -141,6 +172,15 @@ TEST_F(PtyTerminal, KeysFromTerminalBytes) {
                           << Describe(e);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Terminals, PtyKeys,
+                         ::testing::Values("xterm", "xterm-256color", "screen", "tmux-256color",
+                                           "linux", "vt100"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           std::erase(name, '-');
+                           return name;
+                         });
 
 TEST_F(PtyTerminal, EscapeTiming) {
   // A lone Esc is Escape, also when another Esc follows.
@@ -191,6 +231,21 @@ TEST_F(PtyTerminal, MousePressDragRelease) {
   // A release with no press before it, and moves without a button, are not reported.
   Send("\033[<0;5;5m\033[<35;6;6Ma");
   EXPECT_EQ(Next(), Event::Char('a'));
+  // The older encoding, from a terminal that does not know the one asked for: Esc [ M and the
+  // button, column and row, each plus 32.
+  Send("\033[M ,'");
+  EXPECT_EQ(Next(), Event::Mouse(Key::kMouseDown, 7, 12));
+  Send("\033[M@-'");
+  EXPECT_EQ(Next(), Event::Mouse(Key::kMouseDrag, 7, 13));
+  Send("\033[M#-(");
+  EXPECT_EQ(Next(), Event::Mouse(Key::kMouseUp, 8, 13));
+}
+
+// No request for the keypad's application mode (Esc =) after the last one for its numeric mode.
+bool KeypadNumeric(const std::string& output) {
+  size_t application = output.rfind("\033="), numeric = output.rfind("\033>");
+  return application == std::string::npos ||
+         (numeric != std::string::npos && numeric > application);
 }
 
 TEST_F(PtyTerminal, PresentSendsChangedCellsAndAllAfterResume) {
@@ -200,6 +255,9 @@ TEST_F(PtyTerminal, PresentSendsChangedCellsAndAllAfterResume) {
   s.Put(5, 6, 234, 15, 1);  // omega
   terminal_->Present(s);
   std::string first = NewOutput();
+  // curses asks for the keypad's application mode with the cursor keys; the keypad must send
+  // its digits, for typing numbers.
+  EXPECT_TRUE(KeypadNumeric(first));
   EXPECT_NE(first.find("Quillfin"), std::string::npos);
   EXPECT_NE(first.find("\u250C"), std::string::npos);
   // The bright omega is bold on this 8-colour terminal; the blank after it must not be.
@@ -221,6 +279,7 @@ TEST_F(PtyTerminal, PresentSendsChangedCellsAndAllAfterResume) {
   terminal_->Resume();
   terminal_->Present(s);
   std::string again = NewOutput();
+  EXPECT_TRUE(KeypadNumeric(again));
   EXPECT_NE(again.find("Quillfin"), std::string::npos);
   EXPECT_NE(again.find("\u250C"), std::string::npos);
 }
@@ -290,7 +349,8 @@ TEST(CursesLook, ColoursForWhatTheTerminalHas) {
       {ColourMode::kEight, 8, 7, {0, 7, true, false, false}},    // grey is bold black
       {ColourMode::kEight, 0, 11, {0, 6, false, false, false}},  // bright background: normal one
       {ColourMode::kMono, 0, 7, {-1, -1, false, false, true}},
-      {ColourMode::kMono, 15, 7, {-1, -1, true, false, true}},
+      {ColourMode::kMono, 15, 7, {-1, -1, true, false, true, true}},
+      {ColourMode::kMono, 15, 3, {-1, -1, true, false, true, true}},  // an edit field in a window
       {ColourMode::kMono, 8, 7, {-1, -1, false, true, true}},
       {ColourMode::kMono, 7, 0, {-1, -1, false, false, false}},
       {ColourMode::kMono, 15, 1, {-1, -1, true, false, false}},
