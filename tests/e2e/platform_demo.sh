@@ -85,4 +85,23 @@ wait_until "the demo to end" test -s "$work/after"
 expect "exit status 143 after SIGTERM (got $(cat "$work/rc"))" test "$(cat "$work/rc")" = 143
 expect "the tty settings are restored" cmp -s "$work/before" "$work/after"
 wait_until "the shell's screen back" lacks "Waypoint"
+# The keys as tmux sends them reach the program the same under other terminal types, and their
+# screens carry no terminfo delays ("$<5>") as text.
+for term in xterm vt100; do
+  tm kill-server 2>/dev/null || true
+  rm -f "$work/after" "$work/rc"
+  tm new-session -d -x 80 -y 25 -s e2e "env TERM=$term sh $work/pane.sh"
+  wait_until "the window under $term" shows "Name: Gulf reef"
+  expect "no delays shown under $term" lacks '$<'
+  tm send-keys -t e2e Home X End BSpace
+  wait_until "Home, End and Backspace in the field under $term" shows "Name: XGulf ree "
+  tm send-keys -t e2e -H e6  # Alt+F sent as the eighth bit
+  wait_until "the File menu after 8-bit Alt+F under $term" shows "Open..."
+  tm send-keys -t e2e Escape
+  wait_until "the File menu to close under $term" lacks "Open..."
+  tm send-keys -t e2e C-x
+  wait_until "the demo to end under $term" test -s "$work/after"
+  expect "exit status 0 after Ctrl-X under $term" test "$(cat "$work/rc")" = 0
+  expect "the tty settings are restored under $term" cmp -s "$work/before" "$work/after"
+done
 echo "platform demo: every check passed"
