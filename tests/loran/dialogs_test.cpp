@@ -58,7 +58,8 @@ TEST_F(LoranDialogs, MagneticCorrectionTyped) {
   struct Case {
     const char* typed;
     int16_t stored;
-  } cases[] = {{"-5.55", -555}, {"2.999", 299}, {"abc", 0}, {" 1.13", 113}, {"-180", -18000}};
+  } cases[] = {{"-5.55", -555}, {"2.999", 299}, {"abc", 0},
+               {"nan", 0},      {" 1.13", 113}, {"-180", -18000}};
   for (const Case& c : cases) {
     config.correctionHundredths = 4321;
     term.Type(c.typed);
