@@ -55,8 +55,10 @@ TEST_F(AddTest, ThreeLatLonPagesInOneRunAskTheModeOnce) {
   EXPECT_EQ(Trim(p.comments), "home");
   EXPECT_EQ(PageOnDisk(3).structureType, 0);  // a letter stores 0
   EXPECT_EQ(PageOnDisk(3).loranMemory, 2);
-  EXPECT_EQ(PageOnDisk(4).latitude, 0);  // latitude 0: no position in either form
+  EXPECT_EQ(PageOnDisk(4).latitude, 0);  // latitude 0: no position in either form, no TDs
   EXPECT_EQ(PageOnDisk(4).longitude, 0);
+  EXPECT_EQ(PageOnDisk(4).td1, 0);
+  EXPECT_EQ(PageOnDisk(4).td2, 0);
 }
 
 TEST_F(AddTest, LoranEntryStoresTheSolvedPositionInBothForms) {
