@@ -216,6 +216,14 @@ TEST_F(LoranDialogs, CancelledChainWindowKeepsThePreviousChain) {
   Keys({Key::kEscape, Key::kDown, Key::kEscape});
   ChooseTriplet(ui, config, colours);
   EXPECT_EQ(config.TripletCode(), "9960XW");
+
+  // An opened book changes the designator but not chainIndex: the pairs follow the designator,
+  // not the fixed pair of the 7930 chosen before.
+  config.chainIndex = 5;
+  Keys({Key::kEscape, Key::kDown, Key::kDown, Key::kDown, Key::kEnter});
+  ChooseTriplet(ui, config, colours);
+  EXPECT_EQ(config.TripletCode(), "9960YX");
+  EXPECT_TRUE(term.ScriptDone());
 }
 
 }  // namespace
