@@ -133,7 +133,8 @@ Step CompleteCoordinates(Context& ctx, int16_t mode) {
   WaypointRecord& p = ctx.book.page;
   if (mode == kLatLon) {
     ToPackedDms(p.latitudeDdmm, p.longitudeDdmm, p.latitude, p.longitude);
-    PositionToTd(ctx.triplet, p.latitude, p.longitude, p.td1, p.td2);
+    // Latitude 0 is a page without a position; the TDs of 0 north, 0 west would look real.
+    if (p.latitude != 0) PositionToTd(ctx.triplet, p.latitude, p.longitude, p.td1, p.td2);
     return Step::kNext;
   }
   if (TdToPosition(ctx.triplet, p.td1, p.td2, p.latitude, p.longitude)) {

@@ -133,10 +133,14 @@ void SelectCurrentBook(Context& ctx, const std::string& suffix) {
 bool ChooseExistingBook(Context& ctx, const std::string& entry) {
   const std::string suffix = SuffixOf(entry);
   BookControlRecord control;
-  BookError e = CheckBookFile(ctx.dos, BookFileName(ctx.config.dataDrive, suffix), control);
+  // A listed name whose extension is not three characters long has no suffix to keep: it is
+  // told to be renamed, under the name the list shows.
+  BookError e = entry == "QF50BOOK." + suffix
+                    ? CheckBookFile(ctx.dos, BookFileName(ctx.config.dataDrive, suffix), control)
+                    : BookError{BookError::kNotBook, entry, DosStatus::kOk, {}};
   if (e.kind == BookError::kNotBook) {
     Alert(ctx.ui,
-          "QF50BOOK." + suffix +
+          entry +
               " not in QF50 data file format.| Please select another data book!|"
               "Only Quillfin electronic numbers books should be|"
               "named QF50BOOK.xxx.  Rename file as soon as possible.",

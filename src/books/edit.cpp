@@ -101,7 +101,10 @@ int16_t RunEditDialog(Context& ctx, std::string& notes) {
   const std::array<std::string, 10> texts = FieldTexts(p, ctx.book.notes);
   for (int i = 0; i < 10; ++i) {
     const FieldSpec& f = kEditFields[i];
-    w.AddField(f.id, f.row, f.col, f.width, f.maxLength, texts[i], FieldColoursOf(ctx.colours));
+    // A converted book can hold a type or memory number longer than its field: the field takes
+    // it whole, so that it shows as stored and a SAVE does not cut it.
+    const int maxLength = std::max(f.maxLength, static_cast<int>(texts[i].size()));
+    w.AddField(f.id, f.row, f.col, f.width, maxLength, texts[i], FieldColoursOf(ctx.colours));
   }
   w.AddButton(kExit.id, 15, 5, "Exit", true);
   w.AddButton(kSave.id, 15, 17, "SAVE");

@@ -65,11 +65,13 @@ std::optional<std::string> AskNewSuffix(Context& ctx, const std::vector<std::str
     if (RunForm(w, rules) == kCancel) return std::nullopt;
     if (auto suffix = AcceptableSuffix(w.FieldText(kSuffix.id), books)) return suffix;
     w.Close();
+    // Columns 14 to 69: the first two lines are 56 characters long, and a narrower box would
+    // wrap them and push the last line out of the box.
     Alert(ctx.ui,
           " You have entered a Short, Blank, Duplicate, or Reserved|"
           " suffix .... Please Re-Enter. Data file suffixes must be|"
           " three characters long.",
-          AlertStyle::kLeft, {14, 15, 18, 68});
+          AlertStyle::kLeft, {14, 14, 18, 69});
   }
 }
 

@@ -53,6 +53,10 @@ double NumberValue(std::string_view text) {
   if (i == std::string_view::npos) return 0;
   bool negative = false;
   if (text[i] == '+' || text[i] == '-') negative = text[i++] == '-';
+  // Only digits and a point can start the number: the parser below would also take a second
+  // sign, "inf" and "nan".
+  auto digit = [&](size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
+  if (!digit(i) && !(i < text.size() && text[i] == '.' && digit(i + 1))) return 0;
   // Fixed notation only: "1e5" reads as 1.
   double value = 0;
   const char* end = text.data() + text.size();

@@ -1,6 +1,8 @@
 // The triplet choice: the chain window, then the pair window of the chosen chain.
 #include "loran/dialogs.h"
 
+#include <algorithm>
+
 #include "loran/dialog_colours.h"
 #include "shell/config_record.h"
 
@@ -94,9 +96,14 @@ void ChooseChain(Ui& ui, ConfigRecord& config, const ColourScheme& colours) {
   ui.screen().Print(1, 55, config.gri, colours.menuFore, colours.menuBack);  // triplet field
 }
 
+// The pairs are those of the chain whose designator the triplet carries. chainIndex names the
+// same chain once one is chosen here, but opening a book changes only the designator, and
+// letters from another chain would make a triplet nobody chose.
 void ChoosePair(Ui& ui, ConfigRecord& config, const ColourScheme& colours) {
-  if (config.chainIndex < 1 || config.chainIndex > int(kChainChoices.size())) return;
-  const ChainChoice& chain = kChainChoices[config.chainIndex - 1];
+  auto it = std::find_if(kChainChoices.begin(), kChainChoices.end(),
+                         [&](const ChainChoice& c) { return c.line.substr(0, 4) == config.gri; });
+  if (it == kChainChoices.end()) return;
+  const ChainChoice& chain = *it;
   std::string_view label = chain.pairs[0];
   if (!chain.fixedPair) {
     Window w(ui, 3, ChoiceSpec({8, 50, 15, 65}, "Secondary Pairs", colours));

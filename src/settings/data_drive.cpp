@@ -81,10 +81,7 @@ class DriveList {
       }
       switch (StepFor(e)) {
         case Step::kAccept:
-          // Only a drive that is there can hold books.
-          if (selected_ == 0 || Present(selected_)) return selected_;
-          ctx_.ui.Beep();
-          break;
+          return selected_;
         case Step::kCancel:
           return 0;
         case Step::kNext:
@@ -107,7 +104,6 @@ class DriveList {
 
  private:
   static char Letter(int entry) { return static_cast<char>(64 + entry); }
-  bool Present(int entry) const { return ctx_.dos.DrivePresent(Letter(entry)); }
 
   void Select(int entry) {
     if (entry < 1 || entry > n_) return;
@@ -119,7 +115,7 @@ class DriveList {
     const ColourScheme& c = ctx_.colours;
     for (int row = 1; row <= shown_; ++row) {
       int entry = top_ + row - 1;
-      int fore = entry == selected_ ? c.highlight : Present(entry) ? c.windowFore : c.menuDisabled;
+      int fore = entry == selected_ ? c.highlight : c.windowFore;
       window_.Print(row, 4, std::string("Drive ") + Letter(entry) + ":", fore, c.windowBack);
     }
     if (selected_ > 0)

@@ -55,8 +55,10 @@ TEST_F(AddTest, ThreeLatLonPagesInOneRunAskTheModeOnce) {
   EXPECT_EQ(Trim(p.comments), "home");
   EXPECT_EQ(PageOnDisk(3).structureType, 0);  // a letter stores 0
   EXPECT_EQ(PageOnDisk(3).loranMemory, 2);
-  EXPECT_EQ(PageOnDisk(4).latitude, 0);  // latitude 0: no position in either form
+  EXPECT_EQ(PageOnDisk(4).latitude, 0);  // latitude 0: no position in either form, no TDs
   EXPECT_EQ(PageOnDisk(4).longitude, 0);
+  EXPECT_EQ(PageOnDisk(4).td1, 0);
+  EXPECT_EQ(PageOnDisk(4).td2, 0);
 }
 
 TEST_F(AddTest, LoranEntryStoresTheSolvedPositionInBothForms) {
@@ -268,14 +270,29 @@ TEST_F(EditTest, NotesAreAllocatedOnceAndOnlyForText) {
   EXPECT_EQ(NotesOnDisk(2).notesText, std::string(250, 'n') + "abcd");
 }
 
-TEST_F(EditTest, ScreenShowsThePageAndForeignStructureTypes) {
+TEST_F(EditTest, ScreenShowsThePageAndForeignNumbersWhole) {
   WaypointRecord p = Page("KINGFISH");
   p.td1 = 14257.1;
   p.latitudeDdmm = 2745.5;
   p.structureType = 9;
+  // Numbers a converted book can hold, longer than their one- and two-character fields.
   WaypointRecord q = Page("FOREIGN");
   q.structureType = 23;
+  q.loranMemory = -15;
   WriteBook({p, q});
+
+  // A SAVE of the name alone keeps both numbers as stored.
+  term.Type("2");
+  term.Push(kEnter);
+  term.Type("X");
+  Save();
+  term.Push(kEscape);
+  EditWaypoints(ctx);
+  EXPECT_TRUE(term.ScriptDone());
+  EXPECT_EQ(Trim(PageOnDisk(3).name), "FOREIGNX");
+  EXPECT_EQ(PageOnDisk(3).structureType, 23);
+  EXPECT_EQ(PageOnDisk(3).loranMemory, -15);
+
   term.Type("1");
   term.Push(kEnter);
   Next();  // the last screen presented is the second page, waiting for input
@@ -283,8 +300,10 @@ TEST_F(EditTest, ScreenShowsThePageAndForeignStructureTypes) {
   // Window interior starts at row 5, column 7: dialog row r, column c is screen 4 + r, 6 + c.
   EXPECT_EQ(term.Text(5, 26, 5), "7980W");
   EXPECT_EQ(term.Text(5, 54, 5), "7980Y");
-  EXPECT_EQ(term.Text(11, 28, 2), "23");
-  EXPECT_TRUE(term.Shows("FOREIGN"));
+  EXPECT_EQ(term.Text(11, 25, 2), "23");  // field 6
+  EXPECT_EQ(term.Text(11, 28, 2), "23");  // in place of a type name
+  EXPECT_EQ(term.Text(11, 64, 3), "-15");
+  EXPECT_TRUE(term.Shows("FOREIGNX"));
 }
 
 TEST_F(EditTest, FirstPageScreenTexts) {

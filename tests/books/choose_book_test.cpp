@@ -143,12 +143,32 @@ TEST(Suffix, AcceptedOnlyWhenThreeLettersOrDigitsNewAndUnreserved) {
 TEST_F(ChooseBookTest, AFileThatIsNoBookKeepsTheCurrentBook) {
   MakeBooks(1);
   WriteFile("QF50BOOK.BAD", std::vector<uint8_t>(128, 'x'));
+  // A book by content, but its two-character extension is no suffix.
+  auto control = EncodeControl(Control());
+  WriteFile("QF50BOOK.X1", {control.begin(), control.end()});
   const ConfigRecord before = config;
   // QF50BOOK.BAD is listed second; the alert; the list again.
   term.Push({Event::Of(Key::kDown), kEnter, kEnter, kEscape});
   ChooseBook(ctx);
   EXPECT_TRUE(term.ScriptDone());
   EXPECT_EQ(EncodeConfig(config), EncodeConfig(before));
+
+  // QF50BOOK.X1, third: its alert names it as listed (left as the last screen shown).
+  term.Push({Event::Of(Key::kDown), Event::Of(Key::kDown), kEnter});
+  ChooseBook(ctx);
+  EXPECT_TRUE(term.Shows("QF50BOOK.X1 not in QF50 data file format.")) << term.Dump();
+  EXPECT_EQ(EncodeConfig(config), EncodeConfig(before));
+}
+
+TEST_F(ChooseBookTest, ARejectedSuffixIsToldInFull) {
+  term.Push(kEnter);  // "Make Another", the only entry
+  term.Type("ab");
+  term.Push(kEnter);  // the alert is the last screen shown
+  ChooseBook(ctx);
+  for (const char* line :
+       {" You have entered a Short, Blank, Duplicate, or Reserved",
+        " suffix .... Please Re-Enter. Data file suffixes must be", " three characters long."})
+    EXPECT_TRUE(term.Shows(line)) << term.Dump();
 }
 
 TEST_F(ChooseBookTest, ChoosingABookMakesItCurrent) {

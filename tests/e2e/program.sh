@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The real program in tmux at 80x25: the title and version show, Alt+H opens the Help menu,
-# Ctrl-X ends the program with the terminal as it was.
+# The real program in tmux at 80x25: the title and version show, Alt+H opens the Help menu, a
+# printer port chosen in the Config menu reaches the menu bar and the file, the command shell
+# gives the screen back, Ctrl-X ends the program with the terminal as it was.
 set -euo pipefail
 bin_dir=${1:?usage: program.sh BUILD_DIR}
 bin=$(cd "$bin_dir" && pwd)/quillfin
@@ -22,11 +23,15 @@ for f in QF50BOOK.DEM QF50NOTE.DEM; do
   [ -f "$src/data/$f" ] && cp "$src/data/$f" "$work/"
 done
 
+# The command interpreter leaves a mark and ends at once.
+printf '#!/bin/sh\ntouch "%s/shell-ran"\n' "$work" >"$work/fake-shell"
+chmod +x "$work/fake-shell"
+
 # The pane records the terminal settings around the run.
 cat >"$work/run.sh" <<SCRIPT
 cd "$work"
 stty -g >before.stty
-"$bin"
+COMSPEC="$work/fake-shell" "$bin"
 echo \$? >status
 stty -g >after.stty
 touch finished
@@ -64,6 +69,34 @@ tmux -L "$sock" send-keys -t 0 Enter
 wait_for "dirty old book of loran numbers" "the first help box"
 tmux -L "$sock" send-keys -t 0 Escape
 wait_for "The Quillfin is awaiting your command." "the ready window after the help box"
+
+# Config > Ptr Port, the third button.
+tmux -L "$sock" send-keys -t 0 M-c
+wait_for "Ptr Port" "Alt+C opening the Config menu"
+tmux -L "$sock" send-keys -t 0 p
+wait_for "PRINTER PORT SELECTION" "the printer port box"
+tmux -L "$sock" send-keys -t 0 Right Right Enter
+wait_for "LPT3: C:" "LPT3: in the status fields"
+for _ in $(seq 1 50); do
+  [ "$(dd if="$work/QF50CNFG.PMS" bs=1 skip=146 count=5 2>/dev/null)" = "LPT3:" ] && break
+  sleep 0.1
+done
+[ "$(dd if="$work/QF50CNFG.PMS" bs=1 skip=146 count=5 2>/dev/null)" = "LPT3:" ] ||
+  fail "LPT3: saved in QF50CNFG.PMS"
+
+# F10: the interpreter runs and the screen comes back as it was.
+before=$(screen)
+tmux -L "$sock" send-keys -t 0 F10
+for _ in $(seq 1 100); do
+  [ -f "$work/shell-ran" ] && break
+  sleep 0.1
+done
+[ -f "$work/shell-ran" ] || fail "F10 starting the command interpreter"
+for _ in $(seq 1 50); do
+  [ "$(screen)" = "$before" ] && break
+  sleep 0.1
+done
+[ "$(screen)" = "$before" ] || fail "the screen after the command shell"
 
 tmux -L "$sock" send-keys -t 0 C-x
 for _ in $(seq 1 100); do

@@ -58,7 +58,8 @@ TEST_F(LoranDialogs, MagneticCorrectionTyped) {
   struct Case {
     const char* typed;
     int16_t stored;
-  } cases[] = {{"-5.55", -555}, {"2.999", 299}, {"abc", 0}, {" 1.13", 113}, {"-180", -18000}};
+  } cases[] = {{"-5.55", -555}, {"2.999", 299}, {"abc", 0},
+               {"nan", 0},      {" 1.13", 113}, {"-180", -18000}};
   for (const Case& c : cases) {
     config.correctionHundredths = 4321;
     term.Type(c.typed);
@@ -215,6 +216,14 @@ TEST_F(LoranDialogs, CancelledChainWindowKeepsThePreviousChain) {
   Keys({Key::kEscape, Key::kDown, Key::kEscape});
   ChooseTriplet(ui, config, colours);
   EXPECT_EQ(config.TripletCode(), "9960XW");
+
+  // An opened book changes the designator but not chainIndex: the pairs follow the designator,
+  // not the fixed pair of the 7930 chosen before.
+  config.chainIndex = 5;
+  Keys({Key::kEscape, Key::kDown, Key::kDown, Key::kDown, Key::kEnter});
+  ChooseTriplet(ui, config, colours);
+  EXPECT_EQ(config.TripletCode(), "9960YX");
+  EXPECT_TRUE(term.ScriptDone());
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ TEST(NumberValue, ReadsTheLeadingNumberOnly) {
     double value;
   } cases[] = {{"-5.55", -5.55}, {"  2.999", 2.999}, {"+3", 3},  {".5", 0.5}, {"-.25", -0.25},
                {"12abc", 12},    {"1.2.3", 1.2},     {"5-3", 5}, {"1e5", 1},  {"abc", 0},
-               {"", 0},          {"   ", 0},         {"-", 0},   {"- 4", 0},  {"\t7", 7}};
+               {"", 0},          {"   ", 0},         {"-", 0},   {"- 4", 0},  {"\t7", 7},
+               {"nan", 0},       {"-inf", 0},        {"--5", 0}, {"+-5", 0},  {"-.", 0}};
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(NumberValue(c.text), c.value) << c.text;
 }
 

@@ -74,6 +74,7 @@ TEST_F(DriveList, ShowsAToEWithTheStoredDrivePreselected) {
   }
   EXPECT_EQ(s.At(8, 36).fg, colours.highlight);   // C:
   EXPECT_EQ(s.At(9, 36).fg, colours.windowFore);  // D:
+  EXPECT_EQ(s.At(6, 36).fg, colours.windowFore);  // A:, not mapped, looks like the rest
   EXPECT_NE(s.RowText(12).find("OK"), std::string::npos);
   EXPECT_EQ(s.At(13, 32).ch, 192);  // the frame's bottom row follows the OK row
   EXPECT_EQ(config.dataDrive, "C:");
@@ -104,6 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
         DriveCase{"Enter", {}, "C:"}, DriveCase{"DownTab", {kDown, Event::Of(Key::kTab)}, "E:"},
         DriveCase{"DownStopsAtTheLast", {kDown, kDown, kDown, kDown}, "E:"},
         DriveCase{"End", {Event::Of(Key::kEnd)}, "E:"},
+        // A: and B: are listed without being probed, and taken like any other entry.
+        DriveCase{"HomeIsAnUnmappedA", {Event::Of(Key::kHome)}, "A:"},
+        DriveCase{"PgUpDown", {Event::Of(Key::kPageUp), kDown}, "B:"},
         DriveCase{"UpThenDown", {kUp, kUp, kUp, kDown, kDown, kDown}, "D:"},
         DriveCase{"PgDnBackTab", {Event::Of(Key::kPageDown), Event::Of(Key::kBackTab)}, "D:"},
         DriveCase{"ClickOnE",
@@ -112,15 +116,12 @@ INSTANTIATE_TEST_SUITE_P(
         DriveCase{"OtherKeysDoNothing", {Event::Char('x'), Event::Of(Key::kLeft)}, "C:"}),
     [](const auto& info) { return std::string(info.param.what); });
 
-TEST_F(DriveList, AbsentDrivesCannotBeAcceptedAndEscapeChangesNothing) {
-  // A: and B: are listed but not present: Enter beeps and the list stays.
-  term.Push({Event::Of(Key::kHome), Event::Of(Key::kEnter), Event::Of(Key::kEscape)});
-  int beeps = term.beeps();
+TEST_F(DriveList, EscapeChangesNothing) {
+  term.Push({Event::Of(Key::kHome), Event::Of(Key::kEscape)});
   ChooseDataDrive(ctx);
-  EXPECT_EQ(term.beeps(), beeps + 1);
   EXPECT_EQ(config.dataDrive, "C:");
   EXPECT_EQ(config.dataDriveLetter, 'C');
-  EXPECT_EQ(ListScreen().At(7, 36).fg, colours.menuDisabled);  // B: unselected
+  EXPECT_EQ(ui.screen().Text(1, 69, 2), "C:");
 }
 
 TEST_F(DriveList, AStoredLetterOutsideTheListSelectsNothing) {

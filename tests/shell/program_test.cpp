@@ -144,7 +144,7 @@ TEST_F(Shell, TheFirstChoiceRemovesBothStartWindowsLaterOnesTheReadyWindow) {
   EXPECT_FALSE(term.Shows(kTitleText, 9));
   EXPECT_FALSE(term.Shows(kHintText));
   EXPECT_TRUE(term.Shows(kReadyText, 12)) << term.Dump();
-  EXPECT_EQ(ui.screen().At(8, 14), (Cell{234, 15, 1}));  // under the title window
+  EXPECT_EQ(ui.screen().At(8, 14), (Cell{234, 15, 1}));   // under the title window
   EXPECT_EQ(ui.screen().At(20, 18), (Cell{234, 15, 1}));  // under the hint window
 
   program.Dispatch(kConvert);
@@ -212,6 +212,40 @@ TEST_F(Shell, QuickKeysChooseEnabledItemsOnlyAndF8F9DoNothing) {
   program.MainLoop();
   ui.Present();
   EXPECT_TRUE(term.Shows(kTitleText, 9)) << "nothing was dispatched";
+}
+
+TEST_F(Shell, AccessLettersAndQuickKeysChooseTheirItems) {
+  Install();
+  ASSERT_TRUE(program.Start());
+  struct Case {
+    std::vector<Event> keys;
+    MenuChoice choice;
+  };
+  const Case cases[] = {
+      {{Event::Alt('R'), Event::Char('x')}, {kRunMenu, kRunExitItem}},
+      {{Event::Alt('R'), Event::Char('s')}, {kRunMenu, kRunShellItem}},
+      {{Event::Alt('R'), Event::Char('f')}, {kRunMenu, 7}},
+      {{Event::Alt('C'), Event::Char('d')}, {kConfigMenu, 4}},
+      {{Event::Alt('C'), Event::Char('f')}, {kConfigMenu, 5}},
+      {{Event::Alt('C'), Event::Char('m')}, {kConfigMenu, 3}},
+      {{Event::Alt('F'), Event::Char('c')}, {kFilesMenu, 1}},
+      {{Event::Alt('H'), Event::Char('p')}, {kHelpMenu, 1}},
+      {{Event::Alt('H'), Event::Char('u')}, {kHelpMenu, 2}},
+      {{Event::Alt('H'), Event::Char('m')}, {kHelpMenu, 4}},
+      {{Event::Alt('H'), Event::Char('a')}, {kHelpMenu, 5}},
+      {{Event::Alt('H'), Event::Char('q')}, {kHelpMenu, 6}},
+      {{Event::F(6)}, {kRunMenu, 7}},
+      {{Event::F(7)}, {kRunMenu, 8}},
+      {{Event::F(10)}, {kRunMenu, kRunShellItem}},
+      {{Event::Ctrl('X')}, {kRunMenu, kRunExitItem}},
+  };
+  for (const Case& c : cases) {
+    for (const Event& e : c.keys) term.Push(e);
+    std::optional<MenuChoice> got = ui.menu().ReadKey();
+    ASSERT_TRUE(got.has_value()) << c.choice.menu << "," << c.choice.item;
+    EXPECT_EQ(*got, c.choice) << c.choice.menu << "," << c.choice.item;
+    EXPECT_EQ(term.Pending(), 0u);
+  }
 }
 
 TEST_F(Shell, CtrlXEndsTheLoopAndTheEndWritesNothing) {
