@@ -65,15 +65,42 @@ volatile sig_atomic_t gSeqIndex = 0;
 volatile sig_atomic_t gSuspended = 0;
 
 constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr size_t kHandled = std::size(kEndSignals) + std::size(kCrashSignals);
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
+constexpr size_t kHandled = std::size(kEndSignals) + std::size(kCrashSignals) + 1;  // + SIGTSTP
+volatile sig_atomic_t gContinued = 0;
+
+void PutTerminalBack() {
+  int i = gSeqIndex;
+  WriteAll(gRestore.outFd, gRestore.seq[i], gRestore.len[i]);
+  if (gRestore.haveModes) tcsetattr(gRestore.ttyFd, TCSANOW, &gRestore.shellModes);
+}
 
 void RestoreFromHandler() {
   if (!gArmed) return;
   gArmed = 0;
-  int i = gSeqIndex;
-  WriteAll(gRestore.outFd, gRestore.seq[i], gRestore.len[i]);
-  if (gRestore.haveModes) tcsetattr(gRestore.ttyFd, TCSANOW, &gRestore.shellModes);
+  PutTerminalBack();
+}
+
+// Stopped by a signal (a terminal cannot send one: its keys are keys here), the shell gets its
+// terminal back meanwhile; the screen is taken again and drawn whole once the program goes on.
+void OnStopSignal(int) {
+  if (gSuspended || !gArmed) return;  // the command interpreter has the terminal
+  int savedErrno = errno;
+  PutTerminalBack();
+  struct sigaction dfl {
+  }, ours{};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(SIGTSTP, &dfl, &ours);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(SIGTSTP);  // stops here until continued
+  sigprocmask(SIG_BLOCK, &set, nullptr);
+  sigaction(SIGTSTP, &ours, nullptr);
+  gContinued = 1;
+  errno = savedErrno;
 }
 
 void OnEndSignal(int sig) {
@@ -221,6 +248,7 @@ struct CursesTerminal::Impl {
       size_t i = 0;
       for (int s : kEndSignals) sigaction(s, &oldActions[i++], nullptr);
       for (int s : kCrashSignals) sigaction(s, &oldActions[i++], nullptr);
+      sigaction(SIGTSTP, &oldActions[i++], nullptr);
     }
     if (!suspended) {
       HandBack();
@@ -261,6 +289,7 @@ struct CursesTerminal::Impl {
     };
     for (int s : kEndSignals) install(s, OnEndSignal);
     for (int s : kCrashSignals) install(s, OnCrashSignal);
+    install(SIGTSTP, OnStopSignal);
     signals = true;
     gArmed = 1;
   }
@@ -736,6 +765,13 @@ struct CursesTerminal::Impl {
     doupdate();
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
+      if (gContinued) {
+        // Back from a stop: curses takes the terminal again, as after the command interpreter.
+        gContinued = 0;
+        endwin();
+        reset_prog_mode();
+        if (std::optional<Event> e = Resized()) return e;
+      }
       int wait = -1;
       if (timeoutMs >= 0) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -743,6 +779,10 @@ struct CursesTerminal::Impl {
       }
       Raw raw;
       Read r = ReadRaw(wait, raw);
+      if (gContinued) {  // stopped during the wait
+        if (r == Read::kGot) Unread(raw);
+        continue;
+      }
       if (r == Read::kEnd) {
         hungUp = true;
         return Event::Of(Key::kHangup);

@@ -381,45 +381,69 @@ std::string ReadAvailable(int fd) {
   }
 }
 
+// A child process that takes over a fresh pty, shows "running" and then does `then`.
+struct PtyChild {
+  int master = -1, slave = -1;
+  termios before{};
+  pid_t pid = -1;
+
+  template <class Then>
+  void Start(Then then) {
+    winsize ws = Size80x25();
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &ws), 0);
+    ASSERT_EQ(tcgetattr(slave, &before), 0);
+    pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid != 0) return;
+    FILE* in = fdopen(slave, "r");
+    FILE* out = fdopen(dup(slave), "w");
+    std::string error;
+    auto terminal = CursesTerminal::Open(CursesOptions{in, out, "xterm", true, 300}, error);
+    if (!terminal) _exit(99);
+    Screen s;
+    s.Print(1, 1, "running", 7, 0);
+    terminal->Present(s);
+    then(*terminal, s);
+    _exit(98);
+  }
+  // The output until the child ends (or stops, with WUNTRACED), and its status.
+  std::string Output(int& status, int options = 0) {
+    std::string output;
+    for (;;) {
+      output += ReadAvailable(master);
+      if (waitpid(pid, &status, WNOHANG | options) == pid) break;
+    }
+    return output + ReadAvailable(master);
+  }
+  bool ModesAsBefore() const {
+    termios now{};
+    return tcgetattr(slave, &now) == 0 && SameModes(before, now);
+  }
+  ~PtyChild() {
+    if (master >= 0) close(master);
+    if (slave >= 0) close(slave);
+  }
+};
+
 TEST(CursesSignals, TerminalRestoredOnEndAndCrashSignals) {
   struct Case {
     int sig;
     bool crash;  // dies of the signal itself rather than exiting with 128 + signal
   };
-  const Case cases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGHUP, false}, {SIGSEGV, true},
-                        {SIGBUS, true},  {SIGFPE, true},   {SIGILL, true},  {SIGABRT, true}};
+  const Case cases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGHUP, false},
+                        {SIGSEGV, true}, {SIGBUS, true},   {SIGFPE, true},
+                        {SIGILL, true},  {SIGABRT, true},  {SIGQUIT, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(strsignal(c.sig));
-    winsize ws = Size80x25();
-    int master = -1, slave = -1;
-    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &ws), 0);
-    termios before{};
-    ASSERT_EQ(tcgetattr(slave, &before), 0);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+    PtyChild child;
+    child.Start([&](CursesTerminal&, Screen&) {
       // No core files from the crash cases.
       struct rlimit none {};
       setrlimit(RLIMIT_CORE, &none);
-      FILE* in = fdopen(slave, "r");
-      FILE* out = fdopen(dup(slave), "w");
-      std::string error;
-      auto terminal = CursesTerminal::Open(CursesOptions{in, out, "xterm", true, 300}, error);
-      if (!terminal) _exit(99);
-      Screen s;
-      s.Print(1, 1, "running", 7, 0);
-      terminal->Present(s);
       raise(c.sig);
-      _exit(98);
-    }
-    std::string output;
+    });
     int status = 0;
-    for (;;) {
-      output += ReadAvailable(master);
-      pid_t done = waitpid(pid, &status, WNOHANG);
-      if (done == pid) break;
-    }
-    output += ReadAvailable(master);
+    std::string output = child.Output(status);
     if (c.crash) {
       ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
       EXPECT_EQ(WTERMSIG(status), c.sig);
@@ -427,18 +451,40 @@ TEST(CursesSignals, TerminalRestoredOnEndAndCrashSignals) {
       ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
       EXPECT_EQ(WEXITSTATUS(status), 128 + c.sig);
     }
-    termios after{};
-    ASSERT_EQ(tcgetattr(slave, &after), 0);
-    EXPECT_TRUE(SameModes(before, after));
+    EXPECT_TRUE(child.ModesAsBefore());
     size_t ran = output.find("running");
     ASSERT_NE(ran, std::string::npos);
     std::string tail = output.substr(ran);
     EXPECT_NE(tail.find("\033[?1049l"), std::string::npos) << "alternate screen left";
     EXPECT_NE(tail.find("\033[?1000l"), std::string::npos) << "mouse reporting off";
     EXPECT_NE(tail.find("\033[?12l\033[?25h"), std::string::npos) << "cursor shown";
-    close(master);
-    close(slave);
   }
+}
+
+TEST(CursesSignals, StoppedGivesTheTerminalBackAndContinuedDrawsAll) {
+  PtyChild child;
+  child.Start([](CursesTerminal& terminal, Screen& s) {
+    setpgid(0, 0);  // a group of its own, which a stop signal really stops
+    raise(SIGTSTP);
+    if (terminal.Poll(0) != Event::Of(Key::kResize)) _exit(97);
+    terminal.Present(s);
+    _exit(0);
+  });
+  int status = 0;
+  std::string output = child.Output(status, WUNTRACED);
+  ASSERT_TRUE(WIFSTOPPED(status)) << "status " << status;
+  EXPECT_TRUE(child.ModesAsBefore());
+  size_t ran = output.find("running");
+  ASSERT_NE(ran, std::string::npos);
+  EXPECT_NE(output.find("\033[?1049l", ran), std::string::npos) << "alternate screen left";
+
+  ASSERT_EQ(kill(child.pid, SIGCONT), 0);
+  output = child.Output(status);
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "a resize reported after the stop";
+  size_t back = output.find("\033[?1049h");
+  ASSERT_NE(back, std::string::npos) << "alternate screen taken again";
+  EXPECT_NE(output.find("running", back), std::string::npos) << "the whole screen drawn again";
 }
 
 }  // namespace
