@@ -48,7 +48,7 @@ std::string BookError::Message() const {
       return file + " is not a Quillfin data book.";
     case kNoTriplet:
       return file + " is a book for the triplet " + Printable(triplet) +
-             ",| which is not in the LORAN chain table.";
+             ",| which is not in the LORAN chain table.| |ERROR: 40560-NO TRIPLET.";
     case kBookFull:
       return file + " is full:| a book holds at most " + std::to_string(kMaxRecord - 1) +
              " waypoints.";

@@ -6,9 +6,9 @@
 
 #include "books/book_file.h"
 #include "books/commands.h"
-#include "loran/dialog_colours.h"
 #include "loran/dialogs.h"
 #include "loran/formats.h"
+#include "shell/colour_scheme.h"
 #include "shell/context.h"
 #include "shell/menus.h"
 

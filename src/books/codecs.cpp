@@ -1,63 +1,12 @@
 // Byte codecs of the book and notes records. Fields sit at fixed offsets with no alignment, so
 // every value is assembled byte by byte (little-endian), never through a packed struct.
-#include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "books/records.h"
+#include "platform/record_codec.h"
 
 namespace qf {
 namespace {
-
-class Reader {
- public:
-  explicit Reader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
-  int16_t Int(int offset) const {
-    return static_cast<int16_t>(bytes_[offset] | bytes_[offset + 1] << 8);
-  }
-  double Real(int offset) const {
-    uint64_t bits = 0;
-    for (int i = 7; i >= 0; --i) bits = bits << 8 | bytes_[offset + i];
-    return std::bit_cast<double>(bits);
-  }
-  std::string Text(int offset, int width) const {
-    return std::string(reinterpret_cast<const char*>(&bytes_[offset]), width);
-  }
-  template <size_t N>
-  std::array<uint8_t, N> Raw(int offset) const {
-    std::array<uint8_t, N> a;
-    std::copy_n(bytes_.begin() + offset, N, a.begin());
-    return a;
-  }
-
- private:
-  std::span<const uint8_t> bytes_;
-};
-
-class Writer {
- public:
-  explicit Writer(std::span<uint8_t> bytes) : bytes_(bytes) {}
-  void Int(int offset, int16_t v) {
-    bytes_[offset] = static_cast<uint8_t>(v & 0xff);
-    bytes_[offset + 1] = static_cast<uint8_t>((v >> 8) & 0xff);
-  }
-  void Real(int offset, double v) {
-    uint64_t bits = std::bit_cast<uint64_t>(v);
-    for (int i = 0; i < 8; ++i) bytes_[offset + i] = static_cast<uint8_t>(bits >> (8 * i));
-  }
-  // Longer text is cut, shorter text blank-filled.
-  void Text(int offset, int width, const std::string& text) {
-    for (int i = 0; i < width; ++i)
-      bytes_[offset + i] = i < static_cast<int>(text.size()) ? static_cast<uint8_t>(text[i]) : ' ';
-  }
-  template <size_t N>
-  void Raw(int offset, const std::array<uint8_t, N>& a) {
-    std::copy(a.begin(), a.end(), bytes_.begin() + offset);
-  }
-
- private:
-  std::span<uint8_t> bytes_;
-};
 
 // Control record offsets.
 enum : int {
@@ -96,7 +45,7 @@ enum : int { kOwner = 0, kNotesText = 2 };
 }  // namespace
 
 BookControlRecord DecodeControl(std::span<const uint8_t, kBookRecordSize> bytes) {
-  Reader in(bytes);
+  FieldReader in(bytes);
   BookControlRecord r;
   r.marker = in.Text(kMarker, 8);
   r.gri = in.Text(kGri, 4);
@@ -107,13 +56,13 @@ BookControlRecord DecodeControl(std::span<const uint8_t, kBookRecordSize> bytes)
   r.notesUsed = in.Int(kNotesUsed);
   r.magneticCorrection = in.Real(kCorrection);
   r.created = in.Text(kCreated, 8);
-  r.reserved36 = in.Raw<92>(kReserved36);
+  r.reserved36 = in.Bytes<92>(kReserved36);
   return r;
 }
 
 std::array<uint8_t, kBookRecordSize> EncodeControl(const BookControlRecord& r) {
   std::array<uint8_t, kBookRecordSize> bytes{};
-  Writer out(bytes);
+  FieldWriter out(bytes);
   out.Text(kMarker, 8, r.marker);
   out.Text(kGri, 4, r.gri);
   out.Text(kSecondary1, 1, r.secondary1);
@@ -123,12 +72,12 @@ std::array<uint8_t, kBookRecordSize> EncodeControl(const BookControlRecord& r) {
   out.Int(kNotesUsed, r.notesUsed);
   out.Real(kCorrection, r.magneticCorrection);
   out.Text(kCreated, 8, r.created);
-  out.Raw(kReserved36, r.reserved36);
+  out.Bytes(kReserved36, r.reserved36);
   return bytes;
 }
 
 WaypointRecord DecodePage(std::span<const uint8_t, kBookRecordSize> bytes) {
-  Reader in(bytes);
+  FieldReader in(bytes);
   WaypointRecord p;
   p.td1 = in.Real(kTd1);
   p.td2 = in.Real(kTd2);
@@ -143,13 +92,13 @@ WaypointRecord DecodePage(std::span<const uint8_t, kBookRecordSize> bytes) {
   p.comments = in.Text(kComments, 30);
   p.latitudeDdmm = in.Real(kLatitudeDdmm);
   p.longitudeDdmm = in.Real(kLongitudeDdmm);
-  p.reserved115 = in.Raw<13>(kReserved115);
+  p.reserved115 = in.Bytes<13>(kReserved115);
   return p;
 }
 
 std::array<uint8_t, kBookRecordSize> EncodePage(const WaypointRecord& p) {
   std::array<uint8_t, kBookRecordSize> bytes{};
-  Writer out(bytes);
+  FieldWriter out(bytes);
   out.Real(kTd1, p.td1);
   out.Real(kTd2, p.td2);
   out.Real(kLatitude, p.latitude);
@@ -163,18 +112,18 @@ std::array<uint8_t, kBookRecordSize> EncodePage(const WaypointRecord& p) {
   out.Text(kComments, 30, p.comments);
   out.Real(kLatitudeDdmm, p.latitudeDdmm);
   out.Real(kLongitudeDdmm, p.longitudeDdmm);
-  out.Raw(kReserved115, p.reserved115);
+  out.Bytes(kReserved115, p.reserved115);
   return bytes;
 }
 
 NotesRecord DecodeNotes(std::span<const uint8_t, kNotesRecordSize> bytes) {
-  Reader in(bytes);
+  FieldReader in(bytes);
   return {in.Int(kOwner), in.Text(kNotesText, kNotesRecordSize - kNotesText)};
 }
 
 std::array<uint8_t, kNotesRecordSize> EncodeNotes(const NotesRecord& n) {
   std::array<uint8_t, kNotesRecordSize> bytes{};
-  Writer out(bytes);
+  FieldWriter out(bytes);
   out.Int(kOwner, n.ownerRecord);
   out.Text(kNotesText, kNotesRecordSize - kNotesText, n.notesText);
   return bytes;

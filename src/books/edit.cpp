@@ -7,7 +7,7 @@
 #include "books/commands.h"
 #include "books/page_fields.h"
 #include "books/select_page.h"
-#include "loran/dialog_colours.h"
+#include "shell/colour_scheme.h"
 #include "shell/context.h"
 
 namespace qf {

@@ -1,7 +1,7 @@
 #include "books/select_page.h"
 
-#include "loran/dialog_colours.h"
 #include "loran/formats.h"
+#include "shell/colour_scheme.h"
 #include "shell/context.h"
 #include "shell/menus.h"
 

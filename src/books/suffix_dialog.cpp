@@ -3,7 +3,7 @@
 #include <array>
 
 #include "books/choose_book.h"
-#include "loran/dialog_colours.h"
+#include "shell/colour_scheme.h"
 #include "shell/context.h"
 
 namespace qf {

@@ -1,9 +1,9 @@
 // The two request windows of a new book or a converted file: magnetic correction, file name.
 #include <cmath>
 
-#include "loran/dialog_colours.h"
 #include "loran/dialogs.h"
 #include "loran/formats.h"
+#include "shell/colour_scheme.h"
 #include "shell/config_record.h"
 
 namespace qf {

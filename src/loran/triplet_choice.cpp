@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "loran/dialog_colours.h"
+#include "shell/colour_scheme.h"
 #include "shell/config_record.h"
 
 namespace qf {

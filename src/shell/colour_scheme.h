@@ -1,6 +1,8 @@
 // The colour numbers of every window, field, menu and report display.
 #pragma once
 
+#include "platform/ui.h"
+
 #include <cstdint>
 
 namespace qf {
@@ -25,5 +27,13 @@ inline constexpr ColourScheme kColourPalette{15, 3, 0,  6, 0, 6, 15, 0, 3, 15, 8
                                              0,  3, 15, 0, 6, 1, 14, 3, 0, 15, 1};
 inline constexpr ColourScheme kMonochromePalette{7, 0, 0,  7, 0, 7, 15, 0,  7, 15, 8,
                                                  7, 0, 15, 0, 7, 0, 7,  15, 0, 15, 0};
+
+// The toolkit colours of an ordinary window and of a data-entry field in a scheme.
+inline WindowColours WindowColoursOf(const ColourScheme& c) {
+  return {c.textFore, c.textBack, c.windowFore, c.windowBack, c.highlight};
+}
+inline FieldColours FieldColoursOf(const ColourScheme& c) {
+  return {c.editFore, c.editBack};
+}
 
 }  // namespace qf

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/dos.h"
+#include "platform/record_codec.h"
 
 namespace qf {
 namespace {
@@ -38,47 +39,6 @@ enum Offset : int {
   kReserved157 = 157,
 };
 
-class Reader {
- public:
-  explicit Reader(std::span<const uint8_t, kConfigRecordSize> bytes) : bytes_(bytes) {}
-  int16_t Int(int at) const {
-    return static_cast<int16_t>(static_cast<uint16_t>(bytes_[at] | (bytes_[at + 1] << 8)));
-  }
-  std::string Text(int at, int width) const {
-    return std::string(reinterpret_cast<const char*>(bytes_.data()) + at, width);
-  }
-  template <size_t N>
-  std::array<uint8_t, N> Bytes(int at) const {
-    std::array<uint8_t, N> out;
-    std::copy_n(bytes_.begin() + at, N, out.begin());
-    return out;
-  }
-
- private:
-  std::span<const uint8_t, kConfigRecordSize> bytes_;
-};
-
-class Writer {
- public:
-  explicit Writer(std::array<uint8_t, kConfigRecordSize>& bytes) : bytes_(bytes) {}
-  void Int(int at, int16_t value) {
-    auto u = static_cast<uint16_t>(value);
-    bytes_[at] = static_cast<uint8_t>(u & 0xFF);
-    bytes_[at + 1] = static_cast<uint8_t>(u >> 8);
-  }
-  void Text(int at, int width, std::string_view value) {
-    std::string fitted = FitText(value, width);
-    std::copy(fitted.begin(), fitted.end(), bytes_.begin() + at);
-  }
-  template <size_t N>
-  void Bytes(int at, const std::array<uint8_t, N>& value) {
-    std::copy(value.begin(), value.end(), bytes_.begin() + at);
-  }
-
- private:
-  std::array<uint8_t, kConfigRecordSize>& bytes_;
-};
-
 }  // namespace
 
 std::string FitText(std::string_view text, size_t width) {
@@ -95,7 +55,7 @@ std::string TrimText(std::string_view text) {
 }
 
 ConfigRecord DecodeConfig(std::span<const uint8_t, kConfigRecordSize> bytes) {
-  Reader r(bytes);
+  FieldReader r(bytes);
   ConfigRecord c;
   c.dataDriveLetter = r.Int(kDataDriveLetter);
   c.printerPort = r.Int(kPrinterPort);
@@ -129,7 +89,7 @@ ConfigRecord DecodeConfig(std::span<const uint8_t, kConfigRecordSize> bytes) {
 
 std::array<uint8_t, kConfigRecordSize> EncodeConfig(const ConfigRecord& c) {
   std::array<uint8_t, kConfigRecordSize> bytes{};
-  Writer w(bytes);
+  FieldWriter w(bytes);
   w.Int(kDataDriveLetter, c.dataDriveLetter);
   w.Int(kPrinterPort, c.printerPort);
   w.Int(kChainIndex, c.chainIndex);

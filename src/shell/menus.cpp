@@ -108,8 +108,8 @@ void ApplyColourScheme(Context& ctx, Palette palette) {
   ctx.colours = mono ? kMonochromePalette : kColourPalette;
   ctx.config.monochrome = mono ? -1 : 0;
   const ColourScheme& c = ctx.colours;
-  ui.SetWindowColours({c.textFore, c.textBack, c.windowFore, c.windowBack, c.highlight});
-  ui.SetFieldColours({c.editFore, c.editBack});
+  ui.SetWindowColours(WindowColoursOf(c));
+  ui.SetFieldColours(FieldColoursOf(c));
   DefineMenus(ctx);
   ui.menu().SetState(kConfigMenu, kConfigColourItem, mono ? kItemEnabled : kItemChecked);
   ui.menu().SetState(kConfigMenu, kConfigMonochromeItem, mono ? kItemChecked : kItemEnabled);

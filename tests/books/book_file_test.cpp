@@ -70,6 +70,9 @@ TEST_F(BookTest, OpenFailuresNameTheFileAndChangeNothing) {
     BookError e = b.Open(Access::kWrite, Notes::kYes);
     EXPECT_EQ(e.kind, c.kind);
     EXPECT_NE(e.Message().find(c.inMessage), std::string::npos) << e.Message();
+    if (c.kind == BookError::kNoTriplet) {
+      EXPECT_NE(e.Message().find("|ERROR: 40560-NO TRIPLET."), std::string::npos);
+    }
     EXPECT_FALSE(b.isOpen());
     EXPECT_EQ(EncodeConfig(config), EncodeConfig(before));
     EXPECT_FALSE(FileExists("QF50NOTE.TST"));
