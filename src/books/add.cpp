@@ -8,12 +8,13 @@
 #include "loran/formats.h"
 #include "shell/colour_scheme.h"
 #include "shell/context.h"
+#include "shell/menus.h"
 
 namespace qf {
 namespace {
 
-// EntryMode, kept in resultCode across the pages of one run.
-enum : int16_t { kLoran = 1, kLatLon = 2, kNotChosen = 4, kLeft = 99 };
+// Held in resultCode across the pages of one run.
+enum EntryMode : int16_t { kLoran = 1, kLatLon = 2, kNotChosen = 4, kLeft = 99 };
 
 enum : int { kSave = 1, kLeave = 2 };
 constexpr Control kAddRecord = Button(1);
@@ -150,7 +151,7 @@ Step CompleteCoordinates(Context& ctx, int16_t mode) {
 
 void AddWaypoints(Context& ctx) {
   Book book(ctx);
-  if (BookError e = book.Open(Book::Access::kWrite); !e.ok()) {
+  if (BookError e = book.OpenBook(Book::Access::kWrite); !e.ok()) {
     ShowBookError(ctx.ui, e);
     return;
   }
@@ -161,7 +162,7 @@ void AddWaypoints(Context& ctx) {
       ShowBookError(ctx.ui, {BookError::kBookFull, BookFileName(ctx.config), {}, {}});
       return;
     }
-    ShowPageNumber(ctx, 75, book.lastRecord());
+    ShowPageNumber(ctx, kPageNumberColumn, book.lastRecord());
     if (ctx.config.expertMode == 1) ExplainAdd(ctx.ui);
     book.page() = WaypointRecord{};
     book.page().triplet = ctx.config.TripletCode();

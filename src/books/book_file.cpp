@@ -81,7 +81,7 @@ BookError Book::Fail(BookError::Kind kind, bool notesFile, DosStatus status) con
   return {kind, notesFile ? notesName_ : bookName_, status, {}};
 }
 
-BookError Book::Open(Access access, Notes notes) {
+BookError Book::OpenBook(Access access, Notes notes) {
   Close();
   bookName_ = BookFileName(ctx_.config);
   notesName_ = NotesFileName(ctx_.config);

@@ -56,12 +56,12 @@ class Book {
   Book(const Book&) = delete;
   Book& operator=(const Book&) = delete;
 
-  // OpenBook: opens the current book (and its notes file), reads the control record into the
+  // Opens the current book (and its notes file), reads the control record into the
   // buffer, sets up the triplet geometry, then copies gri, secondary1, secondary2 and the
   // correction into the configuration. With kWrite a file that cannot be written is refused
   // here, before anything is shown. On failure nothing stays open and the configuration is
   // unchanged. A notes file is created empty when missing (kWrite), or read as blank (kRead).
-  BookError Open(Access access, Notes notes = Notes::kNo);
+  BookError OpenBook(Access access, Notes notes = Notes::kNo);
   void Close();
   bool isOpen() const { return book_.isOpen(); }
 

@@ -92,8 +92,8 @@ void BookListView::Adjust() {
 
 namespace {
 
-// The BookList window; the accepted entry, or nothing for Escape.
-std::optional<int> RunBookList(Context& ctx, const std::vector<std::string>& entries) {
+// The list of books and "Make Another": the accepted entry, or nothing for Escape.
+std::optional<int> BookList(Context& ctx, const std::vector<std::string>& entries) {
   const ColourScheme& c = ctx.colours;
   Window w(ctx.ui, 1,
            {{6, 33, 17, 46}, FrameStyle::kSingle, "Data Books", true, WindowColoursOf(c)});
@@ -158,7 +158,7 @@ bool ChooseExistingBook(Context& ctx, const std::string& entry) {
 
 void CreateNewBook(Context& ctx, const std::vector<std::string>& books) {
   const ConfigRecord before = ctx.config;
-  std::optional<std::string> suffix = AskNewSuffix(ctx, books);
+  std::optional<std::string> suffix = SuffixDialog(ctx, books);
   if (!suffix) return;
   ctx.config.bookSuffix = *suffix;
   ChooseTriplet(ctx.ui, ctx.config, ctx.colours);
@@ -190,7 +190,7 @@ void ChooseBook(Context& ctx) {
   std::vector<std::string> entries = books;
   entries.push_back("Make Another");
   for (;;) {
-    std::optional<int> s = RunBookList(ctx, entries);
+    std::optional<int> s = BookList(ctx, entries);
     if (!s) return;
     if (*s == static_cast<int>(entries.size())) {
       CreateNewBook(ctx, books);

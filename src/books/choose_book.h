@@ -33,7 +33,7 @@ std::string SuffixOf(std::string_view entry);
 std::optional<std::string> AcceptableSuffix(std::string_view typed,
                                             const std::vector<std::string>& books);
 
-// The SuffixDialog, asked again after every rejected suffix; nothing when Escape left it.
-std::optional<std::string> AskNewSuffix(Context& ctx, const std::vector<std::string>& books);
+// The suffix of a new book, asked again after every rejected one; nothing when Escape left it.
+std::optional<std::string> SuffixDialog(Context& ctx, const std::vector<std::string>& books);
 
 }  // namespace qf

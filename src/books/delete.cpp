@@ -8,7 +8,7 @@ namespace qf {
 
 void DeleteWaypoint(Context& ctx) {
   Book book(ctx);
-  if (BookError e = book.Open(Book::Access::kWrite); !e.ok()) {
+  if (BookError e = book.OpenBook(Book::Access::kWrite); !e.ok()) {
     ShowBookError(ctx.ui, e);
     return;
   }

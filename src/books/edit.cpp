@@ -9,6 +9,7 @@
 #include "books/select_page.h"
 #include "shell/colour_scheme.h"
 #include "shell/context.h"
+#include "shell/menus.h"
 
 namespace qf {
 namespace {
@@ -168,7 +169,7 @@ int AskWhatToDoWithEmptyBook(Context& ctx) {
 void EditWaypoints(Context& ctx) {
   Book book(ctx);
   auto open = [&] {
-    BookError e = book.Open(Book::Access::kWrite, Book::Notes::kYes);
+    BookError e = book.OpenBook(Book::Access::kWrite, Book::Notes::kYes);
     if (!e.ok()) ShowBookError(ctx.ui, e);
     return e.ok();
   };
@@ -186,7 +187,7 @@ void EditWaypoints(Context& ctx) {
     if (!open()) return;
   }
 
-  int r = 2;
+  int r = PageToRecord(1);
   bool choose = true;
   for (;;) {
     if (choose && book.lastRecord() > 2) {
@@ -195,9 +196,9 @@ void EditWaypoints(Context& ctx) {
       r = *chosen;
     }
     choose = false;
-    r = std::clamp(r, 2, book.lastRecord());
+    r = std::clamp(r, PageToRecord(1), book.lastRecord());
     ctx.config.currentPage = static_cast<int16_t>(r);
-    ShowPageNumber(ctx, 75, r - 1);
+    ShowPageNumber(ctx, kPageNumberColumn, r - 1);
     BookError e = book.ReadPage(r);
     if (e.ok()) {
       if (book.page().notesRecord > 0)

@@ -16,6 +16,11 @@ inline constexpr char kBookMarker[] = "QF50CTRL";
 // file at most kMaxRecord notes records.
 inline constexpr int kMaxRecord = 32767;
 
+// Record 1 is the control record; page p is record p + 1.
+constexpr int PageToRecord(int page) {
+  return page + 1;
+}
+
 template <size_t N>
 constexpr std::array<uint8_t, N> Blanks() {
   std::array<uint8_t, N> a{};

@@ -36,7 +36,7 @@ void ShowPageNumber(Context& ctx, int column, int page) {
   // Columns 75 to 79 hold one page number at a time: the edit screen shows its page one column
   // left of where the page selection printed the typed one, and a leftover digit would read as
   // part of the number.
-  PrintOnMenuRow(ctx, 75, "     ");
+  ClearPageNumber(ctx);
   PrintOnMenuRow(ctx, column, page < 0 ? std::to_string(page) : " " + std::to_string(page));
 }
 
@@ -58,18 +58,18 @@ std::optional<int> SelectPage(Context& ctx) {
       ctx.config.resultCode = 4;
       return std::nullopt;
     }
-    const long record = RecordOf(w.FieldText(kNumber.id));
+    const int page = static_cast<int>(RecordOf(w.FieldText(kNumber.id)) - 1);
     ctx.config.resultCode = 0;
-    bool valid = record >= 2 && record <= lastRecord;
+    const bool valid = CheckPage(ctx.book.control, page) == 0;
     if (!valid && Alert(ctx.ui, "<--<<< Invalid Record Number", AlertStyle::kWrap, {12, 46, 14, 74},
                         {"Re-Try", "Exit"}) == 1)
       continue;
-    ShowPageNumber(ctx, 76, static_cast<int>(record - 1));
+    ShowPageNumber(ctx, kPageNumberColumn + 1, page);
     if (!valid) {
       ctx.config.resultCode = 4;
       return std::nullopt;
     }
-    return static_cast<int>(record);
+    return PageToRecord(page);
   }
 }
 

@@ -47,7 +47,7 @@ std::optional<std::string> AcceptableSuffix(std::string_view typed,
   return suffix;
 }
 
-std::optional<std::string> AskNewSuffix(Context& ctx, const std::vector<std::string>& books) {
+std::optional<std::string> SuffixDialog(Context& ctx, const std::vector<std::string>& books) {
   const FormRules rules{kSuffixMoves, kCancel, true};
   for (;;) {
     Window w(ctx.ui, 1,

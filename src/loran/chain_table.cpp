@@ -5,7 +5,7 @@
 namespace qf {
 
 // clang-format off
-const std::array<LoranChain, 16> kChainTable = {{
+const ChainTable kChainTable = {{
     {"4990",  2, 16.44440,    169.30312,     {{
         {'X', 11000, 20.144916,   155.53097},
         {'Y', 29000, 28.234177,   178.17302}}}},

@@ -33,7 +33,8 @@ struct LoranChain {
 };
 
 // The built-in table of chains, in its fixed order.
-extern const std::array<LoranChain, 16> kChainTable;
+using ChainTable = std::array<LoranChain, 16>;
+extern const ChainTable kChainTable;
 
 struct TripletPair {
   char letter = ' ';

@@ -5,6 +5,7 @@
 
 #include "shell/colour_scheme.h"
 #include "shell/config_record.h"
+#include "shell/menus.h"
 
 namespace qf {
 
@@ -93,7 +94,8 @@ void ChooseChain(Ui& ui, ConfigRecord& config, const ColourScheme& colours) {
   config.chainIndex = int16_t(*chosen);
   config.gri = line.substr(0, 4);
   config.chainName = line.substr(7, 20);
-  ui.screen().Print(1, 55, config.gri, colours.menuFore, colours.menuBack);  // triplet field
+  ui.screen().Print(1, StatusFields::kTripletColumn, config.gri, colours.menuFore,
+                    colours.menuBack);
 }
 
 // The pairs are those of the chain whose designator the triplet carries. chainIndex names the

@@ -136,7 +136,7 @@ void ChooseDataDrive(Context& ctx) {
   if (entry == 0) return;
   ctx.config.dataDriveLetter = static_cast<int16_t>(64 + entry);
   ctx.config.dataDrive = std::string(1, static_cast<char>(64 + entry)) + ":";
-  PrintOnMenuRow(ctx, kDataDriveColumn, ctx.config.dataDrive);
+  PrintOnMenuRow(ctx, StatusFields::kDataDriveColumn, ctx.config.dataDrive);
 }
 
 }  // namespace qf

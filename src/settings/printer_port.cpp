@@ -15,7 +15,7 @@ void ChoosePrinterPort(Context& ctx) {
   if (port < 1 || port > 3) return;  // Esc
   ctx.config.printerPort = static_cast<int16_t>(port);
   ctx.config.printerPortName = std::string(kPorts[port - 1]);
-  PrintOnMenuRow(ctx, kPrinterPortColumn, ctx.config.printerPortName);
+  PrintOnMenuRow(ctx, StatusFields::kPrinterPortColumn, ctx.config.printerPortName);
 }
 
 }  // namespace qf

@@ -1,3 +1,6 @@
+#include <array>
+#include <iterator>
+#include <optional>
 #include <string>
 
 #include "platform/ui.h"
@@ -42,16 +45,8 @@ constexpr FocusRow kFocus[] = {
 };
 // clang-format on
 
-}  // namespace
-
-void EditPersonalization(Context& ctx) {
-  if (ctx.config.expertMode == 1)
-    Alert(ctx.ui,
-          "USER PERSONALIZATION||Enter your personal information into the fields|shown. Use "
-          "arrow keys to select field to change.|<CANCEL> will exit leaving the original data "
-          "intact.|<OK> will save the data as it appears in the change boxes.|",
-          AlertStyle::kCentred, {7, 9, 15, 69}, {"OK"});
-
+// The typed values of kFields on Save; nothing on Cancel or Escape.
+std::optional<std::array<std::string, std::size(kFields)>> PersonalizationDialog(Context& ctx) {
   WindowSpec spec;
   spec.interior = {5, 12, 18, 68};
   spec.title = "Personalization";
@@ -63,13 +58,28 @@ void EditPersonalization(Context& ctx) {
                     TrimText(ctx.config.*f.value));
   }
   dialog.Separator(13);
-  dialog.AddButton(1, 14, 16, "Save", true);
-  dialog.AddButton(2, 14, 36, "Cancel");
+  dialog.AddButton(kSaveButton.id, 14, 16, "Save", true);
+  dialog.AddButton(kCancelButton.id, 14, 36, "Cancel");
   dialog.SetFocus(Field(1));
 
-  if (RunForm(dialog, {.rows = kFocus, .escapeAction = kCancel}) != kSave) return;
-  for (int i = 0; const PersonalField& f : kFields)
-    ctx.config.*f.value = FitText(dialog.FieldText(++i), f.storedWidth);
+  if (RunForm(dialog, {.rows = kFocus, .escapeAction = kCancel}) != kSave) return std::nullopt;
+  std::array<std::string, std::size(kFields)> typed;
+  for (size_t i = 0; i < typed.size(); ++i) typed[i] = dialog.FieldText(static_cast<int>(i) + 1);
+  return typed;
+}
+
+}  // namespace
+
+void EditPersonalization(Context& ctx) {
+  if (ctx.config.expertMode == 1)
+    Alert(ctx.ui,
+          "USER PERSONALIZATION||Enter your personal information into the fields|shown. Use "
+          "arrow keys to select field to change.|<CANCEL> will exit leaving the original data "
+          "intact.|<OK> will save the data as it appears in the change boxes.|",
+          AlertStyle::kCentred, {7, 9, 15, 69}, {"OK"});
+  if (auto typed = PersonalizationDialog(ctx))
+    for (size_t i = 0; i < typed->size(); ++i)
+      ctx.config.*kFields[i].value = FitText((*typed)[i], kFields[i].storedWidth);
 }
 
 }  // namespace qf

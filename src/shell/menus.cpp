@@ -126,12 +126,16 @@ void PrintOnMenuRow(Context& ctx, int col, std::string_view text) {
   ctx.ui.screen().Print(1, col, text, ctx.colours.menuFore, ctx.colours.menuBack);
 }
 
+void ClearPageNumber(Context& ctx) {
+  PrintOnMenuRow(ctx, kPageNumberColumn, "     ");
+}
+
 void PrintStatusFields(Context& ctx) {
   const ConfigRecord& c = ctx.config;
-  PrintOnMenuRow(ctx, kTripletColumn, FitText(c.TripletCode(), 6));
-  PrintOnMenuRow(ctx, kPrinterPortColumn, FitText(c.printerPortName, 5));
-  PrintOnMenuRow(ctx, kDataDriveColumn, FitText(c.dataDrive, 2));
-  PrintOnMenuRow(ctx, kBookSuffixColumn, FitText(c.bookSuffix, 3));
+  PrintOnMenuRow(ctx, StatusFields::kTripletColumn, FitText(c.TripletCode(), 6));
+  PrintOnMenuRow(ctx, StatusFields::kPrinterPortColumn, FitText(c.printerPortName, 5));
+  PrintOnMenuRow(ctx, StatusFields::kDataDriveColumn, FitText(c.dataDrive, 2));
+  PrintOnMenuRow(ctx, StatusFields::kBookSuffixColumn, FitText(c.bookSuffix, 3));
 }
 
 }  // namespace qf

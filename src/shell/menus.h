@@ -31,16 +31,22 @@ void ApplyColourScheme(Context& ctx, Palette palette);
 
 // Run items 1, 2, 3, 4, 5, 7, 8 and Files item 1: state 1 when enabled, 0 when not.
 void SetBookItemsEnabled(Ui& ui, bool enabled);
-// The four status fields on row 1 (triplet, printer port, data drive, book suffix).
+
+// The StatusFields: four fields on row 1, right of the menu titles, at these columns.
+struct StatusFields {
+  static constexpr int kTripletColumn = 55;
+  static constexpr int kPrinterPortColumn = 63;
+  static constexpr int kDataDriveColumn = 69;
+  static constexpr int kBookSuffixColumn = 72;
+};
+// Prints the triplet, printer port, data drive and book suffix into the StatusFields.
 void PrintStatusFields(Context& ctx);
 
 // Prints text on the menu bar row in the menu colours.
 void PrintOnMenuRow(Context& ctx, int col, std::string_view text);
 
-// Columns of the status fields on row 1.
-inline constexpr int kTripletColumn = 55;
-inline constexpr int kPrinterPortColumn = 63;
-inline constexpr int kDataDriveColumn = 69;
-inline constexpr int kBookSuffixColumn = 72;
+// Columns 75 to 79 of row 1 show the page a book command works on.
+inline constexpr int kPageNumberColumn = 75;
+void ClearPageNumber(Context& ctx);
 
 }  // namespace qf

@@ -52,15 +52,26 @@ const Action kActions[] = {
 constexpr Rect kStartAlert{9, 13, 15, 68};
 constexpr char kVersion[] = "Version 5.04";
 
-// A window of this program's own: single frame, no title, not modal.
-std::unique_ptr<Window> OpenPlain(Ui& ui, int handle, Rect interior, std::string_view text,
-                                  int textRow) {
+// A window of the shell's own: single frame, no title, not modal, a centred line on row 2.
+std::unique_ptr<Window> OpenPlain(Ui& ui, int handle, Rect interior, std::string_view text) {
   WindowSpec spec;
   spec.interior = interior;
   spec.modal = false;
   auto w = std::make_unique<Window>(ui, handle, spec);
-  w->PrintCentred(textRow, text);
+  w->PrintCentred(2, text);
   return w;
+}
+
+std::unique_ptr<Window> TitleWindow(Ui& ui) {
+  std::unique_ptr<Window> w = OpenPlain(ui, 1, {8, 12, 14, 68}, "The Quillfin");
+  w->PrintCentred(4, kVersion);
+  return w;
+}
+std::unique_ptr<Window> HintWindow(Ui& ui) {
+  return OpenPlain(ui, 2, {20, 15, 22, 65}, "Press <ALT> key or click mouse on menu to begin.");
+}
+std::unique_ptr<Window> ReadyWindow(Ui& ui) {
+  return OpenPlain(ui, 2, {11, 15, 13, 65}, "The Quillfin is awaiting your command.");
 }
 
 // Why the configuration could not be read, for the alert that ends the program.
@@ -106,21 +117,10 @@ bool Program::Start() {
 
   ui.ShowMouse(true);
   ApplyColourScheme(ctx_, config.monochrome != 0 ? Palette::kMonochrome : Palette::kColour);
-  OpenStartWindows();
+  window1_ = TitleWindow(ui);
+  if (config.expertMode != 2) window2_ = HintWindow(ui);
   PrintStatusFields(ctx_);
   return true;
-}
-
-void Program::OpenStartWindows() {
-  window1_ = OpenPlain(ctx_.ui, 1, {8, 12, 14, 68}, "The Quillfin", 2);
-  window1_->PrintCentred(4, kVersion);
-  if (ctx_.config.expertMode != 2)
-    window2_ = OpenPlain(ctx_.ui, 2, {20, 15, 22, 65},
-                         "Press <ALT> key or click mouse on menu to begin.", 2);
-}
-
-void Program::OpenReadyWindow() {
-  window2_ = OpenPlain(ctx_.ui, 2, {11, 15, 13, 65}, "The Quillfin is awaiting your command.", 2);
 }
 
 void Program::MainLoop() {
@@ -139,9 +139,9 @@ void Program::Dispatch(MenuChoice choice) {
   for (const Action& a : kActions)
     if (a.menu == choice.menu && a.item == choice.item) a.run(ctx_);
 
-  if (choice.menu == kRunMenu) PrintOnMenuRow(ctx_, 75, "     ");
+  if (choice.menu == kRunMenu) ClearPageNumber(ctx_);
   if (choice.menu == kConfigMenu) SaveConfig(ctx_);
-  OpenReadyWindow();
+  window2_ = ReadyWindow(ctx_.ui);
 }
 
 void Program::End() {

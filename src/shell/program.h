@@ -21,16 +21,13 @@ class Program {
   bool Start();
   // Reads keys until Exit is chosen or the input ends.
   void MainLoop();
-  // Carries out one menu choice, then shows the ready window.
+  // Carries out one menu choice, then shows the ReadyWindow.
   void Dispatch(MenuChoice choice);
   // Leaves the screen cleared in white on black.
   void End();
   bool exitRequested() const { return exit_; }
 
  private:
-  void OpenStartWindows();
-  void OpenReadyWindow();
-
   Context& ctx_;
   std::unique_ptr<Window> window1_, window2_;  // handles 1 and 2
   bool exit_ = false;

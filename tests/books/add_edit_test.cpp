@@ -65,7 +65,7 @@ TEST_F(AddTest, LoranEntryStoresTheSolvedPositionInBothForms) {
   double lat, lon, td1, td2;
   ToPackedDms(2652.00, 8310.40, lat, lon);
   Book probe(ctx);
-  ASSERT_TRUE(probe.Open(Book::Access::kRead).ok());
+  ASSERT_TRUE(probe.OpenBook(Book::Access::kRead).ok());
   PositionToTd(triplet, lat, lon, td1, td2);
   probe.Close();
   const std::string t1 = FormatFixed(td1, 5, 2), t2 = FormatFixed(td2, 5, 2);
@@ -94,7 +94,7 @@ TEST_F(AddTest, LoranEntryStoresTheSolvedPositionInBothForms) {
 TEST_F(AddTest, RetryAfterABadTimeDelayStoresAtTheNextRecord) {
   double lat, lon, td1, td2;
   Book probe(ctx);
-  ASSERT_TRUE(probe.Open(Book::Access::kRead).ok());
+  ASSERT_TRUE(probe.OpenBook(Book::Access::kRead).ok());
   ToPackedDms(2700.00, 8300.00, lat, lon);
   PositionToTd(triplet, lat, lon, td1, td2);
   probe.Close();

@@ -18,7 +18,7 @@ TEST_F(BookTest, OpenCopiesTripletAndRoundedCorrectionAndSetsUpTheTriplet) {
   config.secondary1 = "X";
   config.secondary2 = "W";
   Book b(ctx);
-  ASSERT_TRUE(b.Open(Access::kRead).ok());
+  ASSERT_TRUE(b.OpenBook(Access::kRead).ok());
   EXPECT_EQ(config.TripletCode(), "7980WY");
   EXPECT_EQ(config.correctionHundredths, 29);
   EXPECT_TRUE(triplet.valid);
@@ -67,7 +67,7 @@ TEST_F(BookTest, OpenFailuresNameTheFileAndChangeNothing) {
     c.arrange(*this);
     const ConfigRecord before = config;
     Book b(ctx);
-    BookError e = b.Open(Access::kWrite, Notes::kYes);
+    BookError e = b.OpenBook(Access::kWrite, Notes::kYes);
     EXPECT_EQ(e.kind, c.kind);
     EXPECT_NE(e.Message().find(c.inMessage), std::string::npos) << e.Message();
     if (c.kind == BookError::kNoTriplet) {
@@ -90,7 +90,7 @@ TEST_F(BookTest, NewBookAddDeleteAndAddAgain) {
   EXPECT_EQ(c.magneticCorrection, -5.55);
 
   Book b(ctx);
-  ASSERT_TRUE(b.Open(Access::kWrite).ok());
+  ASSERT_TRUE(b.OpenBook(Access::kWrite).ok());
   b.page() = Page("FIRST");
   ASSERT_TRUE(b.AppendPage().ok());
   EXPECT_EQ(FileBytes("QF50BOOK.TST").size(), 256u);
@@ -124,7 +124,7 @@ TEST_F(BookTest, DeleteMovesLaterPagesDownWithTheirNotes) {
     for (int i = 1; i <= c.pages; ++i) pages.push_back(Page("P" + std::to_string(i), int16_t(i)));
     WriteBook(pages, static_cast<int16_t>(c.pages));
     Book b(ctx);
-    ASSERT_TRUE(b.Open(Access::kWrite).ok());
+    ASSERT_TRUE(b.OpenBook(Access::kWrite).ok());
     ASSERT_TRUE(b.DeletePage(c.record).ok());
     EXPECT_EQ(PageNames(), c.left);
     for (int r = 2; r <= ControlOnDisk().lastRecord; ++r)
@@ -138,7 +138,7 @@ TEST_F(BookTest, DeleteMovesLaterPagesDownWithTheirNotes) {
 TEST_F(BookTest, AllocatedNotesRecordIsOwnedAndCounted) {
   WriteBook({Page("A"), Page("B")}, 4);
   Book b(ctx);
-  ASSERT_TRUE(b.Open(Access::kWrite, Notes::kYes).ok());
+  ASSERT_TRUE(b.OpenBook(Access::kWrite, Notes::kYes).ok());
   ASSERT_TRUE(b.ReadPage(3).ok());
   ASSERT_TRUE(b.AllocateNotes(3).ok());
   EXPECT_EQ(b.page().notesRecord, 5);
@@ -155,7 +155,7 @@ TEST_F(BookTest, FullBookAndFullNotesFileRefuseWithoutWriting) {
   WriteBook(c, {Page("ONLY")});
   const std::vector<uint8_t> before = FileBytes("QF50BOOK.TST");
   Book b(ctx);
-  ASSERT_TRUE(b.Open(Access::kWrite, Notes::kYes).ok());
+  ASSERT_TRUE(b.OpenBook(Access::kWrite, Notes::kYes).ok());
   EXPECT_EQ(b.AppendPage().kind, BookError::kBookFull);
   EXPECT_EQ(b.AllocateNotes(2).kind, BookError::kNotesFull);
   EXPECT_EQ(b.lastRecord(), kMaxRecord);
@@ -170,7 +170,7 @@ TEST_F(BookTest, FullBookAndFullNotesFileRefuseWithoutWriting) {
 TEST_F(BookTest, AppendThatCannotWriteThePageCountsNothing) {
   WriteBook({Page("ONE")});
   Book b(ctx);
-  ASSERT_TRUE(b.Open(Access::kWrite).ok());
+  ASSERT_TRUE(b.OpenBook(Access::kWrite).ok());
   b.page() = Page("TWO");
 
   auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);

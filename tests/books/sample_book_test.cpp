@@ -69,7 +69,7 @@ class SampleBook : public BookTest {
     config.correctionHundredths = 500;
     ASSERT_TRUE(CreateBook(ctx).ok());
     Book b(ctx);
-    ASSERT_TRUE(b.Open(Book::Access::kWrite, Book::Notes::kYes).ok());
+    ASSERT_TRUE(b.OpenBook(Book::Access::kWrite, Book::Notes::kYes).ok());
     for (const Spot& s : kSpots) {
       WaypointRecord& p = b.page();
       p = WaypointRecord{};

@@ -10,7 +10,7 @@ class SelectPageTest : public BookTest {
  public:
   void SetUp() override {
     WriteBook({Page("P1"), Page("P2"), Page("P3"), Page("P4"), Page("P5")});
-    ASSERT_TRUE(b.Open(Book::Access::kRead).ok());
+    ASSERT_TRUE(b.OpenBook(Book::Access::kRead).ok());
   }
   Book b{ctx};
 };
