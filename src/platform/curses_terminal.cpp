@@ -460,6 +460,9 @@ struct CursesTerminal::Impl {
       ShowCursor(true);
     } else {
       ShowCursor(false);
+      // A terminal that cannot hide its cursor shows it in the corner, not after the last cell
+      // drawn.
+      if (caps.civis.empty()) MoveTo(kScreenRows, kScreenCols);
     }
     last = s;
     full = false;

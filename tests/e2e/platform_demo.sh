@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The demonstration binary in a real 80x25 terminal (tmux): the window and its boxes are drawn,
 # Alt+letter and Esc-then-letter open the pull-downs, and after SIGTERM the terminal's settings are
-# the ones it had before.
+# the ones it had before; then, under other terminal types, the keys as tmux sends them and Ctrl-X.
 set -euo pipefail
 
 build=${1:?usage: platform_demo.sh BUILD_DIR}

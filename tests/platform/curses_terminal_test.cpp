@@ -284,6 +284,23 @@ TEST_F(PtyTerminal, PresentSendsChangedCellsAndAllAfterResume) {
   EXPECT_NE(again.find("\u250C"), std::string::npos);
 }
 
+// A terminal from before colours: its terminfo strings ask for delays, and it cannot hide its
+// cursor.
+class PtyVt100 : public PtyTerminal {
+ protected:
+  const char* TermType() const override { return "vt100"; }
+};
+
+TEST_F(PtyVt100, NoDelaysSentAndTheCursorWaitsInTheCorner) {
+  Screen s;
+  s.Print(3, 10, "Quillfin", 15, 3);
+  terminal_->Present(s);
+  std::string out = NewOutput();
+  EXPECT_NE(out.find("Quillfin"), std::string::npos);
+  EXPECT_EQ(out.find("$<"), std::string::npos) << "terminfo delays sent as text";
+  EXPECT_TRUE(out.ends_with("\033[25;80H")) << ::testing::PrintToString(out);
+}
+
 TEST_F(PtyTerminal, TooSmallAsksToEnlargeThenResizeRedrawsAll) {
   Screen s;
   s.Print(3, 10, "Quillfin", 7, 0);
