@@ -1,7 +1,5 @@
 #include "books/book_file.h"
 
-#include <algorithm>
-
 #include "loran/formats.h"
 #include "loran/loran.h"
 #include "shell/context.h"
@@ -126,10 +124,8 @@ BookError Book::OpenBook(Access access, Notes notes) {
   ctx_.config.gri = control.gri;
   ctx_.config.secondary1 = control.secondary1;
   ctx_.config.secondary2 = control.secondary2;
-  long double hundredths =
-      RoundHalfEven(static_cast<long double>(control.magneticCorrection) * 100);
   ctx_.config.correctionHundredths =
-      static_cast<int16_t>(std::clamp<long double>(hundredths, -32768, 32767));
+      RoundToInt16(static_cast<long double>(control.magneticCorrection) * 100);
   return {};
 }
 

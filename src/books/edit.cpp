@@ -74,12 +74,12 @@ std::string Fixed(double v) {
 // The text each edit field starts with.
 std::array<std::string, 10> FieldTexts(const WaypointRecord& p, const NotesRecord& n) {
   std::array<std::string, 10> t;
-  t[0] = Trimmed(p.name);
+  t[0] = TrimText(p.name);
   t[1] = std::to_string(p.structureType);
   t[2] = std::to_string(p.loranMemory);
-  t[3] = Trimmed(p.comments);
-  for (int i = 0; i < 5; ++i) t[4 + i] = Trimmed(p.flags.substr(i, 1));
-  t[9] = Trimmed(n.notesText);
+  t[3] = TrimText(p.comments);
+  for (int i = 0; i < 5; ++i) t[4 + i] = TrimText(p.flags.substr(i, 1));
+  t[9] = TrimText(n.notesText);
   return t;
 }
 
@@ -128,7 +128,7 @@ int16_t RunEditDialog(Context& ctx, std::string& notes) {
 // Stores the page at `record` with its notes text; a first non-blank text gets a notes record.
 // A full notes file still lets the rest of the page be saved.
 bool SavePage(Context& ctx, Book& book, int record, const std::string& notes) {
-  if (book.page().notesRecord == 0 && !Trimmed(notes).empty()) {
+  if (book.page().notesRecord == 0 && !TrimText(notes).empty()) {
     if (BookError e = book.AllocateNotes(record); !e.ok()) ShowBookError(ctx.ui, e);
   }
   BookError e = book.WritePage(record);

@@ -33,9 +33,7 @@ std::string SuffixOf(std::string_view entry) {
 
 std::optional<std::string> AcceptableSuffix(std::string_view typed,
                                             const std::vector<std::string>& books) {
-  std::string suffix(typed);
-  for (char& c : suffix)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  const std::string suffix = UpperCase(typed);
   // The suffix becomes part of a file name, so only letters and digits are taken.
   if (suffix.size() != 3 || !std::all_of(suffix.begin(), suffix.end(), IsLetterOrDigit))
     return std::nullopt;

@@ -1,6 +1,7 @@
 // Position forms (PackedDms, DDMM.mm, decimal degrees) and the texts of shown numbers.
 #include "loran/formats.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -46,6 +47,11 @@ long double RoundHalfEven(long double x) {
   if (rest > 0.5L) return down + 1;
   if (rest < 0.5L) return down;
   return std::fmod(down, 2.0L) == 0 ? down : down + 1;
+}
+
+int16_t RoundToInt16(long double x) {
+  if (std::isnan(x)) return 0;  // a damaged real in a file must not become any number at all
+  return static_cast<int16_t>(std::clamp<long double>(RoundHalfEven(x), INT16_MIN, INT16_MAX));
 }
 
 double NumberValue(std::string_view text) {

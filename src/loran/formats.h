@@ -10,6 +10,8 @@ namespace qf {
 
 // Rounds to the nearest integer, halves to even: the one rounding used for conversions.
 long double RoundHalfEven(long double x);
+// The same rounding, kept within the 16 bits of a stored integer.
+int16_t RoundToInt16(long double x);
 
 // The decimal number at the start of a text: leading blanks skipped, reading stops at the first
 // character that cannot continue the number; 0 when there is none.

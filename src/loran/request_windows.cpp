@@ -70,10 +70,7 @@ std::optional<std::string> AskFileName(Ui& ui, const ColourScheme& colours) {
   w.Print(7, 18, "[drive][path]filename");
   w.AddField(kField, 9, 18, 21, 50, "", FieldColoursOf(colours));
   if (!AskText(w)) return std::nullopt;
-  std::string name = w.FieldText(kField);
-  for (char& ch : name)
-    if (ch >= 'a' && ch <= 'z') ch = char(ch - 'a' + 'A');
-  return name;
+  return UpperCase(w.FieldText(kField));
 }
 
 void ShowTripletError(Ui& ui, std::string_view tripletCode) {

@@ -16,6 +16,15 @@ TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
   for (const Case& c : cases) EXPECT_EQ(RoundHalfEven(c.in), c.out) << double(c.in);
 }
 
+TEST(RoundToInt16, StaysWithinSixteenBitsAndTurnsNanToZero) {
+  struct Case {
+    long double in;
+    int16_t out;
+  } cases[] = {{2.5L, 2},       {-3.5L, -4},       {32767.4L, 32767}, {1e9L, 32767},
+               {-1e9L, -32768}, {INFINITY, 32767}, {NAN, 0}};
+  for (const Case& c : cases) EXPECT_EQ(RoundToInt16(c.in), c.out) << double(c.in);
+}
+
 TEST(NumberValue, ReadsTheLeadingNumberOnly) {
   struct Case {
     const char* text;
