@@ -42,10 +42,6 @@ constexpr FocusRow kAddMoves[] = {
 };
 // clang-format on
 
-struct Label {
-  int row, col;
-  const char* text;
-};
 // The labels of both entry forms; the two TD or coordinate labels differ.
 constexpr Label kCommonLabels[] = {
     {4, 3, "Waypoint name:"}, {6, 3, "Structure Type:"}, {6, 26, "Loran Memory:"},
@@ -55,9 +51,6 @@ constexpr Label kCommonLabels[] = {
 constexpr Label kLatLonLabels[] = {
     {1, 14, "DDMM.mm"}, {1, 36, "(D)DDMM.mm"}, {2, 3, "Latitude:"}, {2, 26, "Longitude:"}};
 
-struct FieldSpec {
-  int row, col, width, maxLength;
-};
 constexpr std::array<FieldSpec, 11> kAddFields = {{
     {2, 14, 9, 8},  // TD1 or latitude
     {2, 37, 9, 8},  // TD2 or longitude
@@ -98,9 +91,9 @@ bool RunAddDialog(Context& ctx, int16_t mode) {
     w.Print(2, 3, "Loran TD1:");
     w.Print(2, 26, "Loran TD2:");
   } else {
-    for (const Label& l : kLatLonLabels) w.Print(l.row, l.col, l.text);
+    PrintLabels(w, kLatLonLabels);
   }
-  for (const Label& l : kCommonLabels) w.Print(l.row, l.col, l.text);
+  PrintLabels(w, kCommonLabels);
   for (int i = 0; i < static_cast<int>(kAddFields.size()); ++i) {
     const FieldSpec& f = kAddFields[i];
     w.AddField(i + 1, f.row, f.col, f.width, f.maxLength, "", FieldColoursOf(ctx.colours));
@@ -119,11 +112,7 @@ bool RunAddDialog(Context& ctx, int16_t mode) {
     page.latitudeDdmm = first;
     page.longitudeDdmm = second;
   }
-  page.name = w.FieldText(3);
-  page.structureType = IntegerValue(w.FieldText(4));
-  page.loranMemory = IntegerValue(w.FieldText(5));
-  page.comments = w.FieldText(6);
-  for (int i = 0; i < 5; ++i) SetFlag(page, i, w.FieldText(7 + i));
+  StoreTypedFields(w, 3, page);
   return true;
 }
 

@@ -47,19 +47,13 @@ constexpr FocusRow kEditMoves[] = {
 };
 // clang-format on
 
-struct FieldSpec {
-  int id, row, col, width, maxLength;
-};
+// Fields 5 to 14, in this order.
+constexpr int kFirstField = 5;
 constexpr FieldSpec kEditFields[] = {
-    {5, 5, 23, 21, 20}, {6, 7, 19, 2, 1},     {7, 7, 58, 3, 2},   {8, 9, 18, 31, 30},
-    {9, 11, 15, 2, 1},  {10, 11, 27, 2, 1},   {11, 11, 39, 2, 1}, {12, 11, 51, 2, 1},
-    {13, 11, 63, 2, 1}, {14, 13, 2, 65, 256},
+    {5, 23, 21, 20}, {7, 19, 2, 1},  {7, 58, 3, 2},  {9, 18, 31, 30}, {11, 15, 2, 1},
+    {11, 27, 2, 1},  {11, 39, 2, 1}, {11, 51, 2, 1}, {11, 63, 2, 1},  {13, 2, 65, 256},
 };
 
-struct Label {
-  int row, col;
-  const char* text;
-};
 constexpr Label kEditLabels[] = {
     {5, 8, "Waypoint name: "}, {7, 3, "Structure Type: "}, {7, 44, "Loran Memory: "},
     {9, 8, "Comments: "},      {11, 8, "Flag1: "},         {11, 20, "Flag2: "},
@@ -96,7 +90,7 @@ int16_t RunEditDialog(Context& ctx, std::string& notes) {
   w.Print(2, 36, "Loran TD2: " + Fixed(p.td2));
   w.Print(3, 8, " Latitude: " + Fixed(p.latitudeDdmm));
   w.Print(3, 36, "Longitude: " + Fixed(p.longitudeDdmm));
-  for (const Label& l : kEditLabels) w.Print(l.row, l.col, l.text);
+  PrintLabels(w, kEditLabels);
   w.PrintHighlight(7, 22, StructureScreenName(p.structureType));
   w.Separator(14);
   const std::array<std::string, 10> texts = FieldTexts(p, ctx.book.notes);
@@ -105,22 +99,19 @@ int16_t RunEditDialog(Context& ctx, std::string& notes) {
     // A converted book can hold a type or memory number longer than its field: the field takes
     // it whole, so that it shows as stored and a SAVE does not cut it.
     const int maxLength = std::max(f.maxLength, static_cast<int>(texts[i].size()));
-    w.AddField(f.id, f.row, f.col, f.width, maxLength, texts[i], FieldColoursOf(ctx.colours));
+    w.AddField(kFirstField + i, f.row, f.col, f.width, maxLength, texts[i],
+               FieldColoursOf(ctx.colours));
   }
   w.AddButton(kExit.id, 15, 5, "Exit", true);
   w.AddButton(kSave.id, 15, 17, "SAVE");
   w.AddButton(kNextButton.id, 15, 30, "Next");
   w.AddButton(kPrevButton.id, 15, 42, "Prev");
   w.AddButton(kSearchButton.id, 15, 54, "Search");
-  w.SetFocus(F(5));
+  w.SetFocus(F(kFirstField));
   const int action = RunForm(w, {kEditMoves, kLeave, false});
   if (action != kSaveAction) return static_cast<int16_t>(action);
 
-  p.name = w.FieldText(5);
-  p.structureType = IntegerValue(w.FieldText(6));
-  p.loranMemory = IntegerValue(w.FieldText(7));
-  p.comments = w.FieldText(8);
-  for (int i = 0; i < 5; ++i) SetFlag(p, i, w.FieldText(9 + i));
+  StoreTypedFields(w, kFirstField, p);
   notes = w.FieldText(kNotesField);
   return kSaved;
 }
