@@ -147,8 +147,9 @@ void AddWaypoints(Context& ctx) {
   int16_t& mode = ctx.config.resultCode;
   mode = kNotChosen;
   for (;;) {
-    if (book.lastRecord() >= kMaxRecord) {
-      ShowBookError(ctx.ui, {BookError::kBookFull, BookFileName(ctx.config), {}, {}});
+    // Said before a page is typed that could not be stored.
+    if (BookError e = book.RoomForPage(); !e.ok()) {
+      ShowBookError(ctx.ui, e);
       return;
     }
     ShowPageNumber(ctx, kPageNumberColumn, book.lastRecord());

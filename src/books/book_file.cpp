@@ -121,9 +121,7 @@ BookError Book::OpenBook(Access access, Notes notes) {
   }
 
   ctx_.book.control = control;
-  ctx_.config.gri = control.gri;
-  ctx_.config.secondary1 = control.secondary1;
-  ctx_.config.secondary2 = control.secondary2;
+  CopyTriplet(control, ctx_.config);
   ctx_.config.correctionHundredths =
       RoundToInt16(static_cast<long double>(control.magneticCorrection) * 100);
   return {};
@@ -172,8 +170,13 @@ BookError Book::WriteNotes(int n) {
   return {};
 }
 
-BookError Book::AppendPage() {
+BookError Book::RoomForPage() const {
   if (lastRecord() >= kMaxRecord) return Fail(BookError::kBookFull, false, DosStatus::kOk);
+  return {};
+}
+
+BookError Book::AppendPage() {
+  if (BookError e = RoomForPage(); !e.ok()) return e;
   const int16_t before = control().lastRecord;
   if (BookError e = WritePage(before + 1); !e.ok()) return e;
   control().lastRecord = before + 1;
@@ -215,6 +218,12 @@ BookError Book::AllocateNotes(int ownerRecord) {
   page().notesRecord = n;
   notes() = fresh;
   return {};
+}
+
+void CopyTriplet(const BookControlRecord& control, ConfigRecord& config) {
+  config.gri = control.gri;
+  config.secondary1 = control.secondary1;
+  config.secondary2 = control.secondary2;
 }
 
 BookError CheckBookFile(const Dos& dos, const std::string& dosName, BookControlRecord& control) {

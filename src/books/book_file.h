@@ -78,6 +78,8 @@ class Book {
   BookError ReadNotes(int n);
   BookError WriteNotes(int n);
 
+  // kBookFull when lastRecord cannot count another page.
+  BookError RoomForPage() const;
   // Stores the page buffer as the new last page. The page is written before the control
   // record, so lastRecord never counts a page that is not on disk; on failure the buffer's
   // lastRecord is as before.
@@ -96,6 +98,9 @@ class Book {
   RecordFile book_, notes_;
   std::string bookName_, notesName_;
 };
+
+// Makes the book's triplet (gri, secondary1, secondary2) the configuration's.
+void CopyTriplet(const BookControlRecord& control, ConfigRecord& config);
 
 // The format test of a book file: reads record 1 of `dosName` into `control`. kNone when it is
 // a book, kNotBook when the marker is missing.

@@ -120,15 +120,6 @@ std::optional<int> BookList(Context& ctx, const std::vector<std::string>& entrie
   }
 }
 
-void SelectCurrentBook(Context& ctx, const std::string& suffix) {
-  ctx.config.bookSuffix = suffix;
-  ctx.config.gri = ctx.book.control.gri;
-  ctx.config.secondary1 = ctx.book.control.secondary1;
-  ctx.config.secondary2 = ctx.book.control.secondary2;
-  SetBookItemsEnabled(ctx.ui, true);
-  PrintStatusFields(ctx);
-}
-
 // Makes the listed book current when it is one; false after the alert when it is not.
 bool ChooseExistingBook(Context& ctx, const std::string& entry) {
   const std::string suffix = SuffixOf(entry);
@@ -152,7 +143,10 @@ bool ChooseExistingBook(Context& ctx, const std::string& entry) {
     return false;
   }
   ctx.book.control = control;
-  SelectCurrentBook(ctx, suffix);
+  ctx.config.bookSuffix = suffix;
+  CopyTriplet(control, ctx.config);
+  SetBookItemsEnabled(ctx.ui, true);
+  PrintStatusFields(ctx);
   return true;
 }
 
@@ -167,19 +161,17 @@ void CreateNewBook(Context& ctx, const std::vector<std::string>& books) {
   // A cancelled pair window can leave letters that the new chain does not have; such a book
   // could never be opened, so it is not created.
   TripletGeometry check;
-  BookError e;
-  if (SetUpTriplet(check, 0, ctx.config.TripletCode()) != TripletStatus::kOk) {
+  bool created = false;
+  if (SetUpTriplet(check, 0, ctx.config.TripletCode()) != TripletStatus::kOk)
     ShowTripletError(ctx.ui, ctx.config.TripletCode());
-    e.kind = BookError::kNoTriplet;
-  } else if (e = CreateBook(ctx); !e.ok()) {
+  else if (BookError e = CreateBook(ctx); !e.ok())
     ShowBookError(ctx.ui, e);
-  }
-  if (!e.ok()) {
+  else
+    created = true;
+  if (created)
+    SetBookItemsEnabled(ctx.ui, true);
+  else
     ctx.config = before;
-    PrintStatusFields(ctx);
-    return;
-  }
-  SetBookItemsEnabled(ctx.ui, true);
   PrintStatusFields(ctx);
 }
 
