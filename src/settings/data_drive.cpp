@@ -43,6 +43,11 @@ Step StepFor(const DialogEvent& e) {
   }
 }
 
+// Entry 1 is drive A:.
+char DriveLetter(int entry) {
+  return static_cast<char>('A' - 1 + entry);
+}
+
 // The drive probe: from the current drive on, the letters that follow without a gap. Letters
 // below the current drive are listed without being probed.
 int DriveCount(const Dos& dos) {
@@ -62,7 +67,7 @@ class DriveList {
  public:
   DriveList(Context& ctx, int n)
       : ctx_(ctx), n_(n), shown_(std::min(n, kMaxShown)), window_(ctx.ui, 1, ListSpec(shown_)) {
-    Select(ctx.config.dataDriveLetter - 64);  // a stored letter outside the list: none
+    Select(ctx.config.dataDriveLetter - DriveLetter(0));  // a letter outside the list: none
     window_.Separator(shown_ + 1);
     window_.AddButton(kOkButton, shown_ + 2, 5, "OK", true);
     window_.AddVScrollBar(kScrollBar, 15, 0, shown_ + 1, shown_);
@@ -103,8 +108,6 @@ class DriveList {
   }
 
  private:
-  static char Letter(int entry) { return static_cast<char>(64 + entry); }
-
   void Select(int entry) {
     if (entry < 1 || entry > n_) return;
     selected_ = entry;
@@ -116,7 +119,7 @@ class DriveList {
     for (int row = 1; row <= shown_; ++row) {
       int entry = top_ + row - 1;
       int fore = entry == selected_ ? c.highlight : c.windowFore;
-      window_.Print(row, 4, std::string("Drive ") + Letter(entry) + ":", fore, c.windowBack);
+      window_.Print(row, 4, std::string("Drive ") + DriveLetter(entry) + ":", fore, c.windowBack);
     }
     if (selected_ > 0)
       window_.SetThumb(kScrollBar, 1 + (selected_ - 1) * (shown_ - 1) / std::max(1, n_ - 1));
@@ -134,8 +137,8 @@ class DriveList {
 void ChooseDataDrive(Context& ctx) {
   int entry = DriveList(ctx, DriveCount(ctx.dos)).Run();
   if (entry == 0) return;
-  ctx.config.dataDriveLetter = static_cast<int16_t>(64 + entry);
-  ctx.config.dataDrive = std::string(1, static_cast<char>(64 + entry)) + ":";
+  ctx.config.dataDriveLetter = DriveLetter(entry);
+  ctx.config.dataDrive = std::string(1, DriveLetter(entry)) + ":";
   PrintOnMenuRow(ctx, StatusFields::kDataDriveColumn, ctx.config.dataDrive);
 }
 

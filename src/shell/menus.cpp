@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "books/book_file.h"
 #include "platform/menu.h"
 #include "shell/context.h"
 
@@ -57,7 +58,7 @@ const BookItem kBookItems[] = {{kRunMenu, 1}, {kRunMenu, 2}, {kRunMenu, 3}, {kRu
 constexpr Rect kMissingBookAlert{9, 14, 15, 66};
 
 void CheckDefaultBook(Context& ctx) {
-  std::string name = ctx.config.dataDrive + "QF50BOOK." + ctx.config.bookSuffix;
+  const std::string name = BookFileName(ctx.config);
   if (ctx.dos.Exists(name)) return;
   Alert(ctx.ui,
         " | The default data file " + name +
