@@ -13,23 +13,15 @@
 
 #include "platform/process.h"
 #include "platform/terminal.h"
+#include "platform/text.h"
 
 namespace qf {
 namespace {
 
-char Upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string UpperCase(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = Upper(c);
-  return out;
-}
-
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return Upper(x) == Upper(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return UpperAscii(x) == UpperAscii(y);
+         });
 }
 
 bool IsSeparator(char c) {
@@ -61,7 +53,7 @@ SplitName Split(std::string_view name, char currentDrive, bool wildcardLast) {
   while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
   while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
   if (name.size() >= 2 && name[1] == ':') {
-    out.drive = Upper(name[0]);
+    out.drive = UpperAscii(name[0]);
     if (out.drive < 'A' || out.drive > 'Z') return {DosStatus::kBadName, out.drive, {}};
     name.remove_prefix(2);
   }
@@ -142,7 +134,7 @@ bool MatchPart(std::string_view pat, std::string_view name) {
     return false;
   }
   if (name.empty()) return pat.find_first_not_of("?*") == std::string_view::npos;
-  if (pat.front() != '?' && Upper(pat.front()) != Upper(name.front())) return false;
+  if (pat.front() != '?' && UpperAscii(pat.front()) != UpperAscii(name.front())) return false;
   return MatchPart(pat.substr(1), name.substr(1));
 }
 
@@ -223,7 +215,7 @@ Dos Dos::FromEnvironment() {
 }
 
 std::optional<std::filesystem::path> Dos::DriveDir(char letter) const {
-  letter = Upper(letter);
+  letter = UpperAscii(letter);
   if (letter == CurrentDrive()) return cDrive_;
   if (letter < 'A' || letter > 'Z' || !env_) return std::nullopt;
   std::optional<std::string> dir = env_(std::string("QUILLFIN_DRIVE_") + letter);

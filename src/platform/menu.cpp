@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/text.h"
 #include "platform/ui.h"
 
 namespace qf {
@@ -21,7 +22,7 @@ std::string_view WithoutTrailingBlanks(std::string_view text) {
 }
 
 uint8_t Upper(uint8_t c) {
-  return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c;
+  return static_cast<uint8_t>(UpperAscii(static_cast<char>(c)));
 }
 
 bool IsSeparator(std::string_view text) {

@@ -41,27 +41,6 @@ enum Offset : int {
 
 }  // namespace
 
-std::string FitText(std::string_view text, size_t width) {
-  std::string out(text.substr(0, width));
-  out.resize(width, ' ');
-  return out;
-}
-
-std::string TrimText(std::string_view text) {
-  constexpr std::string_view kBlanks(" \0", 2);
-  size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  size_t last = text.find_last_not_of(kBlanks);
-  return std::string(text.substr(first, last - first + 1));
-}
-
-std::string UpperCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
 ConfigRecord DecodeConfig(std::span<const uint8_t, kConfigRecordSize> bytes) {
   FieldReader r(bytes);
   ConfigRecord c;

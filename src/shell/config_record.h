@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <span>
 #include <string>
+
 #include <string_view>
+#include "platform/text.h"
 
 namespace qf {
 
@@ -48,14 +50,6 @@ struct ConfigRecord {
   // The book's triplet as shown and stored: gri + secondary1 + secondary2.
   std::string TripletCode() const { return gri + secondary1 + secondary2; }
 };
-
-// A text value at a field's width: cut when longer, blank-padded when shorter.
-std::string FitText(std::string_view text, size_t width);
-// The value without its leading and trailing blanks. Zero bytes count as blanks: a record read
-// from past the end of its file holds them.
-std::string TrimText(std::string_view text);
-// The letters a to z in capitals; every other byte as it is.
-std::string UpperCase(std::string_view text);
 
 // Byte codec. Decoding takes exactly kConfigRecordSize bytes; encoding pads or cuts every text
 // field to its width.
