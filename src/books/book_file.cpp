@@ -57,7 +57,7 @@ std::string BookError::Message() const {
 }
 
 void ShowBookError(Ui& ui, const BookError& error) {
-  Alert(ui, error.Message(), AlertStyle::kWrap, {9, 12, 14, 68});
+  Alert(ui, error.Message(), AlertStyle::kWrap, kBookErrorRect);
 }
 
 Book::Book(Context& ctx) : ctx_(ctx) {}

@@ -8,6 +8,7 @@
 
 #include "books/records.h"
 #include "platform/dos.h"
+#include "platform/screen.h"
 
 namespace qf {
 
@@ -43,7 +44,8 @@ struct BookError {
   std::string Message() const;
 };
 
-// An alert box with the error's message and one "OK" button.
+// An alert box with the error's message and one "OK" button, in this rectangle.
+inline constexpr Rect kBookErrorRect{9, 12, 14, 68};
 void ShowBookError(Ui& ui, const BookError& error);
 
 class Book {

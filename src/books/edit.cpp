@@ -118,7 +118,13 @@ int16_t RunEditDialog(Context& ctx, std::string& notes) {
 
 // Stores the page at `record` with its notes text; a first non-blank text gets a notes record.
 // A full notes file still lets the rest of the page be saved.
-bool SavePage(Context& ctx, Book& book, int record, const std::string& notes) {
+// `readOnly`, when set, says why the open book cannot be written; nothing is tried then.
+bool SavePage(Context& ctx, Book& book, int record, const std::string& notes,
+              const BookError& readOnly) {
+  if (!readOnly.ok()) {
+    ShowBookError(ctx.ui, readOnly);
+    return false;
+  }
   if (book.page().notesRecord == 0 && !TrimText(notes).empty()) {
     if (BookError e = book.AllocateNotes(record); !e.ok()) ShowBookError(ctx.ui, e);
   }
@@ -159,8 +165,19 @@ int AskWhatToDoWithEmptyBook(Context& ctx) {
 
 void EditWaypoints(Context& ctx) {
   Book book(ctx);
+  BookError readOnly;
   auto open = [&] {
+    readOnly = {};
     BookError e = book.OpenBook(Book::Access::kWrite, Book::Notes::kYes);
+    // A book that may not be written (a write-protected disk, a read-only copy) can still be
+    // looked at; every SAVE then says why it cannot be stored.
+    if (e.kind == BookError::kOpen && e.dos == DosStatus::kAccessDenied &&
+        book.OpenBook(Book::Access::kRead, Book::Notes::kYes).ok()) {
+      readOnly = {BookError::kWrite, e.file, e.dos, {}};
+      Alert(ctx.ui, readOnly.Message() + "| Its pages are shown, but changes cannot be saved.",
+            AlertStyle::kWrap, kBookErrorRect);
+      return true;
+    }
     if (!e.ok()) ShowBookError(ctx.ui, e);
     return e.ok();
   };
@@ -206,7 +223,8 @@ void EditWaypoints(Context& ctx) {
     ctx.config.resultCode = result;
     switch (result) {
       case kSaved:
-        if (!SavePage(ctx, book, r, notes)) return;
+        // Shown again as stored, also when the SAVE failed: the book can still be browsed.
+        SavePage(ctx, book, r, notes, readOnly);
         break;
       case kNext:
         ++r;

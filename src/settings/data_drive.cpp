@@ -93,7 +93,8 @@ class DriveList {
           if (selected_ < n_) Select(selected_ + 1);
           break;
         case Step::kPrevious:
-          if (selected_ > 1) Select(selected_ - 1);
+          // With nothing selected, Up starts from the last entry as Down starts from the first.
+          Select(selected_ == 0 ? n_ : std::max(selected_ - 1, 1));
           break;
         case Step::kFirst:
           Select(1);

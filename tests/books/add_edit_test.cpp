@@ -319,6 +319,33 @@ TEST_F(EditTest, FirstPageScreenTexts) {
   EXPECT_EQ(term.Text(1, 75, 2), " 1");
 }
 
+TEST_F(EditTest, AReadOnlyBookIsShownAndItsSaveRefused) {
+  WriteBook({Page("A"), Page("B")});
+  if (!MakeUnwritable(BookFile())) GTEST_SKIP() << "no file can be made unwritable here";
+  const std::vector<uint8_t> before = FileBytes(BookFile());
+  term.Push(kEnter);  // the read-only notice
+  term.Type("2");
+  term.Push(kEnter);
+  term.Push(Key::kEnd);
+  term.Type("x");
+  ToNotes();
+  term.Type("notes");
+  term.Push({kDown, Event::Of(Key::kRight), kEnter});  // notes -> Exit -> SAVE
+  term.Push(kEnter);                                   // the refusal
+  term.Push(kEscape);                                  // leaves page 2, shown again
+  term.Type("z");                                      // left unread
+  EditWaypoints(ctx);
+  EXPECT_EQ(term.Pending(), 1u);
+  EXPECT_EQ(config.currentPage, 3);
+  EXPECT_EQ(FileBytes(BookFile()), before);
+  EXPECT_FALSE(FileExists("QF50NOTE.TST"));
+
+  term = HeadlessTerminal();
+  EditWaypoints(ctx);  // ends at the first box
+  EXPECT_TRUE(term.Shows("C:QF50BOOK.TST cannot be written:")) << term.Dump();
+  EXPECT_TRUE(term.Shows("changes cannot be saved"));
+}
+
 TEST_F(EditTest, EmptyBookBoxWays) {
   WriteBook({});
   term.Push(kEscape);  // like Exit

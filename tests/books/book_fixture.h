@@ -1,7 +1,11 @@
 // A book context around a headless terminal and a temporary directory as drive C:.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -27,7 +31,20 @@ class BookTest : public ::testing::Test {
     config.lastStartDate = "12-20-26";
     config.expertMode = 2;
   }
-  ~BookTest() override { std::filesystem::remove_all(dir_); }
+  ~BookTest() override {
+    for (const std::string& path : immutable_) SetImmutable(path, false);
+    std::filesystem::remove_all(dir_);
+  }
+
+  // Makes a file of the test directory unwritable, for root too through the immutable flag;
+  // false where the file system has no such flag.
+  bool MakeUnwritable(const std::string& name) {
+    const std::string path = (dir_ / name).string();
+    if (::geteuid() != 0) return ::chmod(path.c_str(), 0444) == 0;
+    if (!SetImmutable(path, true)) return false;
+    immutable_.push_back(path);
+    return true;
+  }
 
   // A page with a name and a position; the other fields as a new page has them.
   static WaypointRecord Page(std::string name, int16_t notesRecord = 0) {
@@ -107,6 +124,18 @@ class BookTest : public ::testing::Test {
   }
   static std::optional<std::string> NoEnvironment(std::string_view) { return std::nullopt; }
 
+  static bool SetImmutable(const std::string& path, bool on) {
+    int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+  }
+
+  std::vector<std::string> immutable_;
   std::filesystem::path dir_ = MakeDir();
   Dos dos{dir_, NoEnvironment};
   HeadlessTerminal term;

@@ -134,6 +134,11 @@ TEST_F(DriveList, AStoredLetterOutsideTheListSelectsNothing) {
   term.Push({kDown, kDown, kDown, Event::Of(Key::kEnter)});  // from none to A:, B:, C:
   ChooseDataDrive(ctx);
   EXPECT_EQ(config.dataDrive, "C:");
+
+  config.dataDriveLetter = 'Q';
+  term.Push({kUp, kUp, Event::Of(Key::kEnter)});  // from none to E:, D:
+  ChooseDataDrive(ctx);
+  EXPECT_EQ(config.dataDrive, "D:");
 }
 
 TEST_F(DriveList, AListLongerThanTheScreenScrolls) {
