@@ -117,13 +117,13 @@ int16_t RunEditDialog(Context& ctx, std::string& notes) {
 }
 
 // Stores the page at `record` with its notes text; a first non-blank text gets a notes record.
-// A full notes file still lets the rest of the page be saved.
-// `readOnly`, when set, says why the open book cannot be written; nothing is tried then.
-bool SavePage(Context& ctx, Book& book, int record, const std::string& notes,
+// A full notes file still lets the rest of the page be saved. `readOnly`, when set, says why
+// the open book cannot be written; nothing is tried then.
+void SavePage(Context& ctx, Book& book, int record, const std::string& notes,
               const BookError& readOnly) {
   if (!readOnly.ok()) {
     ShowBookError(ctx.ui, readOnly);
-    return false;
+    return;
   }
   if (book.page().notesRecord == 0 && !TrimText(notes).empty()) {
     if (BookError e = book.AllocateNotes(record); !e.ok()) ShowBookError(ctx.ui, e);
@@ -134,7 +134,6 @@ bool SavePage(Context& ctx, Book& book, int record, const std::string& notes,
     e = book.WriteNotes(book.page().notesRecord);
   }
   if (!e.ok()) ShowBookError(ctx.ui, e);
-  return e.ok();
 }
 
 void ExplainEdit(Ui& ui) {
