@@ -43,7 +43,7 @@ std::string BookError::Message() const {
     case kDamaged:
       return file + " is damaged:| its control record is not valid.";
     case kNotBook:
-      return file + " is not a Quillfin data book.";
+      return file + " is not a Quillfin data book.| Choose another one with Config, Data File.";
     case kNoTriplet:
       return file + " is a book for the triplet " + Printable(triplet) +
              ",| which is not in the LORAN chain table.| |ERROR: 40560-NO TRIPLET.";
@@ -94,6 +94,11 @@ BookError Book::OpenBook(Access access, Notes notes) {
   if (DosStatus s = book_.Read(1, bytes); s != DosStatus::kOk) {
     Close();
     return Fail(BookError::kRead, false, s);
+  }
+  // A file put in place of the chosen book must not be taken for one, nor written to.
+  if (!IsBookControl(bytes)) {
+    Close();
+    return Fail(BookError::kNotBook, false, DosStatus::kOk);
   }
   BookControlRecord control = DecodeControl(bytes);
   if (control.lastRecord < 1 || control.notesUsed < 0) {

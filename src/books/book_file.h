@@ -60,9 +60,10 @@ class Book {
 
   // Opens the current book (and its notes file), reads the control record into the
   // buffer, sets up the triplet geometry, then copies gri, secondary1, secondary2 and the
-  // correction into the configuration. With kWrite a file that cannot be written is refused
-  // here, before anything is shown. On failure nothing stays open and the configuration is
-  // unchanged. A notes file is created empty when missing (kWrite), or read as blank (kRead).
+  // correction into the configuration. A file without the book marker is refused, and with
+  // kWrite a file that cannot be written, before anything is shown. On failure nothing stays open
+  // and the configuration is unchanged. A notes file is created empty when missing (kWrite), or
+  // read as blank (kRead).
   BookError OpenBook(Access access, Notes notes = Notes::kNo);
   void Close();
   bool isOpen() const { return book_.isOpen(); }

@@ -50,6 +50,13 @@ TEST_F(BookTest, OpenFailuresNameTheFileAndChangeNothing) {
          t.WriteBook(c, {});
        },
        BookError::kNoTriplet, "7980WW"},
+      {"not a book",
+       [](BookTest& t) {
+         std::array<uint8_t, 128> bytes = EncodeControl(Control());
+         bytes[0] = 'X';  // a valid triplet and page count, but not a book: never written to
+         t.WriteFile(t.BookFile(), {bytes.begin(), bytes.end()});
+       },
+       BookError::kNotBook, "C:QF50BOOK.TST is not a Quillfin data book"},
       {"no pages counted",
        [](BookTest& t) {
          BookControlRecord c = Control();
