@@ -358,7 +358,7 @@ Dos::ShellResult Dos::RunCommandInterpreter(Terminal& terminal, std::string_view
   ::sigaction(SIGQUIT, &ignore, &oldQuit);
   pid_t pid = -1;
   if (int err = SpawnProcess({program}, -1, false, pid); err != 0) {
-    result.error = "cannot start " + program + ": " + std::strerror(err);
+    result.error = program + ": " + std::strerror(err);
   } else {
     result.started = true;
     result.exitStatus = WaitForProcess(pid);

@@ -84,7 +84,7 @@ class Dos {
   struct ShellResult {
     bool started = false;
     int exitStatus = 0;
-    std::string error;
+    std::string error;  // "program: reason"
   };
   // `banner` is written on the terminal's own screen once it has been handed over.
   ShellResult RunCommandInterpreter(Terminal& terminal, std::string_view banner = {}) const;

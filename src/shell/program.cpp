@@ -187,9 +187,7 @@ void CommandShell(Context& ctx) {
   ui.ShowMouse(true);
   ui.Present();
   if (!result.started)
-    Alert(ui,
-          " | The command interpreter " + ctx.dos.CommandInterpreter() +
-              " could not be started: " + result.error + ".",
+    Alert(ui, " | The command interpreter could not be started:| " + result.error + ".",
           AlertStyle::kWrap, kStartAlert);
 }
 

@@ -308,6 +308,7 @@ TEST_F(CommandShellTest, AnInterpreterThatCannotStartIsReported) {
   Screen before = ui.screen();
   CommandShell(ctx);
   EXPECT_TRUE(term.EverShown("could not be started")) << term.Dump();
+  EXPECT_TRUE(term.EverShown("no-such-shell: No such file or")) << term.Dump();
   EXPECT_TRUE(ui.screen() == before);
 }
 
