@@ -1,0 +1,282 @@
+// The whole program under a few thousand random events per seed, on a copy of the sample book.
+// After the run: the program ended on the closing Ctrl-X, the screen is the one it leaves, the
+// configuration and every book are still well formed.
+//
+// More seeds by hand: QF_MONKEY_SEEDS=200 (seeds 1 to 200) and QF_MONKEY_EVENTS=N.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "books/records.h"
+#include "platform/headless_terminal.h"
+#include "shell/context.h"
+#include "shell/program.h"
+
+namespace qf {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Seeds that once found a fault stay here.
+const std::vector<unsigned> kSeeds = {1, 2, 3, 4, 5, 6, 7, 8};
+
+std::vector<unsigned> Seeds() {
+  if (const char* n = std::getenv("QF_MONKEY_SEEDS")) {
+    std::vector<unsigned> seeds;
+    for (unsigned s = 1; s <= static_cast<unsigned>(std::atoi(n)); ++s) seeds.push_back(s);
+    return seeds;
+  }
+  return kSeeds;
+}
+
+int EventCount() {
+  const char* n = std::getenv("QF_MONKEY_EVENTS");
+  return n ? std::atoi(n) : 3000;
+}
+
+// Events from a weighted mix of what a user at the keyboard and mouse does; never Ctrl-X.
+class Monkey {
+ public:
+  explicit Monkey(unsigned seed) : rng_(seed) {}
+
+  void Feed(HeadlessTerminal& term, int count) {
+    while (count > 0) count -= Next(term);
+  }
+
+ private:
+  int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+  uint8_t From(std::string_view set) { return static_cast<uint8_t>(set[Pick(set.size())]); }
+
+  int Next(HeadlessTerminal& term) {
+    static constexpr Key kMoves[] = {Key::kUp,   Key::kDown,   Key::kLeft,   Key::kRight,
+                                     Key::kHome, Key::kEnd,    Key::kPageUp, Key::kPageDown,
+                                     Key::kTab,  Key::kBackTab};
+    static constexpr Key kEdits[] = {Key::kBackspace, Key::kDelete, Key::kInsert};
+    // Weights: function keys, menu Alts, Esc, Enter, moves, edits, space, digits, letters,
+    // '.' and '-', a mouse gesture, a resize, a typed word or number.
+    static constexpr int kWeights[] = {4, 4, 3, 10, 16, 4, 3, 10, 8, 3, 6, 1, 8};
+    std::discrete_distribution<int> kind(std::begin(kWeights), std::end(kWeights));
+    switch (kind(rng_)) {
+      case 0:
+        term.Push(Event::F(1 + Pick(10)));
+        return 1;
+      case 1:
+        term.Push(Event::Alt(static_cast<char>(From("RCFHRCFHX"))));
+        return 1;
+      case 2:
+        term.Push(Key::kEscape);
+        return 1;
+      case 3:
+        term.Push(Key::kEnter);
+        return 1;
+      case 4:
+        term.Push(kMoves[Pick(std::size(kMoves))]);
+        return 1;
+      case 5:
+        term.Push(kEdits[Pick(std::size(kEdits))]);
+        return 1;
+      case 6:
+        term.Push(Event::Char(' '));
+        return 1;
+      case 7:
+        term.Push(Event::Char(From("0123456789")));
+        return 1;
+      case 8:
+        term.Push(Event::Char(From("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")));
+        return 1;
+      case 9:
+        term.Push(Event::Char(From(".-")));
+        return 1;
+      case 10:
+        return Mouse(term);
+      default:
+        term.Push(Key::kResize);
+        return 1;
+    }
+  }
+
+  // What a field asks for: a name, a number with a sign and a point, a date.
+  int Word(HeadlessTerminal& term) {
+    static constexpr std::string_view kSets[] = {
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz", "0123456789.-", "0123456789-"};
+    std::string_view set = kSets[Pick(std::size(kSets))];
+    int length = 1 + Pick(12);
+    for (int i = 0; i < length; ++i) term.Push(Event::Char(From(set)));
+    return length;
+  }
+
+  // A press, a few drags, a release; now and then a lone one of them.
+  int Mouse(HeadlessTerminal& term) {
+    auto at = [&](Key k) {
+      // The menu bar is where most clicks lead somewhere: favour it.
+      int row = Pick(4) == 0 ? 1 : 1 + Pick(kScreenRows);
+      term.Push(Event::Mouse(k, row, 1 + Pick(kScreenCols)));
+    };
+    if (Pick(8) == 0) {
+      static constexpr Key kLone[] = {Key::kMouseDown, Key::kMouseDrag, Key::kMouseUp};
+      at(kLone[Pick(3)]);
+      return 1;
+    }
+    int drags = Pick(4);
+    at(Key::kMouseDown);
+    for (int i = 0; i < drags; ++i) at(Key::kMouseDrag);
+    at(Key::kMouseUp);
+    return drags + 2;
+  }
+
+  std::mt19937 rng_;
+};
+
+// Counts the waiting reads made once the script has run out: the program should have ended.
+class MonkeyTerminal : public HeadlessTerminal {
+ public:
+  std::optional<Event> Poll(int timeoutMs) override {
+    if (!ScriptDone() || timeoutMs >= 0) return HeadlessTerminal::Poll(timeoutMs);
+    if (++pollsAfterEnd_ > 100000) {
+      std::fprintf(stderr, "the program keeps reading after its input ended\n%s\n", Dump().c_str());
+      std::abort();
+    }
+    return Event::Of(Key::kHangup);
+  }
+  int pollsAfterEnd() const { return pollsAfterEnd_; }
+
+ private:
+  int pollsAfterEnd_ = 0;
+};
+
+std::vector<uint8_t> FileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// What is wrong with a book file; empty when it is well formed.
+std::string BookFault(const fs::path& path) {
+  std::vector<uint8_t> bytes = FileBytes(path);
+  if (bytes.empty() || bytes.size() % kBookRecordSize != 0)
+    return "length " + std::to_string(bytes.size()) + " is not a whole number of records";
+  auto record = [&](int n) {
+    return std::span<const uint8_t, kBookRecordSize>(bytes.data() + (n - 1) * kBookRecordSize,
+                                                     kBookRecordSize);
+  };
+  if (!IsBookControl(record(1))) return "no book marker";
+  BookControlRecord control = DecodeControl(record(1));
+  const int records = static_cast<int>(bytes.size() / kBookRecordSize);
+  if (control.lastRecord < 1 || control.lastRecord > records)
+    return "lastRecord " + std::to_string(control.lastRecord) + " outside its " +
+           std::to_string(records) + " records";
+  for (int r = 2; r <= control.lastRecord; ++r)
+    if (std::string t = DecodePage(record(r)).triplet; t != control.TripletCode())
+      return "record " + std::to_string(r) + " has triplet '" + t + "'";
+  return {};
+}
+
+fs::path MakeTempDir() {
+  std::string pattern = (fs::temp_directory_path() / "quillfin-monkey-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
+  return pattern;
+}
+
+class MonkeyTest : public ::testing::TestWithParam<unsigned> {
+ protected:
+  MonkeyTest()
+      : dir_(MakeTempDir()),
+        dos_(dir_, [this](std::string_view name) -> std::optional<std::string> {
+          if (name == "COMSPEC") return "/bin/true";
+          if (name == "QUILLFIN_DRIVE_D") return (dir_ / "drive_d").string();
+          if (name.starts_with("QUILLFIN_LPT")) return (dir_ / name).string() + ".txt";
+          return std::nullopt;
+        }) {
+    const fs::path data = fs::path(QF_SOURCE_DIR) / "data";
+    for (const char* name : {kConfigFileName, "QF50BOOK.DEM", "QF50NOTE.DEM"})
+      fs::copy_file(data / name, dir_ / name);
+    fs::create_directory(dir_ / "drive_d");
+  }
+  ~MonkeyTest() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  fs::path dir_;
+  Dos dos_;
+  MonkeyTerminal term_;
+};
+
+// One start of the program: everything a process holds in memory.
+struct Session {
+  Session(Terminal& term, Dos& dos) : ui(term), ctx{config, colours, book, triplet, ui, dos} {}
+  Ui ui;
+  ConfigRecord config;
+  ColourScheme colours = kColourPalette;
+  BookBuffers book;
+  TripletGeometry triplet;
+  Context ctx;
+};
+
+// The command interpreter's banner goes to standard output: keep it out of the test log.
+class QuietStdout {
+ public:
+  explicit QuietStdout(const fs::path& file) {
+    std::fflush(stdout);
+    saved_ = ::dup(STDOUT_FILENO);
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(fd, STDOUT_FILENO);
+    ::close(fd);
+  }
+  ~QuietStdout() {
+    std::fflush(stdout);
+    ::dup2(saved_, STDOUT_FILENO);
+    ::close(saved_);
+  }
+
+ private:
+  int saved_;
+};
+
+TEST_P(MonkeyTest, RandomEventsLeaveTheProgramAndItsFilesSound) {
+  Monkey(GetParam()).Feed(term_, EventCount());
+  // Out of whatever dialog the events left open, then the end.
+  for (int i = 0; i < 30; ++i) term_.Push(Key::kEscape);
+  term_.Push(Event::Ctrl('X'));
+
+  Screen cleared;
+  cleared.Clear(15, 0);
+  cleared.SetCursor(1, 1, false);
+  // Exit from the menu ends the program early; it is started again on the remaining events.
+  for (int runs = 1; !term_.ScriptDone(); ++runs) {
+    Session session(term_, dos_);
+    Program program(session.ctx);
+    {
+      QuietStdout quiet(dir_ / "stdout.txt");
+      ASSERT_TRUE(program.Start()) << term_.Dump();
+      program.MainLoop();
+    }
+    ASSERT_TRUE(program.exitRequested() && term_.pollsAfterEnd() == 0)
+        << "run " << runs << " did not end on the closing Ctrl-X\n"
+        << term_.Dump();
+    program.End();
+    ASSERT_TRUE(term_.shown() == cleared) << term_.Dump();
+  }
+
+  EXPECT_EQ(fs::file_size(dir_ / kConfigFileName), uintmax_t{kConfigRecordSize});
+  ASSERT_TRUE(fs::exists(dir_ / "QF50BOOK.DEM"));
+  for (const fs::path& d : {dir_, dir_ / "drive_d"})
+    for (const fs::directory_entry& e : fs::directory_iterator(d)) {
+      if (e.path().filename().string().starts_with("QF50BOOK.")) {
+        EXPECT_EQ(BookFault(e.path()), "") << e.path().filename();
+      }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyTest, ::testing::ValuesIn(Seeds()));
+
+}  // namespace
+}  // namespace qf
