@@ -26,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Seeds that once found a fault stay here.
+// A seed that finds a fault joins this list and stays in it.
 const std::vector<unsigned> kSeeds = {1, 2, 3, 4, 5, 6, 7, 8};
 
 std::vector<unsigned> Seeds() {
@@ -48,15 +48,31 @@ class Monkey {
  public:
   explicit Monkey(unsigned seed) : rng_(seed) {}
 
-  void Feed(HeadlessTerminal& term, int count) {
-    while (count > 0) count -= Next(term);
+  // Queues the next gesture; `idle` when the desktop waits for a command, where keys other than
+  // the menu's do nothing. Returns how many events it queued.
+  int Next(HeadlessTerminal& term, bool idle) {
+    if (idle && Pick(4) != 0) {
+      switch (Pick(3)) {
+        case 0:
+          // The book's commands most, the command interpreter least.
+          term.Push(Event::F(From("\1\1\1\2\2\2\3\3\4\5\6\7\10\11\12")));
+          return 1;
+        case 1:
+          term.Push(
+              {Event::Alt(static_cast<char>(From("RCFH"))), Event::Char(From("AEDVCFWSXPMUTQ"))});
+          return 2;
+        default:
+          return Mouse(term);
+      }
+    }
+    return Any(term);
   }
 
  private:
   int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
   uint8_t From(std::string_view set) { return static_cast<uint8_t>(set[Pick(set.size())]); }
 
-  int Next(HeadlessTerminal& term) {
+  int Any(HeadlessTerminal& term) {
     static constexpr Key kMoves[] = {Key::kUp,   Key::kDown,   Key::kLeft,   Key::kRight,
                                      Key::kHome, Key::kEnd,    Key::kPageUp, Key::kPageDown,
                                      Key::kTab,  Key::kBackTab};
@@ -136,10 +152,21 @@ class Monkey {
   std::mt19937 rng_;
 };
 
-// Counts the waiting reads made once the script has run out: the program should have ended.
+// Draws the monkey's events as the program reads them, then closes: Escape out of whatever
+// dialog is open, and Ctrl-X. Counts the waiting reads made after that: the program should
+// have ended.
 class MonkeyTerminal : public HeadlessTerminal {
  public:
+  MonkeyTerminal(unsigned seed, int events) : monkey_(seed), left_(events) {}
+
   std::optional<Event> Poll(int timeoutMs) override {
+    if (ScriptDone() && left_ > 0) {
+      left_ -= monkey_.Next(*this, Idle());
+      if (left_ <= 0) {
+        for (int i = 0; i < 30; ++i) Push(Key::kEscape);
+        Push(Event::Ctrl('X'));
+      }
+    }
     if (!ScriptDone() || timeoutMs >= 0) return HeadlessTerminal::Poll(timeoutMs);
     if (++pollsAfterEnd_ > 100000) {
       std::fprintf(stderr, "the program keeps reading after its input ended\n%s\n", Dump().c_str());
@@ -148,8 +175,16 @@ class MonkeyTerminal : public HeadlessTerminal {
     return Event::Of(Key::kHangup);
   }
   int pollsAfterEnd() const { return pollsAfterEnd_; }
+  bool Finished() const { return left_ <= 0 && ScriptDone(); }
 
  private:
+  // The desktop with the ready or the title window whole: no command is running.
+  bool Idle() const {
+    return Shows("The Quillfin is awaiting your command.", 12) || Shows("Version 5.04", 11);
+  }
+
+  Monkey monkey_;
+  int left_;
   int pollsAfterEnd_ = 0;
 };
 
@@ -207,7 +242,7 @@ class MonkeyTest : public ::testing::TestWithParam<unsigned> {
 
   fs::path dir_;
   Dos dos_;
-  MonkeyTerminal term_;
+  MonkeyTerminal term_{GetParam(), EventCount()};
 };
 
 // One start of the program: everything a process holds in memory.
@@ -242,16 +277,11 @@ class QuietStdout {
 };
 
 TEST_P(MonkeyTest, RandomEventsLeaveTheProgramAndItsFilesSound) {
-  Monkey(GetParam()).Feed(term_, EventCount());
-  // Out of whatever dialog the events left open, then the end.
-  for (int i = 0; i < 30; ++i) term_.Push(Key::kEscape);
-  term_.Push(Event::Ctrl('X'));
-
   Screen cleared;
   cleared.Clear(15, 0);
   cleared.SetCursor(1, 1, false);
   // Exit from the menu ends the program early; it is started again on the remaining events.
-  for (int runs = 1; !term_.ScriptDone(); ++runs) {
+  for (int runs = 1; !term_.Finished(); ++runs) {
     Session session(term_, dos_);
     Program program(session.ctx);
     {
