@@ -78,8 +78,8 @@ class Monkey {
                                      Key::kTab,  Key::kBackTab};
     static constexpr Key kEdits[] = {Key::kBackspace, Key::kDelete, Key::kInsert};
     // Weights: function keys, menu Alts, Esc, Enter, moves, edits, space, digits, letters,
-    // '.' and '-', a mouse gesture, a resize, a typed word or number.
-    static constexpr int kWeights[] = {4, 4, 3, 10, 16, 4, 3, 10, 8, 3, 6, 1, 8};
+    // '.' and '-', a mouse gesture, a resize, a typed word or number, Ctrl+letter, odd bytes.
+    static constexpr int kWeights[] = {4, 4, 3, 10, 16, 4, 3, 10, 8, 3, 6, 1, 8, 1, 1};
     std::discrete_distribution<int> kind(std::begin(kWeights), std::end(kWeights));
     switch (kind(rng_)) {
       case 0:
@@ -114,8 +114,17 @@ class Monkey {
         return 1;
       case 10:
         return Mouse(term);
-      default:
+      case 11:
         term.Push(Key::kResize);
+        return 1;
+      case 12:
+        return Word(term);
+      case 13:
+        term.Push(Event::Ctrl(static_cast<char>(From("ABCDEFGHIJKLMNOPQRSTUVWYZ"))));
+        return 1;
+      default:
+        // Control bytes and the upper half of the code page, which fields refuse or keep as typed.
+        term.Push(Event::Char(static_cast<uint8_t>(Pick(3) == 0 ? Pick(32) : 128 + Pick(128))));
         return 1;
     }
   }
@@ -130,8 +139,19 @@ class Monkey {
     return length;
   }
 
-  // A press, a few drags, a release; now and then a lone one of them.
+  // A press, a few drags, a release; now and then a lone one of them, or a click on a button.
   int Mouse(HeadlessTerminal& term) {
+    if (Pick(3) == 0) {
+      std::vector<std::pair<int, int>> buttons;
+      for (int r = 2; r <= kScreenRows; ++r)
+        for (int c = 1; c < kScreenCols; ++c)
+          if (term.shown().At(r, c).ch == '<') buttons.emplace_back(r, c + 2);
+      if (!buttons.empty()) {
+        auto [row, col] = buttons[Pick(buttons.size())];
+        term.Click(row, col);
+        return 2;
+      }
+    }
     auto at = [&](Key k) {
       // The menu bar is where most clicks lead somewhere: favour it.
       int row = Pick(4) == 0 ? 1 : 1 + Pick(kScreenRows);
@@ -193,7 +213,7 @@ std::vector<uint8_t> FileBytes(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// What is wrong with a book file; empty when it is well formed.
+// What is wrong with a book file and its notes file; empty when they are well formed.
 std::string BookFault(const fs::path& path) {
   std::vector<uint8_t> bytes = FileBytes(path);
   if (bytes.empty() || bytes.size() % kBookRecordSize != 0)
@@ -208,9 +228,21 @@ std::string BookFault(const fs::path& path) {
   if (control.lastRecord < 1 || control.lastRecord > records)
     return "lastRecord " + std::to_string(control.lastRecord) + " outside its " +
            std::to_string(records) + " records";
-  for (int r = 2; r <= control.lastRecord; ++r)
-    if (std::string t = DecodePage(record(r)).triplet; t != control.TripletCode())
-      return "record " + std::to_string(r) + " has triplet '" + t + "'";
+  for (int r = 2; r <= control.lastRecord; ++r) {
+    WaypointRecord page = DecodePage(record(r));
+    if (page.triplet != control.TripletCode())
+      return "record " + std::to_string(r) + " has triplet '" + page.triplet + "'";
+    if (page.notesRecord < 0 || page.notesRecord > control.notesUsed)
+      return "record " + std::to_string(r) + " has notes record " +
+             std::to_string(page.notesRecord) + " of " + std::to_string(control.notesUsed);
+  }
+  // The notes file holds every record the control record counts.
+  fs::path notes = path.parent_path() / ("QF50NOTE" + path.extension().string());
+  std::error_code ec;
+  uintmax_t notesBytes = fs::exists(notes) ? fs::file_size(notes, ec) : 0;
+  if (notesBytes < uintmax_t{kNotesRecordSize} * control.notesUsed)
+    return "notesUsed " + std::to_string(control.notesUsed) + " with " +
+           std::to_string(notesBytes) + " bytes of notes";
   return {};
 }
 
