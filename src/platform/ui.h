@@ -153,7 +153,7 @@ class Ui {
 // cover goes under them and shows when they close.
 class Window {
  public:
-  Window(Ui& ui, int handle, WindowSpec spec);
+  Window(Ui& ui, int handle, WindowSpec layout);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -162,9 +162,9 @@ class Window {
   bool open() const { return open_; }
   int handle() const { return handle_; }
   Ui& ui() { return ui_; }
-  const Rect& interior() const { return spec_.interior; }
-  int rows() const { return spec_.interior.rows(); }
-  int cols() const { return spec_.interior.cols(); }
+  const Rect& interior() const { return layout_.interior; }
+  int rows() const { return layout_.interior.rows(); }
+  int cols() const { return layout_.interior.cols(); }
   const WindowColours& colours() const { return colours_; }
 
   // --- Text. Everything is clipped to the interior.
@@ -257,7 +257,7 @@ class Window {
 
   Ui& ui_;
   int handle_;
-  WindowSpec spec_;
+  WindowSpec layout_;
   WindowColours colours_;
   SavedCells under_;
   bool open_ = false;

@@ -39,9 +39,9 @@ int Window::ButtonState::CellOf(int position) const {
   return 1 + (position - 1) * cells / std::max(positions, 1);
 }
 
-Window::Window(Ui& ui, int handle, WindowSpec spec)
-    : ui_(ui), handle_(handle), spec_(std::move(spec)) {
-  colours_ = spec_.colours.value_or(ui_.windowColours());
+Window::Window(Ui& ui, int handle, WindowSpec layout)
+    : ui_(ui), handle_(handle), layout_(std::move(layout)) {
+  colours_ = layout_.colours.value_or(ui_.windowColours());
   // Handles are 1..kMaxWindows, so at most that many windows are open; a window with any other
   // handle stays closed, and drawing into it or waiting on it does nothing.
   if (handle_ < 1 || handle_ > kMaxWindows) return;
@@ -58,8 +58,8 @@ Window::~Window() {
 }
 
 Rect Window::Outer() const {
-  Rect r = spec_.interior;
-  if (spec_.frame != FrameStyle::kNone) --r.top, --r.left, ++r.bottom, ++r.right;
+  Rect r = layout_.interior;
+  if (layout_.frame != FrameStyle::kNone) --r.top, --r.left, ++r.bottom, ++r.right;
   return r;
 }
 
@@ -103,7 +103,7 @@ void Window::Close() {
 
 void Window::PutCell(int row, int col, uint8_t ch, int fg, int bg) {
   if (!open_) return;
-  int r = spec_.interior.top + row - 1, c = spec_.interior.left + col - 1;
+  int r = layout_.interior.top + row - 1, c = layout_.interior.left + col - 1;
   if (!under_.rect.Contains(r, c)) return;
   if (Cell* covered = CoveringCell(r, c))
     *covered = Cell{ch, static_cast<uint8_t>(fg & 15), static_cast<uint8_t>(bg & 15)};
@@ -116,8 +116,8 @@ void Window::PutInside(int row, int col, uint8_t ch, int fg, int bg) {
 }
 
 void Window::DrawFrameCell(int row, int col) {
-  if (spec_.frame == FrameStyle::kNone) return;
-  const FrameChars& f = spec_.frame == FrameStyle::kDouble ? kDoubleFrame : kSingleFrame;
+  if (layout_.frame == FrameStyle::kNone) return;
+  const FrameChars& f = layout_.frame == FrameStyle::kDouble ? kDoubleFrame : kSingleFrame;
   int last = rows() + 1, right = cols() + 1;
   uint8_t ch = ' ';
   bool joined = std::find(separators_.begin(), separators_.end(), row) != separators_.end();
@@ -133,15 +133,15 @@ void Window::DrawFrameCell(int row, int col) {
     return;
   PutCell(row, col, ch, colours_.frameFore, colours_.frameBack);
   // The title sits on the top line, centred over the interior.
-  int title = Length(spec_.title);
+  int title = Length(layout_.title);
   int first = std::max((cols() - title) / 2 + 1, 1);
   if (row == 0 && col >= first && col < first + title && col <= cols())
-    PutCell(0, col, static_cast<uint8_t>(spec_.title[static_cast<size_t>(col - first)]),
+    PutCell(0, col, static_cast<uint8_t>(layout_.title[static_cast<size_t>(col - first)]),
             colours_.frameFore, colours_.frameBack);
 }
 
 void Window::DrawFrame() {
-  if (spec_.frame == FrameStyle::kNone) return;
+  if (layout_.frame == FrameStyle::kNone) return;
   for (int col = 0; col <= cols() + 1; ++col) DrawFrameCell(0, col), DrawFrameCell(rows() + 1, col);
   for (int row = 1; row <= rows(); ++row) DrawFrameCell(row, 0), DrawFrameCell(row, cols() + 1);
 }
@@ -486,7 +486,7 @@ void Window::ShowCursor() {
     return;
   }
   int col = f->col + f->pos - f->offset;
-  screen.SetCursor(spec_.interior.top + f->row - 1, spec_.interior.left + col - 1, true);
+  screen.SetCursor(layout_.interior.top + f->row - 1, layout_.interior.left + col - 1, true);
 }
 
 }  // namespace qf

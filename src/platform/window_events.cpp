@@ -102,12 +102,12 @@ void Window::KeepInView(FieldState& f) {
 }
 
 std::optional<DialogEvent> Window::MouseEvent(const Event& e) {
-  int r = e.row - spec_.interior.top + 1, c = e.col - spec_.interior.left + 1;
+  int r = e.row - layout_.interior.top + 1, c = e.col - layout_.interior.left + 1;
   Control pressed = pressed_;
   if (e.key != Key::kMouseDrag) pressed_ = kNoControl;
   if (!Outer().Contains(e.row, e.col)) {
     // Outside a window that does not hold the input to itself, the menu bar may be wanted.
-    if (e.key == Key::kMouseDown && !spec_.modal && e.row == 1)
+    if (e.key == Key::kMouseDown && !layout_.modal && e.row == 1)
       return Report(DialogEvent::kMenu, 0, e);
     return std::nullopt;
   }

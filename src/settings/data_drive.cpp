@@ -57,10 +57,10 @@ int DriveCount(const Dos& dos) {
 }
 
 WindowSpec ListSpec(int shown) {
-  WindowSpec spec;
-  spec.interior = {6, 33, shown + 7, 46};
-  spec.title = "Select One";
-  return spec;
+  WindowSpec layout;
+  layout.interior = {6, 33, shown + 7, 46};
+  layout.title = "Select One";
+  return layout;
 }
 
 class DriveList {

@@ -47,10 +47,10 @@ constexpr FocusRow kFocus[] = {
 
 // The typed values of kFields on Save; nothing on Cancel or Escape.
 std::optional<std::array<std::string, std::size(kFields)>> PersonalizationDialog(Context& ctx) {
-  WindowSpec spec;
-  spec.interior = {5, 12, 18, 68};
-  spec.title = "Personalization";
-  Window dialog(ctx.ui, 2, spec);
+  WindowSpec layout;
+  layout.interior = {5, 12, 18, 68};
+  layout.title = "Personalization";
+  Window dialog(ctx.ui, 2, layout);
   for (int i = 0; const PersonalField& f : kFields) {
     ++i;
     dialog.Print(f.row, kLabelColumn, f.label);

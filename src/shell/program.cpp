@@ -54,10 +54,10 @@ constexpr char kVersion[] = "Version 5.04";
 
 // A window of the shell's own: single frame, no title, not modal, a centred line on row 2.
 std::unique_ptr<Window> OpenPlain(Ui& ui, int handle, Rect interior, std::string_view text) {
-  WindowSpec spec;
-  spec.interior = interior;
-  spec.modal = false;
-  auto w = std::make_unique<Window>(ui, handle, spec);
+  WindowSpec layout;
+  layout.interior = interior;
+  layout.modal = false;
+  auto w = std::make_unique<Window>(ui, handle, layout);
   w->PrintCentred(2, text);
   return w;
 }

@@ -89,7 +89,7 @@ TEST(Window, CursorPrintingWrapsAtBlanksAndCentres) {
 // original screen itself. Each window also draws while covered.
 TEST(Window, OverlappingWindowsAreRestoredCellForCellInAnyOrder) {
   // B and C reach past the edges of the screen.
-  const std::array<WindowSpec, 3> specs = {
+  const std::array<WindowSpec, 3> layouts = {
       WindowSpec{{3, 5, 12, 40}, FrameStyle::kSingle, "A"},
       WindowSpec{{8, 20, 25, 60}, FrameStyle::kDouble, "B", true, WindowColours{1, 2, 3, 4, 5}},
       WindowSpec{{5, 30, 20, 84}, FrameStyle::kNone, "", true, WindowColours{6, 1, 6, 1, 14}},
@@ -105,7 +105,8 @@ TEST(Window, OverlappingWindowsAreRestoredCellForCellInAnyOrder) {
     PaintPattern(ui.screen());
     const Screen original = ui.screen();
     std::array<std::unique_ptr<Window>, 3> windows;
-    for (size_t i = 0; i < 3; ++i) windows[i] = std::make_unique<Window>(ui, int(i) + 1, specs[i]);
+    for (size_t i = 0; i < 3; ++i)
+      windows[i] = std::make_unique<Window>(ui, int(i) + 1, layouts[i]);
     for (size_t i = 0; i < 3; ++i) draw(*windows[i], i);  // A and B draw under the others
 
     std::array<bool, 3> open = {true, true, true};
@@ -118,7 +119,7 @@ TEST(Window, OverlappingWindowsAreRestoredCellForCellInAnyOrder) {
       std::array<std::unique_ptr<Window>, 3> fresh;
       for (size_t i = 0; i < 3; ++i)
         if (open[i]) {
-          fresh[i] = std::make_unique<Window>(ref, int(i) + 1, specs[i]);
+          fresh[i] = std::make_unique<Window>(ref, int(i) + 1, layouts[i]);
           draw(*fresh[i], i);
         }
       ASSERT_EQ(ui.screen(), ref.screen())
