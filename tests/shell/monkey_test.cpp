@@ -177,7 +177,7 @@ class Monkey {
 // have ended.
 class MonkeyTerminal : public HeadlessTerminal {
  public:
-  MonkeyTerminal(unsigned seed, int events) : monkey_(seed), left_(events) {}
+  MonkeyTerminal(unsigned seed, int events) : seed_(seed), monkey_(seed), left_(events) {}
 
   std::optional<Event> Poll(int timeoutMs) override {
     if (ScriptDone() && left_ > 0) {
@@ -189,7 +189,8 @@ class MonkeyTerminal : public HeadlessTerminal {
     }
     if (!ScriptDone() || timeoutMs >= 0) return HeadlessTerminal::Poll(timeoutMs);
     if (++pollsAfterEnd_ > 100000) {
-      std::fprintf(stderr, "the program keeps reading after its input ended\n%s\n", Dump().c_str());
+      std::fprintf(stderr, "seed %u: the program keeps reading after its input ended\n%s\n", seed_,
+                   Dump().c_str());
       std::abort();
     }
     return Event::Of(Key::kHangup);
@@ -203,6 +204,7 @@ class MonkeyTerminal : public HeadlessTerminal {
     return Shows("The Quillfin is awaiting your command.", 12) || Shows("Version 5.04", 11);
   }
 
+  unsigned seed_;
   Monkey monkey_;
   int left_;
   int pollsAfterEnd_ = 0;
