@@ -264,10 +264,13 @@ class MonkeyTest : public ::testing::TestWithParam<unsigned> {
           if (name.starts_with("QUILLFIN_LPT")) return (dir_ / name).string() + ".txt";
           return std::nullopt;
         }) {
+    // Drive D: holds the sample book too, so that a change of drive finds one to open.
     const fs::path data = fs::path(QF_SOURCE_DIR) / "data";
-    for (const char* name : {kConfigFileName, "QF50BOOK.DEM", "QF50NOTE.DEM"})
-      fs::copy_file(data / name, dir_ / name);
     fs::create_directory(dir_ / "drive_d");
+    fs::copy_file(data / kConfigFileName, dir_ / kConfigFileName);
+    for (const fs::path& to : {dir_, dir_ / "drive_d"})
+      for (const char* name : {"QF50BOOK.DEM", "QF50NOTE.DEM"})
+        fs::copy_file(data / name, to / name);
   }
   ~MonkeyTest() override {
     std::error_code ec;
