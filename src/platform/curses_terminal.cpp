@@ -415,7 +415,12 @@ struct CursesTerminal::Impl {
   // curses' own update: the set-up, or the return from a child program, or a resize.
   void CursesUpdate() {
     wrefresh(stdscr);
-    if (mouse) WriteAll(outFd, kButtonEventsOn.data(), kButtonEventsOn.size());
+    if (mouse) {
+      // curses only switches the reports on; they are decoded here. Its own decoder loses a press
+      // and release that arrive in one read and then stops taking input.
+      keyok(KEY_MOUSE, FALSE);
+      WriteAll(outFd, kButtonEventsOn.data(), kButtonEventsOn.size());
+    }
     // curses turns the keypad to its application mode along with the cursor keys; its digits
     // are wanted for typing numbers, as with Num Lock on.
     if (Cap("smkx").find("\033=") != std::string::npos)

@@ -228,6 +228,11 @@ TEST_F(PtyTerminal, MousePressDragRelease) {
   EXPECT_EQ(Next(), Event::Mouse(Key::kMouseDrag, 7, 13));
   Send("\033[<0;13;8m");
   EXPECT_EQ(Next(), Event::Mouse(Key::kMouseUp, 8, 13));
+  // A quick click: press and release in one read, and input goes on after it.
+  Send("\033[<0;24;1M\033[<0;24;1mb");
+  EXPECT_EQ(Next(), Event::Mouse(Key::kMouseDown, 1, 24));
+  EXPECT_EQ(Next(), Event::Mouse(Key::kMouseUp, 1, 24));
+  EXPECT_EQ(Next(), Event::Char('b'));
   // A release with no press before it, and moves without a button, are not reported.
   Send("\033[<0;5;5m\033[<35;6;6Ma");
   EXPECT_EQ(Next(), Event::Char('a'));
