@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/curses_terminal.h"
-#include "shell/context.h"
-#include "shell/program.h"
+#include "program/program.h"
+#include "state/context.h"
 
 int main() {
   std::string error;

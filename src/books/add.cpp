@@ -1,14 +1,14 @@
 // Run: Add a Waypoint. Appends pages typed as TDs or as positions; the other form is computed.
 #include <array>
 
-#include "books/book_file.h"
 #include "books/commands.h"
 #include "books/page_fields.h"
-#include "books/select_page.h"
+#include "dialogs/select_page.h"
 #include "loran/formats.h"
-#include "shell/colour_scheme.h"
-#include "shell/context.h"
-#include "shell/menus.h"
+#include "state/book_file.h"
+#include "state/colour_scheme.h"
+#include "state/context.h"
+#include "state/desktop.h"
 
 namespace qf {
 namespace {

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-#include "books/book_file.h"
 #include "books/commands.h"
-#include "loran/dialogs.h"
+#include "dialogs/requests.h"
 #include "loran/formats.h"
-#include "shell/colour_scheme.h"
-#include "shell/context.h"
-#include "shell/menus.h"
+#include "state/book_file.h"
+#include "state/colour_scheme.h"
+#include "state/context.h"
+#include "state/desktop.h"
 
 namespace qf {
 namespace {

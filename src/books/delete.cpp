@@ -1,8 +1,8 @@
 // Run: Delete a Waypoint. Removes one page; every later page moves down one.
-#include "books/book_file.h"
 #include "books/commands.h"
-#include "books/select_page.h"
-#include "shell/context.h"
+#include "dialogs/select_page.h"
+#include "state/book_file.h"
+#include "state/context.h"
 
 namespace qf {
 

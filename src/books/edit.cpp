@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <array>
 
-#include "books/book_file.h"
 #include "books/commands.h"
 #include "books/page_fields.h"
-#include "books/select_page.h"
-#include "shell/colour_scheme.h"
-#include "shell/context.h"
-#include "shell/menus.h"
+#include "dialogs/select_page.h"
+#include "state/book_file.h"
+#include "state/colour_scheme.h"
+#include "state/context.h"
+#include "state/desktop.h"
 
 namespace qf {
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "books/records.h"
 #include "loran/formats.h"
 #include "platform/ui.h"
-#include "shell/config_record.h"
+#include "state/book_records.h"
+#include "state/config_record.h"
 
 namespace qf {
 

@@ -3,8 +3,8 @@
 #include <array>
 
 #include "books/choose_book.h"
-#include "shell/colour_scheme.h"
-#include "shell/context.h"
+#include "state/colour_scheme.h"
+#include "state/context.h"
 
 namespace qf {
 namespace {

@@ -1,4 +1,5 @@
-// The settings commands of the Config menu and the conversion of the Files menu.
+// The settings commands of the Config menu (Color and Monochrome repaint the desktop: the
+// program owns them) and the conversion of the Files menu.
 #pragma once
 
 namespace qf {
@@ -6,8 +7,6 @@ namespace qf {
 struct Context;
 
 void ChoosePrinterPort(Context& ctx);    // Config: Ptr Port
-void ChooseColour(Context& ctx);         // Config: Color
-void ChooseMonochrome(Context& ctx);     // Config: Monochrome
 void ChooseDataDrive(Context& ctx);      // Config: Data Drive
 void EditPersonalization(Context& ctx);  // Config: User Info
 void ToggleExpert(Context& ctx);         // Config: Expert

@@ -3,8 +3,8 @@
 
 #include "platform/ui.h"
 #include "settings/commands.h"
-#include "shell/context.h"
-#include "shell/menus.h"
+#include "state/context.h"
+#include "state/desktop.h"
 
 namespace qf {
 namespace {

@@ -1,7 +1,7 @@
 #include "platform/menu.h"
 #include "settings/commands.h"
-#include "shell/context.h"
-#include "shell/menus.h"
+#include "state/context.h"
+#include "state/desktop.h"
 
 namespace qf {
 

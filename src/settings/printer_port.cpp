@@ -1,8 +1,8 @@
 #include <string>
 
 #include "settings/commands.h"
-#include "shell/context.h"
-#include "shell/menus.h"
+#include "state/context.h"
+#include "state/desktop.h"
 
 namespace qf {
 

@@ -5,7 +5,7 @@
 
 #include "platform/ui.h"
 #include "settings/commands.h"
-#include "shell/context.h"
+#include "state/context.h"
 
 namespace qf {
 namespace {

@@ -1,7 +1,7 @@
 // "Add a Waypoint" and "Edit a Waypoint", scripted on the headless terminal.
-#include "book_fixture.h"
 #include "books/commands.h"
 #include "loran/formats.h"
+#include "state/book_fixture.h"
 
 namespace qf {
 namespace {

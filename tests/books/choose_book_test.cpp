@@ -1,7 +1,7 @@
 // Config: Data File: the book list, the format check and the creation of a new book.
 #include "books/choose_book.h"
-#include "book_fixture.h"
 #include "books/commands.h"
+#include "state/book_fixture.h"
 
 namespace qf {
 namespace {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "book_fixture.h"
 #include "loran/formats.h"
+#include "state/book_fixture.h"
 
 namespace qf {
 namespace {

@@ -1,7 +1,7 @@
 // SelectPage, CheckPage and "Delete a Waypoint", scripted on the headless terminal.
-#include "book_fixture.h"
 #include "books/commands.h"
-#include "books/select_page.h"
+#include "dialogs/select_page.h"
+#include "state/book_fixture.h"
 
 namespace qf {
 namespace {

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "platform/ui.h"
-#include "shell/program_fixture.h"
+#include "program/program_fixture.h"
 
 namespace qf {
 

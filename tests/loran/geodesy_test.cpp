@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "loran/dialogs.h"
+#include "dialogs/requests.h"
 #include "loran/formats.h"
 #include "loran/loran.h"
 

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/menu.h"
+#include "program/menus.h"
+#include "program/program_fixture.h"
 #include "settings/commands.h"
-#include "shell/menus.h"
-#include "shell/program_fixture.h"
+#include "state/desktop.h"
 
 namespace qf {
 namespace {

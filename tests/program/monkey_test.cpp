@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "books/records.h"
 #include "platform/headless_terminal.h"
-#include "shell/context.h"
-#include "shell/program.h"
+#include "program/program.h"
+#include "state/book_records.h"
+#include "state/context.h"
 
 namespace qf {
 namespace {

@@ -1,10 +1,11 @@
-#include "shell/menus.h"
+#include "program/menus.h"
+#include "state/desktop.h"
 
 #include <string>
 
-#include "books/book_file.h"
 #include "platform/menu.h"
-#include "shell/context.h"
+#include "state/book_file.h"
+#include "state/context.h"
 
 namespace qf {
 namespace {
@@ -48,12 +49,6 @@ const ItemDef kMenuTree[] = {
     {kHelpMenu, 5, "Using Access Keys", 7},
     {kHelpMenu, 6, "Using Quick Keys", 7},
 };
-
-struct BookItem {
-  int menu, item;
-};
-const BookItem kBookItems[] = {{kRunMenu, 1}, {kRunMenu, 2}, {kRunMenu, 3}, {kRunMenu, 4},
-                               {kRunMenu, 5}, {kRunMenu, 7}, {kRunMenu, 8}, {kFilesMenu, 1}};
 
 constexpr Rect kMissingBookAlert{9, 14, 15, 66};
 
@@ -116,27 +111,6 @@ void ApplyColourScheme(Context& ctx, Palette palette) {
   ui.menu().SetState(kConfigMenu, kConfigMonochromeItem, mono ? kItemChecked : kItemEnabled);
   PaintDesktop(ctx);
   ui.ShowMouse(true);
-}
-
-void SetBookItemsEnabled(Ui& ui, bool enabled) {
-  for (const BookItem& b : kBookItems)
-    ui.menu().SetState(b.menu, b.item, enabled ? kItemEnabled : kItemDisabled);
-}
-
-void PrintOnMenuRow(Context& ctx, int col, std::string_view text) {
-  ctx.ui.screen().Print(1, col, text, ctx.colours.menuFore, ctx.colours.menuBack);
-}
-
-void ClearPageNumber(Context& ctx) {
-  PrintOnMenuRow(ctx, kPageNumberColumn, "     ");
-}
-
-void PrintStatusFields(Context& ctx) {
-  const ConfigRecord& c = ctx.config;
-  PrintOnMenuRow(ctx, StatusFields::kTripletColumn, FitText(c.TripletCode(), 6));
-  PrintOnMenuRow(ctx, StatusFields::kPrinterPortColumn, FitText(c.printerPortName, 5));
-  PrintOnMenuRow(ctx, StatusFields::kDataDriveColumn, FitText(c.dataDrive, 2));
-  PrintOnMenuRow(ctx, StatusFields::kBookSuffixColumn, FitText(c.bookSuffix, 3));
 }
 
 }  // namespace qf

@@ -1,4 +1,4 @@
-#include "loran/dialogs.h"
+#include "dialogs/requests.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 #include "platform/headless_terminal.h"
 #include "platform/ui.h"
-#include "shell/colour_scheme.h"
-#include "shell/config_record.h"
+#include "state/colour_scheme.h"
+#include "state/config_record.h"
 
 namespace qf {
 namespace {

@@ -1,10 +1,10 @@
 // The two request windows of a new book or a converted file: magnetic correction, file name.
 #include <cmath>
 
-#include "loran/dialogs.h"
+#include "dialogs/requests.h"
 #include "loran/formats.h"
-#include "shell/colour_scheme.h"
-#include "shell/config_record.h"
+#include "state/colour_scheme.h"
+#include "state/config_record.h"
 
 namespace qf {
 namespace {

@@ -1,12 +1,12 @@
 // What every command receives: the single shared records and the platform services.
 #pragma once
 
-#include "books/records.h"
 #include "loran/loran.h"
 #include "platform/dos.h"
 #include "platform/ui.h"
-#include "shell/colour_scheme.h"
-#include "shell/config_record.h"
+#include "state/book_records.h"
+#include "state/colour_scheme.h"
+#include "state/config_record.h"
 
 namespace qf {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/headless_terminal.h"
-#include "shell/context.h"
+#include "state/context.h"
 
 namespace qf::testing {
 

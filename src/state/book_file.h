@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "books/records.h"
 #include "platform/dos.h"
 #include "platform/screen.h"
+#include "state/book_records.h"
 
 namespace qf {
 

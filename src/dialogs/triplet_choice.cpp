@@ -1,11 +1,11 @@
 // The triplet choice: the chain window, then the pair window of the chosen chain.
-#include "loran/dialogs.h"
+#include "dialogs/requests.h"
 
 #include <algorithm>
 
-#include "shell/colour_scheme.h"
-#include "shell/config_record.h"
-#include "shell/menus.h"
+#include "state/colour_scheme.h"
+#include "state/config_record.h"
+#include "state/desktop.h"
 
 namespace qf {
 

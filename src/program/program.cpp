@@ -1,12 +1,13 @@
-#include "shell/program.h"
+#include "program/program.h"
 
 #include <string>
 
 #include "books/commands.h"
 #include "help/help.h"
+#include "program/menus.h"
 #include "settings/commands.h"
-#include "shell/context.h"
-#include "shell/menus.h"
+#include "state/context.h"
+#include "state/desktop.h"
 #include "tools/commands.h"
 
 namespace qf {

@@ -1,4 +1,4 @@
-#include "shell/program.h"
+#include "program/program.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,9 @@
 #include <set>
 
 #include "platform/menu.h"
-#include "shell/menus.h"
-#include "shell/program_fixture.h"
+#include "program/menus.h"
+#include "program/program_fixture.h"
+#include "state/desktop.h"
 
 namespace qf {
 namespace {

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "books/book_file.h"
 #include "platform/headless_terminal.h"
-#include "shell/context.h"
+#include "state/book_file.h"
+#include "state/context.h"
 
 namespace qf {
 

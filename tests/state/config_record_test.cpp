@@ -1,4 +1,4 @@
-#include "shell/config_record.h"
+#include "state/config_record.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <numeric>
 #include <vector>
 
-#include "shell/program_fixture.h"
+#include "program/program_fixture.h"
 
 namespace qf {
 namespace {

@@ -1,9 +1,9 @@
-#include "books/select_page.h"
+#include "dialogs/select_page.h"
 
 #include "loran/formats.h"
-#include "shell/colour_scheme.h"
-#include "shell/context.h"
-#include "shell/menus.h"
+#include "state/colour_scheme.h"
+#include "state/context.h"
+#include "state/desktop.h"
 
 namespace qf {
 namespace {

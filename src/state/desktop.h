@@ -1,10 +1,8 @@
-// The menu tree of the program, the desktop it is drawn on, and the enabling of the items that
-// need a book.
+// The menu bar row as every command sees it: the menu and item numbers, the enabling of the
+// items that need a book, the status fields and the page number shown on row 1.
 #pragma once
 
 #include <string_view>
-
-#include "shell/colour_scheme.h"
 
 namespace qf {
 
@@ -13,21 +11,12 @@ struct Context;
 
 enum MenuNumber : int { kRunMenu = 1, kConfigMenu = 2, kFilesMenu = 3, kHelpMenu = 4 };
 
-// Items of the menus that the shell itself treats specially.
+// Items of the menus that are treated specially.
 inline constexpr int kRunShellItem = 11;
 inline constexpr int kRunExitItem = 12;
 inline constexpr int kConfigColourItem = 2;
 inline constexpr int kConfigMonochromeItem = 3;
 inline constexpr int kConfigExpertItem = 7;
-
-// Defines every menu with its items, quick keys and colours, then checks that the current book
-// exists: when it does not, an alert says so and the book items are disabled.
-void DefineMenus(Context& ctx);
-
-// Fills the colour scheme from the palette, records it in the configuration, redefines the
-// menus, checks the chosen palette's item, and repaints the desktop and the menu bar. Every
-// window on the screen is gone afterwards.
-void ApplyColourScheme(Context& ctx, Palette palette);
 
 // Run items 1, 2, 3, 4, 5, 7, 8 and Files item 1: state 1 when enabled, 0 when not.
 void SetBookItemsEnabled(Ui& ui, bool enabled);

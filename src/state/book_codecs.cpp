@@ -2,8 +2,8 @@
 // every value is assembled byte by byte (little-endian), never through a packed struct.
 #include <cstring>
 
-#include "books/records.h"
 #include "platform/record_codec.h"
+#include "state/book_records.h"
 
 namespace qf {
 namespace {

@@ -1,6 +1,6 @@
-#include "settings/commands.h"
-#include "shell/context.h"
-#include "shell/menus.h"
+#include "program/menus.h"
+#include "state/context.h"
+#include "state/desktop.h"
 
 namespace qf {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/config_record.h"
+#include "state/config_record.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "books/book_file.h"
+#include "state/book_file.h"
 
 #include "loran/formats.h"
 #include "loran/loran.h"
-#include "shell/context.h"
+#include "state/context.h"
 
 namespace qf {
 

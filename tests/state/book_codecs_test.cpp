@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "books/records.h"
+#include "state/book_records.h"
 
 namespace qf {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <csignal>
 
-#include "book_fixture.h"
+#include "state/book_fixture.h"
 
 namespace qf {
 namespace {

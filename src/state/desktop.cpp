@@ -1,0 +1,38 @@
+#include "state/desktop.h"
+
+#include "platform/menu.h"
+#include "state/context.h"
+
+namespace qf {
+namespace {
+
+struct BookItem {
+  int menu, item;
+};
+const BookItem kBookItems[] = {{kRunMenu, 1}, {kRunMenu, 2}, {kRunMenu, 3}, {kRunMenu, 4},
+                               {kRunMenu, 5}, {kRunMenu, 7}, {kRunMenu, 8}, {kFilesMenu, 1}};
+
+}  // namespace
+
+void SetBookItemsEnabled(Ui& ui, bool enabled) {
+  for (const BookItem& b : kBookItems)
+    ui.menu().SetState(b.menu, b.item, enabled ? kItemEnabled : kItemDisabled);
+}
+
+void PrintOnMenuRow(Context& ctx, int col, std::string_view text) {
+  ctx.ui.screen().Print(1, col, text, ctx.colours.menuFore, ctx.colours.menuBack);
+}
+
+void ClearPageNumber(Context& ctx) {
+  PrintOnMenuRow(ctx, kPageNumberColumn, "     ");
+}
+
+void PrintStatusFields(Context& ctx) {
+  const ConfigRecord& c = ctx.config;
+  PrintOnMenuRow(ctx, StatusFields::kTripletColumn, FitText(c.TripletCode(), 6));
+  PrintOnMenuRow(ctx, StatusFields::kPrinterPortColumn, FitText(c.printerPortName, 5));
+  PrintOnMenuRow(ctx, StatusFields::kDataDriveColumn, FitText(c.dataDrive, 2));
+  PrintOnMenuRow(ctx, StatusFields::kBookSuffixColumn, FitText(c.bookSuffix, 3));
+}
+
+}  // namespace qf
