@@ -15,13 +15,20 @@ namespace fs = std::filesystem;
 
 // Folder and layer, lowest first. A new folder is one line here. Files directly under src/
 // (main, the toolkit demo) belong to the program.
+// clang-format off
 const std::map<std::string, int> kLayers = {
-    {"platform", 0}, {"loran", 0},                                // ground: nothing above
-    {"state", 1},                                                 // records shared by all
-    {"dialogs", 2},                                               // windows several use
-    {"books", 3},    {"tools", 3}, {"settings", 3}, {"help", 3},  // the commands
-    {"program", 4},                                               // start-up, menus, main
+    {"platform", 0},  // screen, terminal, toolkit, DOS services, printer channel
+    {"loran",    0},  // the computation, standard library only
+    {"state",    1},  // records, codecs and Context that every command shares
+    {"dialogs",  2},  // windows several commands use
+    {"books",    3},  // the commands, one folder per menu area
+    {"tools",    3},
+    {"settings", 3},
+    {"help",     3},
+    {"cli",      3},  // the subcommands of the command line
+    {"program",  4},  // start-up, menus, Dispatch, main
 };
+// clang-format on
 
 struct Violation {
   std::string file;

@@ -1,0 +1,11 @@
+// Every subcommand adds itself to the parser through one function, listed in cli.cpp. A
+// subcommand's callback leaves its exit status in `status`.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+namespace qf::cli {
+
+using AddSubcommand = void (*)(CLI::App& parent, int& status);
+
+}  // namespace qf::cli
