@@ -81,14 +81,14 @@ std::string Pages(int n) {
 }
 
 // The name of an existing file, asked again after each missing one; nothing when the user
-// gives up.
+// gives up. Escape in the name window gives no name, so Escape in the box that says so must
+// leave, or Escape could never end the command.
 std::optional<std::string> AskOldFileName(Context& ctx) {
   for (;;) {
     const std::string name = AskFileName(ctx.ui, ctx.colours).value_or("");
     if (ctx.dos.Exists(name)) return name;
     if (Alert(ctx.ui, name + "| Is not on drive and directory specified.", AlertStyle::kCentred,
-              kQuestionRect, {"Retry", "EXIT"}) == 2 ||
-        ctx.ui.hungUp())
+              kQuestionRect, {"Retry", "EXIT"}) != 1)
       return std::nullopt;
   }
 }

@@ -51,6 +51,16 @@ class Monkey {
   // Queues the next gesture; `idle` when the desktop waits for a command, where keys other than
   // the menu's do nothing. Returns how many events it queued.
   int Next(HeadlessTerminal& term, bool idle) {
+    // A file name request gets, half the time, a file that is there: the old sample to
+    // convert, on either drive, or a book, which the conversion refuses.
+    if (term.Shows("REQUEST FOR FILENAME") && Pick(2) == 0) {
+      static constexpr std::string_view kFiles[] = {"LOCATION.DEM", "d:location.dem",
+                                                    "QF50BOOK.DEM"};
+      std::string_view file = kFiles[Pick(std::size(kFiles))];
+      term.Type(file);
+      term.Push(Key::kEnter);
+      return static_cast<int>(file.size()) + 1;
+    }
     if (idle && Pick(4) != 0) {
       switch (Pick(3)) {
         case 0:
@@ -264,12 +274,13 @@ class MonkeyTest : public ::testing::TestWithParam<unsigned> {
           if (name.starts_with("QUILLFIN_LPT")) return (dir_ / name).string() + ".txt";
           return std::nullopt;
         }) {
-    // Drive D: holds the sample book too, so that a change of drive finds one to open.
+    // Drive D: holds the sample book too, so that a change of drive finds one to open; both
+    // hold the old sample file to convert.
     const fs::path data = fs::path(QF_SOURCE_DIR) / "data";
     fs::create_directory(dir_ / "drive_d");
     fs::copy_file(data / kConfigFileName, dir_ / kConfigFileName);
     for (const fs::path& to : {dir_, dir_ / "drive_d"})
-      for (const char* name : {"QF50BOOK.DEM", "QF50NOTE.DEM"})
+      for (const char* name : {"QF50BOOK.DEM", "QF50NOTE.DEM", "LOCATION.DEM"})
         fs::copy_file(data / name, to / name);
   }
   ~MonkeyTest() override {

@@ -165,10 +165,15 @@ TEST_F(Convert, MissingFileIsAskedForAgainUntilExit) {
   EXPECT_TRUE(term.EverShown("Is not on drive and directory specified."));
   EXPECT_EQ(NewPageNames(), std::vector<std::string>{"ONLY"});
 
+  // EXIT, and Escape twice, leave.
   fs::remove(Path("QF50BOOK.NEW"));
   term.Type("NOFILE.DAT");
-  term.Push({Event::Of(Key::kEnter), Event::Of(Key::kTab)});
-  Run();  // EXIT
+  term.Push({Event::Of(Key::kEnter), Event::Of(Key::kTab), Event::Of(Key::kEnter)});
+  term.Push({Event::Of(Key::kEscape), Event::Of(Key::kEscape)});
+  ConvertOldFiles(ctx);
+  EXPECT_FALSE(term.ScriptDone());
+  ConvertOldFiles(ctx);
+  EXPECT_TRUE(term.ScriptDone());
   EXPECT_FALSE(fs::exists(Path("QF50BOOK.NEW")));
 }
 
