@@ -6,42 +6,12 @@ bin_dir=${1:?usage: convert.sh BUILD_DIR}
 bin=$(cd "$bin_dir" && pwd)/quillfin
 src=${QF_SOURCE_DIR:?QF_SOURCE_DIR must name the source tree}
 
-work=$(mktemp -d)
-sock="qf-convert-$$"
-cleanup() {
-  tmux -L "$sock" kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=lib/session.bash
+source "$(dirname "$0")/lib/session.bash"
 
 for f in QF50CNFG.PMS QF50BOOK.DEM QF50NOTE.DEM LOCATION.DEM; do cp "$src/data/$f" "$work/"; done
 book_before=$(md5sum <"$work/QF50BOOK.DEM")
-cat >"$work/run.sh" <<SCRIPT
-cd "$work"
-"$bin"
-touch finished
-sleep 60
-SCRIPT
-tmux -L "$sock" -f /dev/null new-session -d -x 80 -y 25 "TERM=xterm-256color bash $work/run.sh"
-
-screen() { tmux -L "$sock" capture-pane -p -t 0; }
-keys() { tmux -L "$sock" send-keys -t 0 "$@"; sleep 0.2; }
-fail() {
-  echo "FAIL: $1" >&2
-  screen >&2 || true
-  exit 1
-}
-wait_for() {  # text, what it means
-  for _ in $(seq 1 100); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  fail "$2"
-}
-# The real at byte `offset` of the old file, as the edit screen shows a TD (decimals cut).
-old_td() {
-  od -A n -t f8 -j "$1" -N 8 "$work/LOCATION.DEM" | awk '{ split($1, p, "."); printf "%s.%s", p[1], substr(p[2] "00", 1, 2) }'
-}
+start_program
 
 wait_for "Version 5.04" "the title window"
 keys M-f
@@ -80,8 +50,8 @@ keys Enter
 wait_for "SELECT RECORD" "the page request"
 keys 4 Enter
 wait_for "Edit Data" "the edit dialog"
-td1=$(old_td $((3 * 128 + 8)))
-td2=$(old_td $((3 * 128)))
+td1=$(stored_td "$work/LOCATION.DEM" $((3 * 128 + 8)))
+td2=$(stored_td "$work/LOCATION.DEM" $((3 * 128)))
 screen | grep -qF "Loran TD1: $td1" || fail "TD1 $td1 on the edit screen"
 screen | grep -qF "Loran TD2: $td2" || fail "TD2 $td2 on the edit screen"
 screen | grep -qF "Latitude:  3014.50" || fail "the converted latitude"
@@ -89,8 +59,6 @@ screen | grep -qF "LIBERTY SHIP REEF" || fail "the name"
 screen | grep -qF "Flag1: a    Flag2:      Flag3: g" || fail "the lower-case flags kept"
 keys Escape
 
-keys C-x
-for _ in $(seq 1 100); do [ -f "$work/finished" ] && break; sleep 0.1; done
-[ -f "$work/finished" ] || fail "Ctrl-X ending the program"
+exit_program
 od -A n -t f8 -j 20 -N 8 "$work/QF50BOOK.NEW" | grep -q -- "-4.5" || fail "the correction in the control record"
 echo "convert: ok"

@@ -89,10 +89,7 @@ TEST_F(SampleLocation, ConvertedTdsSolveBackToThePositions) {
     const Spot& s = kSpots[r - 2];
     EXPECT_EQ(p.flags, s.flags);
     EXPECT_NEAR(p.latitudeDdmm, s.latitudeDdmm, 1e-6) << s.name;
-    double lat = 0, lon = 0;
-    ASSERT_TRUE(TdToPosition(triplet, p.td1, p.td2, lat, lon)) << p.name;
-    EXPECT_NEAR(UnpackDms(lat), UnpackDms(p.latitude), 3.0 / 3600) << p.name;
-    EXPECT_NEAR(UnpackDms(lon), UnpackDms(p.longitude), 3.0 / 3600) << p.name;
+    ExpectTdsSolveBack(triplet, p, 3.0);
   }
 }
 
