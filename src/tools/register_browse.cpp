@@ -174,7 +174,7 @@ void RegisterBrowse(Context& ctx, Book& book, std::span<const int16_t> records) 
     }
     commands.Close();
   }
-  config.currentPage = static_cast<int16_t>(view.sel);
+  config.currentPage = static_cast<int16_t>(n > 0 ? view.sel : 0);
   screen.Restore(saved);
   ui.ShowMouse(true);
 }
