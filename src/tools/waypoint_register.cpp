@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kSheetLines = 46;
 constexpr int kLineWidth = 132;
+constexpr size_t kPrinterChunk = 8192;
 
 constexpr char kIntroduction[] =
     "                       WAYPOINT REGISTER|"
@@ -195,7 +196,20 @@ void PrintToPrinter(Context& ctx, Book& book, std::span<const int16_t> records) 
     fail("opened", status);
     return;
   }
-  PrintChannel out(SinkTo(stream), 133);
+  // Lines are gathered and written a few kilobytes at a time: one write per line would cost
+  // more than building it.
+  std::string pending;
+  auto write = [&stream, &pending] {
+    bool ok = stream.Write(pending) == DosStatus::kOk;
+    pending.clear();
+    return ok;
+  };
+  PrintChannel out(
+      [&](std::string_view bytes) {
+        pending.append(bytes);
+        return pending.size() < kPrinterChunk || write();
+      },
+      133);
   PacedPresent paced(ctx.ui);
   paced.Flush();
   BookError error = PrintRegister(out, ctx.config, book, records, [&] {
@@ -203,6 +217,7 @@ void PrintToPrinter(Context& ctx, Book& book, std::span<const int16_t> records) 
     std::optional<Event> e = paced.Poll();
     return e && IsKeyPress(*e);
   });
+  write();
   status = stream.Close();
   if (status != DosStatus::kOk) {
     fail("written", status);
