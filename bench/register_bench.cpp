@@ -3,18 +3,16 @@
 //   and print to a file, with the bytes sent to the terminal meanwhile (goal: under 32 KB);
 // - 32,765 pages printed in page order, against reading the book file once.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 
-#include "platform/curses_terminal.h"
+#include "curses_to_file.h"
 #include "state/book_file.h"
 #include "state/context.h"
 #include "tools/commands.h"
@@ -24,34 +22,9 @@ namespace {
 using namespace qf;
 namespace fs = std::filesystem;
 
-// Shows on a curses terminal writing to a file; input from a script, nothing waiting after it.
-class ScriptedCurses : public Terminal {
- public:
-  explicit ScriptedCurses(CursesTerminal& out) : out_(out) {}
-  void Present(const Screen& screen) override { out_.Present(screen); }
-  std::optional<Event> Poll(int timeoutMs) override {
-    if (script_.empty())
-      return timeoutMs < 0 ? std::optional(Event::Of(Key::kHangup)) : std::nullopt;
-    Event e = script_.front();
-    script_.pop_front();
-    return e;
-  }
-  void Beep() override {}
-  void Suspend() override {}
-  void Resume() override {}
-  void Push(Event e) { script_.push_back(e); }
-
- private:
-  CursesTerminal& out_;
-  std::deque<Event> script_;
-};
-
 struct Rig {
   fs::path dir;
-  FILE* in = nullptr;
-  FILE* out = nullptr;
-  std::unique_ptr<CursesTerminal> curses;
-  std::unique_ptr<ScriptedCurses> terminal;
+  bench::CursesToFile io{"xterm-256color"};
   std::unique_ptr<Ui> ui;
   std::unique_ptr<Dos> dos;
   ConfigRecord config;
@@ -64,18 +37,7 @@ struct Rig {
     std::string pattern = (fs::temp_directory_path() / "quillfin-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
     dir = pattern;
-    setenv("LINES", "25", 1);
-    setenv("COLUMNS", "80", 1);
-    in = std::fopen("/dev/null", "r");
-    out = std::tmpfile();
-    std::string error;
-    curses = CursesTerminal::Open(CursesOptions{in, out, "xterm-256color", false, 300}, error);
-    if (!curses) {
-      std::fprintf(stderr, "register_bench: %s\n", error.c_str());
-      std::exit(1);
-    }
-    terminal = std::make_unique<ScriptedCurses>(*curses);
-    ui = std::make_unique<Ui>(*terminal);
+    ui = std::make_unique<Ui>(*io.terminal);
     const std::string printer = (dir / "register.prn").string();
     dos =
         std::make_unique<Dos>(dir, [printer](std::string_view name) -> std::optional<std::string> {
@@ -89,14 +51,11 @@ struct Rig {
     WriteBook(pages);
     ui->screen().Clear(15, 1);
     ui->Present();
-    Sent();
+    io.Sent();
   }
   ~Rig() {
     ctx.reset();
     ui.reset();
-    curses.reset();
-    std::fclose(in);
-    std::fclose(out);
     fs::remove_all(dir);
   }
 
@@ -125,19 +84,10 @@ struct Rig {
     }
   }
 
-  // Bytes sent to the terminal since the last call.
-  long Sent() {
-    std::fflush(out);
-    long sent = static_cast<long>(lseek(fileno(out), 0, SEEK_CUR));
-    std::fseek(out, 0, SEEK_SET);
-    if (ftruncate(fileno(out), 0) != 0) std::abort();
-    return sent;
-  }
-
   // Printer, paper ready, then the sort choice (when there is one).
   void PrintRegister(bool sorting) {
-    for (Key k : {Key::kTab, Key::kEnter, Key::kEnter}) terminal->Push(Event::Of(k));
-    if (sorting) terminal->Push(Event::Of(Key::kEnter));
+    for (Key k : {Key::kTab, Key::kEnter, Key::kEnter}) io.terminal->Push(Event::Of(k));
+    if (sorting) io.terminal->Push(Event::Of(Key::kEnter));
     fs::remove(dir / "register.prn");
     WaypointRegister(*ctx);
   }
@@ -148,7 +98,7 @@ void SortedRegister(benchmark::State& state) {
   long bytes = 0, printed = 0;
   for (auto _ : state) {
     rig.PrintRegister(true);
-    bytes += rig.Sent();
+    bytes += rig.io.Sent();
     printed = static_cast<long>(fs::file_size(rig.dir / "register.prn"));
   }
   state.counters["terminal_bytes"] =
@@ -176,7 +126,7 @@ void LargeRegisterInPageOrder(benchmark::State& state) {
     rig.PrintRegister(false);
     printing += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.PauseTiming();
-    bytes += rig.Sent();
+    bytes += rig.io.Sent();
     reading += ReadBookOnce(rig);
     state.ResumeTiming();
   }
