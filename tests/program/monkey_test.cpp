@@ -67,10 +67,13 @@ class Monkey {
           // The book's commands most, the command interpreter least.
           term.Push(Event::F(From("\1\1\1\2\2\2\3\3\4\5\6\7\10\11\12")));
           return 1;
-        case 1:
-          term.Push(
-              {Event::Alt(static_cast<char>(From("RCFH"))), Event::Char(From("AEDVCFWSXPMUTQ"))});
+        case 1: {
+          const char menu = static_cast<char>(From("RCFH"));
+          const uint8_t item = From("AEDVCFWSXPMUTQ");
+          // Files has one item: its letter, so that the conversion comes up as often as others.
+          term.Push({Event::Alt(menu), Event::Char(menu == 'F' ? 'C' : item)});
           return 2;
+        }
         default:
           return Mouse(term);
       }
@@ -205,12 +208,15 @@ class MonkeyTerminal : public HeadlessTerminal {
     }
     return Event::Of(Key::kHangup);
   }
-  // Counts the screens that show the waypoint register's browse display.
+  // Counts the screens that show the waypoint register's browse display, and the conversion's
+  // progress window.
   void Present(const Screen& screen) override {
     HeadlessTerminal::Present(screen);
     if (Shows(" WAYPOINT REGISTER DISPLAY ", 3)) ++browseShown_;
+    if (Shows("File conversion in process... Please wait.", 13)) ++conversionShown_;
   }
   int browseShown() const { return browseShown_; }
+  int conversionShown() const { return conversionShown_; }
   int pollsAfterEnd() const { return pollsAfterEnd_; }
   bool Finished() const { return left_ <= 0 && ScriptDone(); }
 
@@ -225,6 +231,7 @@ class MonkeyTerminal : public HeadlessTerminal {
   int left_;
   int pollsAfterEnd_ = 0;
   int browseShown_ = 0;
+  int conversionShown_ = 0;
 };
 
 std::vector<uint8_t> FileBytes(const fs::path& path) {
@@ -351,9 +358,11 @@ TEST_P(MonkeyTest, RandomEventsLeaveTheProgramAndItsFilesSound) {
     ASSERT_TRUE(term_.shown() == cleared) << term_.Dump();
   }
 
-  // Every seed of the list reaches the register's browse display (seeds chosen by hand need not).
+  // Every seed of the list reaches the register's browse display and converts an old file (seeds
+  // chosen by hand need not).
   if (!std::getenv("QF_MONKEY_SEEDS")) {
     EXPECT_GT(term_.browseShown(), 0);
+    EXPECT_GT(term_.conversionShown(), 0);
   }
   EXPECT_EQ(fs::file_size(dir_ / kConfigFileName), uintmax_t{kConfigRecordSize});
   ASSERT_TRUE(fs::exists(dir_ / "QF50BOOK.DEM"));
