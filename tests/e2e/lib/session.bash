@@ -8,11 +8,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Starts the program at 80x25 in $work; $work/finished appears when it has ended.
+# Starts the program at 80x25 in $work, with NAME=value arguments added to its environment;
+# $work/finished appears when it has ended.
 start_program() {
+  local assignments=""
+  for a in "$@"; do assignments+=" $(printf '%q' "$a")"; done
   cat >"$work/run.sh" <<SCRIPT
 cd "$work"
-"$bin"
+env$assignments "$bin"
 touch finished
 sleep 60
 SCRIPT
