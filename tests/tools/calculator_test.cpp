@@ -304,5 +304,91 @@ TEST_F(CalculatorTest, ALongDistanceIsShownWhole) {
             "  Time:  2:30    1:15    0:50    0:38    0:30    0:25" + std::string(8, ' '));
 }
 
+TEST_F(CalculatorTest, FocusMovesByTheTable) {
+  const Event space = Event::Char(' ');
+  enum Outcome { kQuits, kCalcs, kTypesInRow };
+  struct Case {
+    const char* what;
+    std::vector<Step> script;
+    Outcome outcome;
+    int row = 0;  // kTypesInRow: the row of the field that took the "7"
+  } cases[] = {
+      {"Shift+Tab from field 1 to Quit", {kBackTab, kEnter}, kQuits},
+      {"Down from field 1 to Calc", {kDown, kDown, kDown, kDown, kEnter}, kCalcs},
+      {"Right from Calc to Again to Quit",
+       {kTab, kTab, kTab, kTab, kRight, kRight, kEnter},
+       kQuits},
+      {"Left from Calc to Quit", {kTab, kTab, kTab, kTab, kLeft, kEnter}, kQuits},
+      {"Right from Quit to Calc", {kBackTab, kRight, kEnter}, kCalcs},
+      {"Shift+Tab from Quit to Again to Calc", {kBackTab, kBackTab, kBackTab, kEnter}, kCalcs},
+      {"Up in field 1 stays", {kUp, "7"}, kTypesInRow, 2},
+      {"Up from field 4 to field 3", {kDown, kDown, kDown, kUp, "7"}, kTypesInRow, 5},
+      {"Up from a button to field 4", {kBackTab, kUp, "7"}, kTypesInRow, 6},
+      {"Down from a button to field 1", {kBackTab, kDown, "7"}, kTypesInRow, 2},
+      {"Shift+Tab from Calc to field 4", {kTab, kTab, kTab, kTab, kBackTab, "7"}, kTypesInRow, 6},
+      {"Tab from Quit to field 1", {kBackTab, kTab, "7"}, kTypesInRow, 2},
+      {"Space on a button does nothing", {kBackTab, space, kUp, "7"}, kTypesInRow, 6},
+      {"Escape leaves", {kEscape}, kQuits},
+      {"a click on Quit",
+       {Event::Mouse(Key::kMouseDown, kTop + 15, kLeftCol + 44),
+        Event::Mouse(Key::kMouseUp, kTop + 15, kLeftCol + 44)},
+       kQuits},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Step> script = c.script;
+    if (c.outcome == kQuits) script.push_back("x");  // left unread once the dialog has ended
+    if (c.outcome == kCalcs) script.push_back(kEnter);
+    const auto s = Run(script);
+    EXPECT_EQ(s->term.Pending(), c.outcome == kQuits ? 1u : 0u);
+    EXPECT_EQ(s->term.EverShown("identical. Nothing to Compute."), c.outcome == kCalcs);
+    if (c.outcome == kTypesInRow) {
+      EXPECT_EQ(s->term.At(c.row, 16, 2), "7 ");
+    }
+  }
+}
+
+// Values are 15 on 6 in any palette; labels take the window colours, and 0 on 6 after Again.
+TEST_F(CalculatorTest, ColoursOfValuesAndOfRedrawnLabels) {
+  colours = kMonochromePalette;
+  auto s = Run({"1", kEnter});
+  EXPECT_EQ(s->term.CellAt(2, 26), (Cell{'H', 15, 6}));
+  EXPECT_EQ(s->term.CellAt(2, 2), (Cell{'C', 0, 7}));
+  EXPECT_EQ(s->term.CellAt(2, 16).bg, kMonochromePalette.editBack);
+
+  s = Run({"1", kEnter, kDown, kDown, kRight, kEnter});  // Again
+  EXPECT_EQ(s->term.CellAt(2, 2), (Cell{'C', 0, 6}));
+  EXPECT_EQ(s->term.CellAt(2, 26), (Cell{'E', 0, 6}));
+  EXPECT_EQ(s->term.CellAt(8, 5), (Cell{'H', 0, 6}));
+  EXPECT_EQ(s->term.CellAt(2, 16).bg, kMonochromePalette.editBack);
+}
+
+TEST_F(CalculatorTest, IntroductionOffersExit) {
+  config.expertMode = 1;
+  auto s = Run({kTab, kEnter});
+  EXPECT_TRUE(s->term.EverShown("HEADING AND DISTANCE CALCULATIONS", 7));
+  EXPECT_FALSE(s->term.EverShown("H/D Calculations"));
+  s = Run({kEscape, "1", kEnter});
+  EXPECT_EQ(s->term.At(2, 26, 4), "HOME");
+}
+
+// The sample book: what the dialog shows is what the LORAN functions give for the stored TDs.
+TEST_F(CalculatorTest, SampleBookPagesAgreeWithTheLoranComputation) {
+  const std::filesystem::path data = std::filesystem::path(QF_SOURCE_DIR) / "data";
+  for (const char* name : {"QF50BOOK.DEM", "QF50NOTE.DEM"})
+    std::filesystem::copy_file(data / name, dir_ / name);
+  config.bookSuffix = "DEM";
+  const BookControlRecord control = ControlOnDisk();
+  ASSERT_EQ(SetUpTriplet(geometry, control.magneticCorrection, control.TripletCode()),
+            TripletStatus::kOk);
+  for (auto [from, to] : {std::pair{1, 2}, std::pair{22, 24}}) {
+    SCOPED_TRACE(from);
+    const auto [heading, distance] = Expected(PageFix(from), PageFix(to));
+    const auto s = Run({std::to_string(from), kEnter, std::to_string(to), kEnter, kEnter});
+    const std::string shown = "Heading: " + heading + " degrees.  Distance: " + distance;
+    EXPECT_EQ(s->term.At(8, 5, static_cast<int>(shown.size())), shown) << s->term.Dump();
+  }
+}
+
 }  // namespace
 }  // namespace qf
