@@ -83,20 +83,19 @@ class CalculatorTest : public BookTest {
     return s;
   }
 
-  // What the dialog shows for a calculation between two TD pairs, from the LORAN functions.
-  std::pair<std::string, std::string> Expected(const Fix& from, const Fix& to) {
+  // Heading and distance between two TD pairs, from the LORAN functions.
+  std::pair<double, double> Compute(const Fix& from, const Fix& to) {
     double lat1, lon1, lat2, lon2, heading, distance;
     EXPECT_TRUE(TdToPosition(geometry, from.td1, from.td2, lat1, lon1));
     EXPECT_TRUE(TdToPosition(geometry, to.td1, to.td2, lat2, lon2));
     HeadingDistance(geometry, lat1, lon1, lat2, lon2, heading, distance);
-    return {FormatInteger(RoundToInt16(heading), 3, 1), FormatFixed(distance, 3, 1)};
+    return {heading, distance};
   }
-  double Distance(const Fix& from, const Fix& to) {
-    double lat1, lon1, lat2, lon2, heading, distance;
-    EXPECT_TRUE(TdToPosition(geometry, from.td1, from.td2, lat1, lon1));
-    EXPECT_TRUE(TdToPosition(geometry, to.td1, to.td2, lat2, lon2));
-    HeadingDistance(geometry, lat1, lon1, lat2, lon2, heading, distance);
-    return distance;
+  double Distance(const Fix& from, const Fix& to) { return Compute(from, to).second; }
+  // The heading and distance texts the dialog shows for them.
+  std::pair<std::string, std::string> Expected(const Fix& from, const Fix& to) {
+    const auto [heading, distance] = Compute(from, to);
+    return {FormatInteger(RoundToInt16(heading), 3, 1), FormatFixed(distance, 3, 1)};
   }
 
   Fix PageFix(int page) const {
