@@ -211,11 +211,14 @@ class MonkeyTerminal : public HeadlessTerminal {
     }
     return Event::Of(Key::kHangup);
   }
-  // Counts the screens on which the calculator shows a result.
+  // Counts the screens that show the waypoint register's browse display, and those on which the
+  // calculator shows a result.
   void Present(const Screen& screen) override {
     HeadlessTerminal::Present(screen);
+    if (Shows(" WAYPOINT REGISTER DISPLAY ", 3)) ++browseShown_;
     if (Shows(" nautical miles.", 12) && !Shows("Heading:     degrees.", 12)) ++calculations_;
   }
+  int browseShown() const { return browseShown_; }
   int calculations() const { return calculations_; }
   int pollsAfterEnd() const { return pollsAfterEnd_; }
   bool Finished() const { return left_ <= 0 && ScriptDone(); }
@@ -230,6 +233,7 @@ class MonkeyTerminal : public HeadlessTerminal {
   Monkey monkey_;
   int left_;
   int pollsAfterEnd_ = 0;
+  int browseShown_ = 0;
   int calculations_ = 0;
 };
 
@@ -356,8 +360,10 @@ TEST_P(MonkeyTest, RandomEventsLeaveTheProgramAndItsFilesSound) {
     ASSERT_TRUE(term_.shown() == cleared) << term_.Dump();
   }
 
-  // Every seed of the list gets a result out of the calculator (seeds chosen by hand need not).
+  // Every seed of the list reaches the register's browse display and gets a result out of the
+  // calculator (seeds chosen by hand need not).
   if (!std::getenv("QF_MONKEY_SEEDS")) {
+    EXPECT_GT(term_.browseShown(), 0);
     EXPECT_GT(term_.calculations(), 0);
   }
   EXPECT_EQ(fs::file_size(dir_ / kConfigFileName), uintmax_t{kConfigRecordSize});
