@@ -7,6 +7,7 @@
 #include "cli/cli.h"
 #include "cli/subcommands.h"
 #include "exchange/waypoint_import.h"
+#include "platform/cp437.h"
 
 namespace qf::cli {
 namespace {
@@ -39,7 +40,8 @@ int RunImport(const ImportArgs& a) {
   ImportSummary summary;
   BookError e = ImportWaypoints(book->book(), book->context().triplet, waypoints, summary);
   std::printf("%d of %zu waypoints added to %s\n", summary.added, waypoints.size(), a.book.c_str());
-  for (const std::string& left : summary.leftOut) std::printf("left out: %s\n", left.c_str());
+  for (const std::string& left : summary.leftOut)
+    std::printf("left out: %s\n", Cp437ToUtf8(left).c_str());
   if (!e.ok()) {
     e.file = a.book;
     std::fprintf(stderr, "quillfin import: %s\n", OneLine(e).c_str());

@@ -211,8 +211,7 @@ BookError ImportWaypoints(Book& book, const TripletGeometry& g,
     const double west = w.longitude == 0 ? 0 : -w.longitude;
     if (std::string why = OutsideCoverage(g, w.latitude, west, page.td1, page.td2); !why.empty()) {
       std::string name = TrimText(page.name).empty() ? "(no name)" : TrimText(page.name);
-      summary.leftOut.push_back(Cp437ToUtf8(name) + " (line " + std::to_string(w.line) +
-                                "): " + why);
+      summary.leftOut.push_back(name + " (line " + std::to_string(w.line) + "): " + why);
       continue;
     }
     // The book's form of a position is the whole second, as a typed one would be; the TDs keep

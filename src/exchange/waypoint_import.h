@@ -39,7 +39,7 @@ std::string OutsideCoverage(const TripletGeometry& g, double latitude, double lo
 
 struct ImportSummary {
   int added = 0;
-  std::vector<std::string> leftOut;  // "NAME (line 4): the reason"
+  std::vector<std::string> leftOut;  // "NAME (line 4): the reason", code page 437
 };
 
 // Appends each waypoint in coverage as a page of the open book (opened for writing with its
