@@ -1,6 +1,7 @@
 // Files: Export. The current book's pages as a GPX or CSV file on the data drive, positioned
 // exactly from their TDs (less the book's TD offsets) or as stored.
 #include <cstdio>
+#include <memory>
 
 #include "exchange/td_offsets.h"
 #include "exchange/waypoint_export.h"
@@ -12,6 +13,8 @@
 
 namespace qf {
 namespace {
+
+constexpr int kProgressStep = 2000;
 
 enum : int { kAccept = 1, kCancel = 2, kChanged = 3 };
 constexpr Control kGpx = Button(1), kCsv = Button(2), kExact = Button(3), kStored = Button(4);
@@ -114,7 +117,23 @@ void ExportWaypoints(Context& ctx) {
             {10, 20, 14, 60}, {"Replace", "Cancel"}) != 1)
     return;
   ExportSummary summary;
-  if (BookError e = ExportBook(book, ctx.triplet, choice->options, summary); !e.ok()) {
+  // A large book shows how far the solving has come, redrawn every so many pages.
+  std::unique_ptr<Window> progressWindow;
+  auto progress = [&](int page, int pages) {
+    if (pages < kProgressStep || page % kProgressStep != 1) return;
+    if (!progressWindow)
+      progressWindow = std::make_unique<Window>(
+          ctx.ui, 1,
+          WindowSpec{
+              {11, 25, 13, 55}, FrameStyle::kSingle, "", true, WindowColoursOf(ctx.colours)});
+    progressWindow->ClearRow(2);
+    progressWindow->PrintCentred(2,
+                                 "Page " + std::to_string(page) + " of " + std::to_string(pages));
+    ctx.ui.Present();
+  };
+  const BookError exported = ExportBook(book, ctx.triplet, choice->options, summary, progress);
+  progressWindow.reset();
+  if (BookError e = exported; !e.ok()) {
     ShowBookError(ctx.ui, e);
     return;
   }
