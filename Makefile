@@ -1,5 +1,7 @@
 # The Quillfin: build, run and test on a Debian machine.
-.PHONY: all deps build run test bench clean
+.PHONY: all deps build run test bench install clean
+
+PREFIX ?= /usr/local
 
 JOBS ?= $(shell nproc)
 DEMO_DIR ?= demo
@@ -23,6 +25,10 @@ test: deps
 	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLFIN_SANITIZE=ON
 	cmake --build build-test -j $(JOBS)
 	cd build-test && ctest --output-on-failure -j $(JOBS)
+
+# Installs the program, its supplied files and the man page under PREFIX.
+install: build
+	cmake --install build --prefix "$(PREFIX)"
 
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLFIN_TESTS=OFF
