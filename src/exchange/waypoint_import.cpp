@@ -195,9 +195,9 @@ std::string OutsideCoverage(const TripletGeometry& g, double latitude, double lo
                             double& td1, double& td2) {
   PositionToTd(g, FinePack(latitude), FinePack(longitudeWest), td1, td2);
   auto fix = ExactTdToPosition(g, td1, td2);
-  if (!fix) return "outside the coverage of the triplet (its TDs do not solve)";
+  if (!fix) return "outside the coverage: its TDs do not solve";
   if (DistanceMetres(fix->latitude, fix->longitude, latitude, longitudeWest) > kSolveBackMetres)
-    return "outside the coverage of the triplet (its TDs lead to another place)";
+    return "outside the coverage: its TDs lead elsewhere";
   return "";
 }
 

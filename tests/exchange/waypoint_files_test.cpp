@@ -13,9 +13,9 @@
 #include "exchange/exact_position.h"
 #include "exchange/td_offsets.h"
 #include "exchange/waypoint_export.h"
+#include "exchange/waypoint_fixture.h"
 #include "exchange/waypoint_import.h"
 #include "loran/formats.h"
-#include "state/book_fixture.h"
 
 namespace qf {
 namespace {
@@ -65,40 +65,14 @@ std::vector<Point> ReadByGpsbabel(const std::string& format, const fs::path& fil
   return points;
 }
 
-class WaypointFiles : public BookTest {
+class WaypointFiles : public WaypointBookTest {
  public:
-  WaypointFiles() { EXPECT_EQ(SetUpTriplet(triplet, 0, "7980WY"), TripletStatus::kOk); }
-
-  // A page typed as a position (west positive, whole seconds), its TDs from it.
-  WaypointRecord Typed(std::string name, double lat, double lonWest) {
-    WaypointRecord p = Page(std::move(name));
-    p.latitude = PackPosition(lat);
-    p.longitude = PackPosition(lonWest);
-    ToDegreesMinutes(p.latitude, p.longitude, p.latitudeDdmm, p.longitudeDdmm);
-    PositionToTd(triplet, p.latitude, p.longitude, p.td1, p.td2);
-    return p;
-  }
-  // A page typed as TDs: the exact TDs of a position, stored with the closed form's position.
-  WaypointRecord ByTds(std::string name, double lat, double lonWest) {
-    WaypointRecord p = Page(std::move(name));
-    ExactTds t = *ExactPositionToTd(triplet, lat, lonWest);
-    p.td1 = t.td1;
-    p.td2 = t.td2;
-    TdToPosition(triplet, p.td1, p.td2, p.latitude, p.longitude);
-    return p;
-  }
-
   ExportSummary Export(ExportFormat format, TdOffsets offsets = {}) {
     Book b(ctx);
     EXPECT_TRUE(b.OpenBook(Book::Access::kRead, Book::Notes::kYes).ok());
     ExportSummary summary;
     EXPECT_TRUE(ExportBook(b, triplet, {format, PositionChoice::kExact, offsets}, summary).ok());
     return summary;
-  }
-
-  fs::path Save(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ / name, std::ios::binary) << text;
-    return dir_ / name;
   }
 
   struct Outcome {
