@@ -8,34 +8,17 @@
 #include <fstream>
 #include <vector>
 
+#include "cli/book_on_path.h"
 #include "exchange/exact_position.h"
 #include "exchange/waypoint_export.h"
 #include "loran/formats.h"
-#include "platform/headless_terminal.h"
+#include "platform/text.h"
 #include "state/book_file.h"
-#include "state/context.h"
 
 namespace {
 
 using namespace qf;
 namespace fs = std::filesystem;
-
-// A context on a directory as drive C:, for a book named QF50BOOK.<suffix>.
-struct BookPlace {
-  explicit BookPlace(const fs::path& dir, const std::string& suffix)
-      : dos(dir, [](std::string_view) { return std::optional<std::string>(); }) {
-    config.dataDrive = "C:";
-    config.bookSuffix = suffix;
-  }
-  Dos dos;
-  HeadlessTerminal terminal;
-  Ui ui{terminal};
-  ConfigRecord config;
-  ColourScheme colours = kColourPalette;
-  BookBuffers buffers;
-  TripletGeometry triplet;
-  Context ctx{config, colours, buffers, triplet, ui, dos};
-};
 
 // A book of the most pages a book holds, typed as TDs over 2 degrees of the Gulf coast.
 fs::path FullBook() {
@@ -71,12 +54,13 @@ fs::path FullBook() {
 }
 
 void BM_ExactExportOfAFullBook(benchmark::State& state) {
-  BookPlace place(FullBook(), "BIG");
   for (auto _ : state) {
-    Book book(place.ctx);
-    book.OpenBook(Book::Access::kRead, Book::Notes::kYes);
+    std::string error;
+    auto book =
+        cli::BookOnPath::Open((FullBook() / "QF50BOOK.BIG").string(), Book::Access::kRead, error);
+    if (!book) return state.SkipWithError(error.c_str());
     ExportSummary summary;
-    ExportBook(book, place.triplet, {}, summary);
+    ExportBook(book->book(), book->context().triplet, {}, summary);
     benchmark::DoNotOptimize(summary.text.data());
     if (summary.written != kMaxRecord - 1) state.SkipWithError("pages missing");
   }
@@ -88,17 +72,19 @@ BENCHMARK(BM_ExactExportOfAFullBook)->Unit(benchmark::kMillisecond);
 
 // The distance from each sample page's closed-form fix to its exact one.
 void ReportSampleBook() {
-  const fs::path data = fs::path(__FILE__).parent_path().parent_path() / "data";
-  BookPlace place(data, "DEM");
-  Book book(place.ctx);
-  if (!book.OpenBook(Book::Access::kRead).ok()) return;
+  const fs::path sample = fs::path(__FILE__).parent_path().parent_path() / "data/QF50BOOK.DEM";
+  std::string error;
+  auto opened = cli::BookOnPath::Open(sample.string(), Book::Access::kRead, error);
+  if (!opened) return;
+  Book& book = opened->book();
+  const TripletGeometry& g = opened->context().triplet;
   std::vector<double> gaps;
   for (int page = 1; page <= book.pageCount(); ++page) {
     book.ReadPage(PageToRecord(page));
     const WaypointRecord& p = book.page();
     double lat, lon;
-    auto fix = ExactTdToPosition(place.triplet, p.td1, p.td2);
-    if (!fix || !TdToPosition(place.triplet, p.td1, p.td2, lat, lon)) continue;
+    auto fix = ExactTdToPosition(g, p.td1, p.td2);
+    if (!fix || !TdToPosition(g, p.td1, p.td2, lat, lon)) continue;
     gaps.push_back(DistanceMetres(double(UnpackDms(lat)), double(UnpackDms(lon)), fix->latitude,
                                   fix->longitude));
   }

@@ -1,7 +1,5 @@
 // quillfin import: GPX or CSV waypoints appended to a book as pages, without the screen.
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "cli/book_on_path.h"
 #include "cli/cli.h"
@@ -17,16 +15,14 @@ struct ImportArgs {
 };
 
 int RunImport(const ImportArgs& a) {
-  std::ifstream in(a.file, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (!in) {
+  std::optional<std::string> bytes = ReadWholeFile(a.file);
+  if (!bytes) {
     std::fprintf(stderr, "quillfin import: %s cannot be read\n", a.file.c_str());
     return kExitFailure;
   }
   std::vector<ImportedWaypoint> waypoints;
   FileProblem problem;
-  if (!ReadWaypointFile(bytes.str(), waypoints, problem)) {
+  if (!ReadWaypointFile(*bytes, waypoints, problem)) {
     std::fprintf(stderr, "quillfin import: %s refused, %s; the book is unchanged\n", a.file.c_str(),
                  problem.Message().c_str());
     return kExitFailure;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 #include "exchange/csv.h"
 #include "exchange/exact_position.h"
@@ -171,6 +173,14 @@ std::string Fit(std::string_view utf8, size_t width) {
 }
 
 }  // namespace
+
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (!in) return std::nullopt;
+  return std::move(bytes).str();
+}
 
 std::string FileProblem::Message() const {
   return "line " + std::to_string(line) + ": " + reason;

@@ -1,6 +1,4 @@
 // Files: Import. The waypoints of a GPX or CSV file appended to the current book as pages.
-#include <fstream>
-#include <sstream>
 
 #include "dialogs/requests.h"
 #include "exchange/waypoint_import.h"
@@ -23,16 +21,14 @@ void ImportWaypointFile(Context& ctx) {
     ShowReport(ctx, *name + " is not there.");
     return;
   }
-  std::ifstream in(ctx.dos.Resolve(*name).path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (!in) {
+  std::optional<std::string> bytes = ReadWholeFile(ctx.dos.Resolve(*name).path);
+  if (!bytes) {
     ShowReport(ctx, *name + " cannot be read.");
     return;
   }
   std::vector<ImportedWaypoint> waypoints;
   FileProblem problem;
-  if (!ReadWaypointFile(bytes.str(), waypoints, problem)) {
+  if (!ReadWaypointFile(*bytes, waypoints, problem)) {
     ShowReport(ctx, *name + " was refused:| |" + problem.Message() + ".| |The book is unchanged.");
     return;
   }
