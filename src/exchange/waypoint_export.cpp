@@ -30,10 +30,12 @@ std::string Shortest(double value) {
   return ec == std::errc() ? std::string(text, end) : Fixed(value, 6);
 }
 
-// DDMM.mmmm, the sign of the degrees.
+// DDMM.mmmm with the sign of the degrees; the minutes are rounded before they are split off, so
+// that 59.99999 minutes become the next degree and never "60.0000".
 std::string DegreesMinutes(double degrees) {
-  double whole = std::trunc(degrees);
-  return Fixed(whole * 100 + (degrees - whole) * 60, 4);
+  const double minutes = std::round(std::fabs(degrees) * 60 * 10000) / 10000;
+  const double whole = std::floor(minutes / 60);
+  return Fixed(std::copysign(whole * 100 + (minutes - whole * 60), degrees), 4);
 }
 
 std::string NameOf(const ExportedPage& p) {

@@ -16,6 +16,7 @@
 #include "exchange/waypoint_fixture.h"
 #include "exchange/waypoint_import.h"
 #include "loran/formats.h"
+#include "platform/text.h"
 
 namespace qf {
 namespace {
@@ -128,6 +129,22 @@ TEST_F(WaypointFiles, GpxHoldsEastPositiveExactPositionsAndEscapedNames) {
   EXPECT_GT(s.largestShiftMetres, 1);
   EXPECT_STREQ(w[2].child("extensions").child_value("qf:position"), "stored: TDs do not solve");
   EXPECT_NEAR(w[2].attribute("lon").as_double(), -82.7, 1e-6);
+}
+
+TEST(CsvText, QuotesWhatNeedsItAndSplitsMinutesWithoutSixty) {
+  ExportedPage p;
+  p.page = 7;
+  p.record.name = FitText("SAY \"HI\", BOB", 20);
+  p.record.comments = FitText("line one", 30);
+  p.record.flags = " H   ";
+  p.latitude = 27.99999999999;
+  p.longitude = 82.5;
+  p.found = Found::kExact;
+  const std::string text = CsvText({p});
+  EXPECT_EQ(
+      text.substr(text.find("\r\n") + 2),
+      "7,\"SAY \"\"HI\"\", BOB\",28.000000000,-82.500000000,2800.0000,-8230.0000,0,0,,, H   ,0,"
+      "line one,,exact\r\n");
 }
 
 TEST_F(WaypointFiles, GpsbabelReadsBothFormatsBack) {
