@@ -135,10 +135,17 @@ void CalibrateTds(Context& ctx) {
     w.Close();
     char where[80];
     std::snprintf(where, sizeof where, "page %d, %.6f N %.6f W", pageNumber, *lat, *lon);
+    std::string away;
+    if (auto solved = ExactTdToPosition(ctx.triplet, page.td1, page.td2)) {
+      char text[64];
+      std::snprintf(text, sizeof text, "| The stored TDs put the spot %.1f m away.",
+                    DistanceMetres(solved->latitude, solved->longitude, *lat, *lon));
+      away = text;
+    }
     if (Alert(ctx.ui,
-              "True position  " + Tds(truth->td1, truth->td2) + "|TD offsets     " +
-                  OffsetsText(offsets) + " us| |Keep these offsets for this book?",
-              AlertStyle::kLeft, {9, 14, 14, 66}, {"Keep", "Cancel"}) != 1)
+              " True position  " + Tds(truth->td1, truth->td2) + "| TD offsets     " +
+                  OffsetsText(offsets) + " us" + away + "| | Keep these offsets for this book?",
+              AlertStyle::kLeft, {9, 14, 15, 66}, {"Keep", "Cancel"}) != 1)
       return;
     const DosStatus s = WriteTdOffsets(ctx.dos, offsetsName, offsets, where);
     if (s != DosStatus::kOk)

@@ -253,6 +253,27 @@ TEST_F(WaypointFiles, ImportAddsWhatTheTripletCoversAndNamesTheRest) {
   EXPECT_EQ(PageOnDisk(4).notesRecord, 0);
 }
 
+TEST_F(WaypointFiles, OwnCsvAndGpxComeBackAsTheSamePages) {
+  WaypointRecord wreck = Typed("TUG \"MARY\", 1962", 27.71, 82.93);
+  wreck.comments = FitText("upright, 40 ft", 30);
+  wreck.structureType = 9;
+  WriteBook({wreck, ByTds("LEDGE", 27.87, 83.09)});
+  for (const char* name : {"own.csv", "own.gpx"}) {
+    ASSERT_EQ(Cli({"export", BookPath(), "-o", (dir_ / name).string()}).status, cli::kExitOk);
+    WriteBook({});
+    Outcome o = Cli({"import", (dir_ / name).string(), BookPath()});
+    ASSERT_EQ(o.status, cli::kExitOk) << o.err;
+    ASSERT_EQ(PageNames(), (std::vector<std::string>{"TUG \"MARY\", 1962", "LEDGE"})) << name;
+    WaypointRecord back = PageOnDisk(2);
+    EXPECT_EQ(Trim(back.comments), "upright, 40 ft") << name;
+    EXPECT_EQ(back.structureType, 9) << name;
+    auto fix = ExactTdToPosition(triplet, PageOnDisk(3).td1, PageOnDisk(3).td2);
+    ASSERT_TRUE(fix);
+    EXPECT_LT(DistanceMetres(fix->latitude, fix->longitude, 27.87, 83.09), 1) << name;
+    WriteBook({wreck, ByTds("LEDGE", 27.87, 83.09)});
+  }
+}
+
 TEST(ReadWaypointFile, RefusesDamagedAndForeignFilesWithTheLine) {
   struct Case {
     const char* what;
