@@ -61,6 +61,22 @@ class Monkey {
       term.Push(Key::kEnter);
       return static_cast<int>(file.size()) + 1;
     }
+    // The calculator's first field, empty and with the cursor, gets two pages of the sample book,
+    // each in a field emptied first, and Calc; the rest of the dialog gets the random events.
+    const Screen& shown = term.shown();
+    if (term.Shows("H/D Calculations", 4) && shown.cursorVisible() && shown.cursorRow() == 6 &&
+        shown.Text(6, 25, 9) == std::string(9, ' ')) {
+      int n = 1;
+      for (int fix = 0; fix < 2; ++fix) {
+        const std::string page = std::to_string(1 + Pick(30));
+        for (int i = 0; i < 8; ++i) term.Push(Key::kBackspace);
+        term.Type(page);
+        term.Push(Key::kEnter);
+        n += 9 + static_cast<int>(page.size());
+      }
+      term.Push(Key::kEnter);
+      return n;
+    }
     if (idle && Pick(4) != 0) {
       switch (Pick(3)) {
         case 0:
@@ -69,9 +85,10 @@ class Monkey {
           return 1;
         case 1: {
           const char menu = static_cast<char>(From("RCFH"));
-          const uint8_t item = From("AEDVCFWSXPMUTQ");
-          // Files has one item: its letter, so that the conversion comes up as often as others.
-          term.Push({Event::Alt(menu), Event::Char(menu == 'F' ? 'C' : item)});
+          uint8_t item = From("AEDVCFWSXPMUTQ");
+          // Files has few items: one of their letters, Convert's twice (its answers run longest).
+          if (menu == 'F') item = static_cast<uint8_t>("CCEAI"[item % 5]);
+          term.Push({Event::Alt(menu), Event::Char(item)});
           return 2;
         }
         default:
@@ -208,14 +225,16 @@ class MonkeyTerminal : public HeadlessTerminal {
     }
     return Event::Of(Key::kHangup);
   }
-  // Counts the screens that show the waypoint register's browse display, and the conversion's
-  // progress window.
+  // Counts the screens that show the waypoint register's browse display, those on which the
+  // calculator shows a result, and the conversion's progress window.
   void Present(const Screen& screen) override {
     HeadlessTerminal::Present(screen);
     if (Shows(" WAYPOINT REGISTER DISPLAY ", 3)) ++browseShown_;
+    if (Shows(" nautical miles.", 12) && !Shows("Heading:     degrees.", 12)) ++calculations_;
     if (Shows("File conversion in process... Please wait.", 13)) ++conversionShown_;
   }
   int browseShown() const { return browseShown_; }
+  int calculations() const { return calculations_; }
   int conversionShown() const { return conversionShown_; }
   int pollsAfterEnd() const { return pollsAfterEnd_; }
   bool Finished() const { return left_ <= 0 && ScriptDone(); }
@@ -231,6 +250,7 @@ class MonkeyTerminal : public HeadlessTerminal {
   int left_;
   int pollsAfterEnd_ = 0;
   int browseShown_ = 0;
+  int calculations_ = 0;
   int conversionShown_ = 0;
 };
 
@@ -358,10 +378,11 @@ TEST_P(MonkeyTest, RandomEventsLeaveTheProgramAndItsFilesSound) {
     ASSERT_TRUE(term_.shown() == cleared) << term_.Dump();
   }
 
-  // Every seed of the list reaches the register's browse display and converts an old file (seeds
-  // chosen by hand need not).
+  // Every seed of the list reaches the register's browse display, gets a result out of the
+  // calculator and converts an old file (seeds chosen by hand need not).
   if (!std::getenv("QF_MONKEY_SEEDS")) {
     EXPECT_GT(term_.browseShown(), 0);
+    EXPECT_GT(term_.calculations(), 0);
     EXPECT_GT(term_.conversionShown(), 0);
   }
   EXPECT_EQ(fs::file_size(dir_ / kConfigFileName), uintmax_t{kConfigRecordSize});
