@@ -8,4 +8,8 @@ namespace qf::cli {
 
 using AddSubcommand = void (*)(CLI::App& parent, int& status);
 
+void AddPrintPdf(CLI::App& parent, int& status);   // print-pdf
+void AddPrintText(CLI::App& parent, int& status);  // print-text
+void AddChart(CLI::App& parent, int& status);      // chart
+
 }  // namespace qf::cli
