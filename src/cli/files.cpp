@@ -48,8 +48,8 @@ bool ReadInput(const std::string& path, std::string& bytes, std::string& error) 
 bool WriteOutput(const std::string& path, std::string_view bytes, std::string& error) {
   const bool standard = IsStandardStream(path);
   const std::string name = standard ? "standard output" : path;
-  const int fd =
-      standard ? STDOUT_FILENO : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const int fd = standard ? STDOUT_FILENO
+                          : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) {
     error = Reason(name, errno);
     return false;

@@ -15,11 +15,11 @@
 namespace qf::render {
 namespace {
 
-constexpr double kMaxLatitude = 85;      // Mercator runs to infinity at the poles
+constexpr double kMaxLatitude = 85;  // Mercator runs to infinity at the poles
 constexpr double kLeftMargin = 78, kRightMargin = 16, kTopMargin = 40, kBottomMargin = 34;
-constexpr double kMinHalfSpanNm = 2;     // one page, or pages close together
-constexpr double kPadding = 0.08;        // of the pages' extent, on each side
-constexpr double kCellSize = 6;          // points between the TD samples
+constexpr double kMinHalfSpanNm = 2;  // one page, or pages close together
+constexpr double kPadding = 0.08;     // of the pages' extent, on each side
+constexpr double kCellSize = 6;       // points between the TD samples
 constexpr int kTargetGridLines = 6;
 constexpr int kMaxContoursPerTd = 12;
 
@@ -126,8 +126,8 @@ void AddScaleBar(ChartModel& chart) {
   const double perNm = chart.pointsPerRadian * Radians(1.0 / 60) / std::cos(Radians(lat));
   const double room = (chart.right - chart.left) / 4;
   double nm = 0.05;
-  for (double n : {0.05, 0.1, 0.2, 0.25, 0.5, 1.0, 2.0, 5.0, 10.0, 20.0, 25.0, 50.0, 100.0,
-                   200.0, 250.0, 500.0, 1000.0, 2000.0})
+  for (double n : {0.05, 0.1, 0.2, 0.25, 0.5, 1.0, 2.0, 5.0, 10.0, 20.0, 25.0, 50.0, 100.0, 200.0,
+                   250.0, 500.0, 1000.0, 2000.0})
     if (n * perNm <= room) nm = n;
   chart.scaleNm = nm;
   chart.scaleLength = nm * perNm;
@@ -184,8 +184,8 @@ class ContourTracer {
       Segment(cut[0], cut[1]);
     } else if (n == 4) {
       // A saddle: the mean of the corners says which pair of corners is joined across.
-      const double mean = (values_[size_t(a)] + values_[size_t(b)] + values_[size_t(c)] +
-                           values_[size_t(d)]) / 4;
+      const double mean =
+          (values_[size_t(a)] + values_[size_t(b)] + values_[size_t(c)] + values_[size_t(d)]) / 4;
       if ((mean >= level) == ua) {
         Segment(cut[0], cut[1]);  // around b
         Segment(cut[2], cut[3]);  // around d
@@ -249,7 +249,8 @@ void AddContours(ChartModel& chart, const TripletGeometry& geometry) {
       nodes.push_back(p);
     }
   for (int k = 0; k < 2; ++k) {
-    const auto [low, high] = std::minmax_element(values[size_t(k)].begin(), values[size_t(k)].end());
+    const auto [low, high] =
+        std::minmax_element(values[size_t(k)].begin(), values[size_t(k)].end());
     const double span = *high - *low;
     if (!(span > 0) || !std::isfinite(span)) continue;
     const double step = RoundStep(span, kMaxContoursPerTd);
@@ -311,8 +312,8 @@ bool BuildChart(const ChartBook& book, const ChartOptions& options, ChartModel& 
   std::vector<Placed> placed;
   for (const ChartBook::Page& p : book.pages)
     if (p.record.latitude != 0)
-      placed.push_back({&p, double(UnpackDms(p.record.latitude)),
-                        -double(UnpackDms(p.record.longitude))});
+      placed.push_back(
+          {&p, double(UnpackDms(p.record.latitude)), -double(UnpackDms(p.record.longitude))});
   if (placed.empty()) {
     error = book.name + ": no page has a position, so there is nothing to chart";
     return false;
@@ -333,8 +334,8 @@ bool BuildChart(const ChartBook& book, const ChartOptions& options, ChartModel& 
       const bool exists = options.centrePage >= 1 && options.centrePage <= int(book.pages.size());
       error = book.name + ": " +
               (exists ? "page " + std::to_string(options.centrePage) + " has no position"
-                      : "there is no page " + std::to_string(options.centrePage) + " (the book has " +
-                            std::to_string(book.pages.size()) + " pages)");
+                      : "there is no page " + std::to_string(options.centrePage) +
+                            " (the book has " + std::to_string(book.pages.size()) + " pages)");
       return false;
     }
     const double dLat = options.radiusNm / 60;
@@ -350,8 +351,8 @@ bool BuildChart(const ChartBook& book, const ChartOptions& options, ChartModel& 
     }
     const double midLat = (south + north) / 2, midLon = (west + east) / 2;
     const double halfLat = std::max((north - south) * (0.5 + kPadding), kMinHalfSpanNm / 60);
-    const double halfLon = std::max((east - west) * (0.5 + kPadding),
-                                    kMinHalfSpanNm / 60 / std::cos(Radians(midLat)));
+    const double halfLon =
+        std::max((east - west) * (0.5 + kPadding), kMinHalfSpanNm / 60 / std::cos(Radians(midLat)));
     south = midLat - halfLat, north = midLat + halfLat;
     west = midLon - halfLon, east = midLon + halfLon;
   }
@@ -391,8 +392,8 @@ bool BuildChart(const ChartBook& book, const ChartOptions& options, ChartModel& 
   if (options.centrePage != 0) {
     char radius[32];
     std::snprintf(radius, sizeof radius, "%g", options.radiusNm);
-    chart.title += std::string("   within ") + radius + " NM of page " +
-                   std::to_string(options.centrePage);
+    chart.title +=
+        std::string("   within ") + radius + " NM of page " + std::to_string(options.centrePage);
   }
   AddGraticule(chart);
   AddScaleBar(chart);

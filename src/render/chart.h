@@ -26,9 +26,9 @@ struct ChartBook {
 bool ReadChartBook(const std::string& path, ChartBook& book, std::string& error);
 
 struct ChartOptions {
-  int centrePage = 0;     // 0: every page with a position
-  double radiusNm = 10;   // with a centre page: nautical miles from it to the nearer edges
-  double width = 1100;    // points (PDF, SVG) or pixels (PNG)
+  int centrePage = 0;    // 0: every page with a position
+  double radiusNm = 10;  // with a centre page: nautical miles from it to the nearer edges
+  double width = 1100;   // points (PDF, SVG) or pixels (PNG)
   double height = 850;
 };
 
@@ -83,8 +83,7 @@ enum class ChartFormat { kPdf, kSvg, kPng };
 // The format an output file name asks for by its extension, any case.
 std::optional<ChartFormat> ChartFormatOf(std::string_view path);
 
-bool DrawChart(const ChartModel& chart, ChartFormat format, std::string& bytes,
-               std::string& error);
+bool DrawChart(const ChartModel& chart, ChartFormat format, std::string& bytes, std::string& error);
 
 // Every page symbol is one filled path in this colour, and nothing else on the chart is.
 inline constexpr double kSymbolRed = 0.8;

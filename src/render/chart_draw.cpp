@@ -55,8 +55,19 @@ void Symbol(cairo_t* cr, int type, Point at, Colour colour) {
       Polygon(cr, at, {{0, -r}, {r, r * 0.8}, {-r, r * 0.8}});
       break;
     case 3:  // mound or rocks
-      Polygon(cr, at, {{-w, -r}, {w, -r}, {w, -w}, {r, -w}, {r, w}, {w, w}, {w, r}, {-w, r},
-                       {-w, w}, {-r, w}, {-r, -w}, {-w, -w}});
+      Polygon(cr, at,
+              {{-w, -r},
+               {w, -r},
+               {w, -w},
+               {r, -w},
+               {r, w},
+               {w, w},
+               {w, r},
+               {-w, r},
+               {-w, w},
+               {-r, w},
+               {-r, -w},
+               {-w, -w}});
       break;
     case 4:  // undercut or cave
       cairo_rectangle(cr, at.x - r * 0.8, at.y - r * 0.8, r * 1.6, r * 1.6);
@@ -75,8 +86,19 @@ void Symbol(cairo_t* cr, int type, Point at, Colour colour) {
     }
     case 7: {  // manmade obstruction: a cross turned on its corner
       const double d = w * std::numbers::sqrt2, e = r * 0.85;
-      Polygon(cr, at, {{0, -d}, {e - d, -e}, {e, -e + d}, {d, 0}, {e, e - d}, {e - d, e},
-                       {0, d}, {-e + d, e}, {-e, e - d}, {-d, 0}, {-e, -e + d}, {-e + d, -e}});
+      Polygon(cr, at,
+              {{0, -d},
+               {e - d, -e},
+               {e, -e + d},
+               {d, 0},
+               {e, e - d},
+               {e - d, e},
+               {0, d},
+               {-e + d, e},
+               {-e, e - d},
+               {-d, 0},
+               {-e, -e + d},
+               {-e + d, -e}});
       break;
     }
     case 8:  // navigation aid
@@ -120,7 +142,8 @@ void Boxed(cairo_t* cr, double x, double y, const std::string& text, Colour colo
 class LabelSpace {
  public:
   LabelSpace(double width, double height)
-      : columns_(int(width / kCell) + 1), rows_(int(height / kCell) + 1),
+      : columns_(int(width / kCell) + 1),
+        rows_(int(height / kCell) + 1),
         taken_(size_t(columns_ * rows_), false) {}
 
   bool Take(double x, double y, double w, double h) {

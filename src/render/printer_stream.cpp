@@ -102,8 +102,7 @@ class Reader {
     int widest = 0;
     for (const std::u32string& l : sheet_.lines) widest = std::max(widest, PrintedWidth(l));
     if (widest > kNormalColumns) sheet_.condensed = true;
-    sheet_.columns =
-        std::max(widest, sheet_.condensed ? kCondensedColumns : kNormalColumns);
+    sheet_.columns = std::max(widest, sheet_.condensed ? kCondensedColumns : kNormalColumns);
     sheets_.push_back(std::move(sheet_));
     sheet_ = Sheet{};
   }

@@ -28,8 +28,7 @@ struct Sheet {
 // eject is a sheet only when it prints something. An empty stream has no sheets.
 std::vector<Sheet> ReadPrinterStream(std::span<const uint8_t> bytes);
 inline std::vector<Sheet> ReadPrinterStream(std::string_view bytes) {
-  return ReadPrinterStream(
-      std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  return ReadPrinterStream(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
 // Columns a line takes, trailing blanks left out.

@@ -9,9 +9,9 @@
 namespace qf::render {
 namespace {
 
-constexpr double kMargin = 36;      // half an inch all round
-constexpr double kLinePitch = 12;   // six lines to the inch, as a printer feeds
-constexpr double kMinPitch = 0.5;   // a sheet of thousands of lines still fits its page
+constexpr double kMargin = 36;     // half an inch all round
+constexpr double kLinePitch = 12;  // six lines to the inch, as a printer feeds
+constexpr double kMinPitch = 0.5;  // a sheet of thousands of lines still fits its page
 
 void DrawSheet(cairo_t* cr, const Sheet& sheet, PaperSize page) {
   const double width = page.width - 2 * kMargin, height = page.height - 2 * kMargin;
@@ -61,8 +61,8 @@ bool SheetsToPdf(const std::vector<Sheet>& sheets, Paper paper, std::string& pdf
   }
   pdf.clear();
   const PaperSize page = SizeOf(paper);
-  Surface surface(cairo_pdf_surface_create_for_stream(AppendToString, &pdf, page.width,
-                                                      page.height));
+  Surface surface(
+      cairo_pdf_surface_create_for_stream(AppendToString, &pdf, page.width, page.height));
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "The Quillfin");
   Cairo cr(cairo_create(surface.get()));
   cairo_set_font_face(cr.get(), face.get());
