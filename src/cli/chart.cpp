@@ -23,7 +23,7 @@ bool ParseSize(const std::string& text, double& width, double& height) {
   if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X'))
     return false;
   width = w, height = h;
-  return w >= 300 && h >= 200 && w <= 20000 && h <= 20000;
+  return w >= 300 && h >= 200 && w <= 8000 && h <= 8000;
 }
 
 int Fail(const std::string& why, int status) {
@@ -36,7 +36,7 @@ int RunChart(const ChartArguments& args) {
   if (!format) return Fail(args.output + ": the name must end in .pdf, .svg or .png", kExitUsage);
   render::ChartOptions options;
   if (!ParseSize(args.size, options.width, options.height))
-    return Fail("--size " + args.size + ": give WIDTHxHEIGHT, from 300x200 to 20000x20000",
+    return Fail("--size " + args.size + ": give WIDTHxHEIGHT, from 300x200 to 8000x8000",
                 kExitUsage);
   options.centrePage = args.page;
   options.radiusNm = args.radius;

@@ -360,6 +360,7 @@ bool BuildChart(const ChartBook& book, const ChartOptions& options, ChartModel& 
 
   chart = ChartModel{};
   chart.width = options.width, chart.height = options.height;
+  chart.centrePage = options.centrePage;
   chart.left = kLeftMargin, chart.top = kTopMargin;
   chart.right = options.width - kRightMargin, chart.bottom = options.height - kBottomMargin;
   const double xSpan = Radians(east - west), ySpan = Mercator(north) - Mercator(south);

@@ -63,6 +63,7 @@ struct ChartModel {
   std::vector<GridLine> graticule;
   std::vector<Contour> contours;  // empty when the triplet is not in the chain table
   std::vector<ChartSymbol> symbols;
+  int centrePage = 0;      // ringed, when the chart is centred on a page
   std::vector<int> types;  // structure types shown, ascending, for the legend
   std::string td1Name, td2Name;
   double scaleNm = 0, scaleLength = 0;

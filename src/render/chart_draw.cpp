@@ -211,14 +211,21 @@ void DrawContours(cairo_t* cr, const ChartModel& chart, LabelSpace& space) {
 }
 
 void DrawPages(cairo_t* cr, const ChartModel& chart, LabelSpace& space) {
-  for (const ChartSymbol& s : chart.symbols) Symbol(cr, s.type, s.at, kSymbol);
+  for (const ChartSymbol& s : chart.symbols) {
+    Symbol(cr, s.type, s.at, kSymbol);
+    if (s.page == chart.centrePage) {
+      cairo_arc(cr, s.at.x, s.at.y, kSymbolRadius * 2.2, 0, 2 * std::numbers::pi);
+      Use(cr, kInk);
+      cairo_set_line_width(cr, 1.2);
+      cairo_stroke(cr);
+    }
+  }
   cairo_set_font_size(cr, kLabelSize);
-  Use(cr, kInk);
   for (const ChartSymbol& s : chart.symbols) {
     const double x = s.at.x + kSymbolRadius + 2, y = s.at.y + kLabelSize * 0.35;
     const double w = TextWidth(cr, s.label);
     if (x + w > chart.right) continue;
-    if (space.Take(x, y - kLabelSize, w, kLabelSize)) Text(cr, x, y, s.label);
+    if (space.Take(x, y - kLabelSize, w, kLabelSize)) Boxed(cr, x, y, s.label, kInk);
   }
 }
 
