@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <map>
 
 #include "cli/cli.h"
 #include "cli/files.h"
@@ -15,8 +14,7 @@ namespace qf::cli {
 
 void AddPrintPdf(CLI::App& parent, int& status) {
   struct Options {
-    std::string input, output;
-    render::Paper paper = render::Paper::kLetter;
+    std::string input, output, paper = "letter";
   };
   auto options = std::make_shared<Options>();
   CLI::App* sub = parent.add_subcommand(
@@ -24,10 +22,8 @@ void AddPrintPdf(CLI::App& parent, int& status) {
   sub->add_option("stream", options->input,
                   "The printer stream, e.g. LPT1.PRN (default: standard input)");
   sub->add_option("-o,--output", options->output, "The PDF file (default: standard output)");
-  const std::map<std::string, render::Paper> papers = {{"letter", render::Paper::kLetter},
-                                                       {"a4", render::Paper::kA4}};
   sub->add_option("--paper", options->paper, "Paper size: letter (default) or a4")
-      ->transform(CLI::CheckedTransformer(papers, CLI::ignore_case));
+      ->transform(CLI::IsMember({"letter", "a4"}, CLI::ignore_case));
   sub->callback([options, &status] {
     std::string error;
     if (IsStandardStream(options->output) && ::isatty(STDOUT_FILENO)) {
@@ -38,7 +34,9 @@ void AddPrintPdf(CLI::App& parent, int& status) {
     }
     std::string stream, pdf;
     if (!ReadInput(options->input, stream, error) ||
-        !render::SheetsToPdf(render::ReadPrinterStream(stream), options->paper, pdf, error) ||
+        !render::SheetsToPdf(render::ReadPrinterStream(stream),
+                             options->paper == "a4" ? render::Paper::kA4 : render::Paper::kLetter,
+                             pdf, error) ||
         !WriteOutput(options->output, pdf, error)) {
       std::fprintf(stderr, "quillfin print-pdf: %s\n", error.c_str());
       status = kExitFailure;

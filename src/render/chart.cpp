@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <unordered_map>
 
@@ -280,7 +282,7 @@ void ChartModel::Unproject(Point p, double& latitude, double& eastLongitude) con
 bool ReadChartBook(const std::string& path, ChartBook& book, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    error = path + ": cannot be opened";
+    error = path + ": " + std::strerror(errno);
     return false;
   }
   std::array<uint8_t, kBookRecordSize> record{};

@@ -144,7 +144,7 @@ TEST_F(ChartTest, BooksWithNothingToChartAreRefused) {
   EXPECT_FALSE(ReadChartBook(Path("NOTABOOK"), b, error));
   EXPECT_NE(error.find("not a book"), std::string::npos) << error;
   EXPECT_FALSE(ReadChartBook(Path("MISSING"), b, error));
-  EXPECT_NE(error.find("cannot be opened"), std::string::npos) << error;
+  EXPECT_NE(error.find("MISSING: No such file or directory"), std::string::npos) << error;
 
   // On the command line: the reason, and no file.
   const std::string book = Path(BookFile()), out = Path("c.pdf");
