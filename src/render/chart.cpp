@@ -68,8 +68,13 @@ double RoundStep(double span, double count) {
   return step * 10;
 }
 
+// Decimals that show every multiple of the step: 1 for 0.5, 2 for 0.25.
 int DecimalsOf(double step) {
-  return std::max(0, int(std::ceil(-std::log10(step) - 1e-9)));
+  int decimals = 0;
+  for (double scaled = step; decimals < 6 && std::fabs(scaled - std::round(scaled)) > 1e-9;
+       scaled *= 10)
+    ++decimals;
+  return decimals;
 }
 
 std::string Fixed(double value, int decimals) {
