@@ -33,7 +33,7 @@ fail() {
   exit 1
 }
 wait_for() {  # text, what it means
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 200); do  # a sanitizer build starts slowly
     screen | grep -qF -- "$1" && return 0
     sleep 0.1
   done
