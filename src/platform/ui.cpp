@@ -14,7 +14,10 @@ Ui::~Ui() {
   for (Window* w : stack_) w->open_ = false;
 }
 
-void Ui::Present() { terminal_.Present(screen_); }
+void Ui::Present() {
+  terminal_.Present(screen_);
+  lastPresent_ = std::chrono::steady_clock::now();
+}
 
 Event Ui::WaitEvent() {
   if (hungUp_) return Event::Of(Key::kHangup);
@@ -30,7 +33,8 @@ Event Ui::WaitEvent() {
 
 std::optional<Event> Ui::PollEvent() {
   if (hungUp_) return Event::Of(Key::kHangup);
-  Present();
+  if (std::chrono::steady_clock::now() - lastPresent_ >= std::chrono::milliseconds(kPollPresentMs))
+    Present();
   for (;;) {
     std::optional<Event> e = terminal_.Poll(0);
     if (!e) return std::nullopt;

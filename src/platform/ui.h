@@ -3,6 +3,8 @@
 // column 0 and the row or column just past the interior are the frame.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -105,7 +107,10 @@ class Ui {
   // screen is shown again) and not returned. After the input has ended, every call returns
   // kHangup and hungUp() is true.
   Event WaitEvent();
-  // An event if one is already waiting (keyboard polling during long work), else nothing.
+  // An event if one is already waiting (keyboard polling during long work), else nothing. The
+  // screen is presented only when kPollPresentMs have passed since it last was, so that a job
+  // polling once per record draws no more often than a person can see.
+  static constexpr int kPollPresentMs = 40;
   std::optional<Event> PollEvent();
   bool hungUp() const { return hungUp_; }
 
@@ -143,6 +148,7 @@ class Ui {
   FieldColours fieldColours_;
   bool hungUp_ = false;
   bool mouseShown_ = false;
+  std::chrono::steady_clock::time_point lastPresent_{};
   int buttonsInUse_ = 0, fieldsInUse_ = 0;
 };
 
@@ -293,6 +299,9 @@ struct FormRules {
   std::span<const FocusRow> rows{};
   int escapeAction = 0;       // what Escape (and the end of input) ends the form with
   bool spacePresses = false;  // Space on a button counts as Enter on it
+  // Called after every event that moved the focus, with where it was before (a prompt that
+  // follows the focus, for one).
+  std::function<void(Control from, const DialogEvent& event)> moved{};
 };
 
 // Runs the window's event loop under a focus table until an action comes up, and returns it.
