@@ -66,8 +66,12 @@ int Ui::FreeHandle() const {
   return 0;
 }
 
-void Ui::Attach(Window* w) { stack_.push_back(w); }
+void Ui::Attach(Window* w) {
+  stack_.push_back(w);
+}
 
-void Ui::Detach(Window* w) { std::erase(stack_, w); }
+void Ui::Detach(Window* w) {
+  std::erase(stack_, w);
+}
 
 }  // namespace qf

@@ -19,8 +19,8 @@ struct VicinityRecord {
   double distance = 0;                 // nautical miles from the centre
   int16_t heading = 0;                 // degrees from the centre, rounded
   int16_t loranMemory = 0;
-  int16_t pageRecord = 0;                   // book record number (page + 1)
-  std::string name = std::string(20, ' ');  // 20
+  int16_t pageRecord = 0;                       // book record number (page + 1)
+  std::string name = std::string(20, ' ');      // 20
   std::string comments = std::string(30, ' ');  // 30
 };
 

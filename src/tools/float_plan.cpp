@@ -47,7 +47,7 @@ struct PlanField {
   const char* label;
 };
 constexpr PlanField kPlanFields[] = {
-    {2, 16, 13, 12, "Date of trip: "},       {4, 26, 5, 4, "Point of Origin/Return: "},
+    {2, 16, 13, 12, "Date of trip: "},        {4, 26, 5, 4, "Point of Origin/Return: "},
     {6, 22, 35, 150, "Intermediate stops: "}, {8, 14, 43, 50, "Passengers: "},
     {10, 12, 45, 64, "Comments: "},
 };
@@ -69,9 +69,8 @@ constexpr Prompt kFieldPrompts[] = {
     {"Enter any remarks or comments you may have about this trip or any",
      "special circumstances associated with it. You can leave it blank!"},
 };
-constexpr Prompt kButtonPrompt{
-    "Select <Print All> to print 2 float plans and a waypoint vicinity",
-    "sheet for each waypoint in plan. <Print> prints float plan only."};
+constexpr Prompt kButtonPrompt{"Select <Print All> to print 2 float plans and a waypoint vicinity",
+                               "sheet for each waypoint in plan. <Print> prints float plan only."};
 constexpr Prompt kPrintingPrompt{"        Please wait while the float plan is being printed.", ""};
 constexpr Prompt kPrintedPrompt{"                   Float plan has been printed.", ""};
 
@@ -85,8 +84,7 @@ Prompt PromptFor(Control focus) {
 // it comes back when the form closes.
 class PromptBox {
  public:
-  explicit PromptBox(Context& ctx)
-      : ctx_(ctx), under_(ctx.ui.screen().Save(kRect)) {}
+  explicit PromptBox(Context& ctx) : ctx_(ctx), under_(ctx.ui.screen().Save(kRect)) {}
   ~PromptBox() { ctx_.ui.screen().Restore(under_); }
   PromptBox(const PromptBox&) = delete;
   PromptBox& operator=(const PromptBox&) = delete;
@@ -214,7 +212,10 @@ class FloatPlanForm {
         book_(book),
         scratch_(scratch),
         w_(ctx.ui, 2,
-           {{5, 12, 17, 68}, FrameStyle::kSingle, "Float Plan", true,
+           {{5, 12, 17, 68},
+            FrameStyle::kSingle,
+            "Float Plan",
+            true,
             WindowColoursOf(ctx.colours)}),
         box_(ctx) {
     for (int i = 0; i < 5; ++i) {
@@ -231,17 +232,17 @@ class FloatPlanForm {
   }
 
   void Run() {
-    const FormRules rules{kPlanMoves, kLeave, false, [this](Control from, const DialogEvent& e) {
-                            const Control to = w_.focus();
-                            // Tab and Down from a button to field 1 and Left and Right among
-                            // the buttons leave the box as it was.
-                            if (from.kind == Control::kButton &&
-                                ((to == F(1) && (e.IsKey(Key::kTab) || e.IsKey(Key::kDown))) ||
-                                 (to.kind == Control::kButton &&
-                                  (e.IsKey(Key::kLeft) || e.IsKey(Key::kRight)))))
-                              return;
-                            box_.Show(PromptFor(to));
-                          }};
+    const FormRules rules{
+        kPlanMoves, kLeave, false, [this](Control from, const DialogEvent& e) {
+          const Control to = w_.focus();
+          // Tab and Down from a button to field 1 and Left and Right among
+          // the buttons leave the box as it was.
+          if (from.kind == Control::kButton &&
+              ((to == F(1) && (e.IsKey(Key::kTab) || e.IsKey(Key::kDown))) ||
+               (to.kind == Control::kButton && (e.IsKey(Key::kLeft) || e.IsKey(Key::kRight)))))
+            return;
+          box_.Show(PromptFor(to));
+        }};
     for (;;) {
       switch (RunForm(w_, rules)) {
         case kCheckOrigin:

@@ -102,7 +102,7 @@ void HeadBlock(PrintChannel& ch, const ConfigRecord& c, const WaypointRecord& p,
   Line(ch, FormatFixed(p.td1, 5, 2) + "  " + FormatFixed(p.td2, 5, 2));
   Line(ch, Rule());
   Line(ch, "  ");
-  ch.Print("TYPE = " + StructureLegendName(p.structureType));
+  ch.Print("TYPE = " + StructureScreenName(p.structureType));
   ch.Tab(30);
   ch.Print("FLAGS= " + FitText(p.flags, 5));
   ch.Tab(45);
@@ -208,8 +208,6 @@ ReportEnd VicinityReport(Context& ctx, Book& book, RecordFile& scratch, int cent
     printer.emplace(ctx);
     if (!printer->isOpen()) return end(ReportEnd::kFailed);
     sheet = &printer->channel();
-    sheet->Print("\x1b@");
-    sheet->EndLine();
   }
   if (BookError e = book.ReadPage(centre); !e.ok()) return bookFailed(e);
   if (book.page().notesRecord > 0) {
@@ -246,8 +244,8 @@ ReportEnd VicinityReport(Context& ctx, Book& book, RecordFile& scratch, int cent
     v.loranMemory = p.loranMemory;
     v.pageRecord = static_cast<int16_t>(r);
     double heading = 0;
-    HeadingDistance(ctx.triplet, centrePage.latitude, centrePage.longitude, p.latitude,
-                    p.longitude, heading, v.distance);
+    HeadingDistance(ctx.triplet, centrePage.latitude, centrePage.longitude, p.latitude, p.longitude,
+                    heading, v.distance);
     v.heading = RoundToInt16(heading);
     if (DosStatus s = scratch.Write(e, EncodeVicinity(v)); s != DosStatus::kOk) {
       ScratchFailed(ctx, "cannot be written", s);
@@ -297,6 +295,8 @@ ReportEnd VicinityReport(Context& ctx, Book& book, RecordFile& scratch, int cent
   ctx.ui.Present();
   if (BookError err = book.ReadPage(centre); !err.ok()) return bookFailed(err);
   PrintChannel& ch = *sheet;
+  // The reset waits until there is a sheet to print: Escape during the scan prints nothing.
+  if (printer) Line(ch, "\x1b@");
   HeadBlock(ch, ctx.config, centrePage, book.notes(), centreName, centre - 1);
   ListHeader(ch, ctx.config);
   const bool homePort = FitText(centrePage.flags, 5)[1] == 'H';
