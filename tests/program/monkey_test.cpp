@@ -198,16 +198,36 @@ class MonkeyTerminal : public HeadlessTerminal {
   int pollsAfterEnd() const { return pollsAfterEnd_; }
   bool Finished() const { return left_ <= 0 && ScriptDone(); }
 
+  // Notes which commands' windows the run has shown.
+  void Present(const Screen& screen) override {
+    HeadlessTerminal::Present(screen);
+    for (const Reach& r : kReaches)
+      for (int row = 1; row <= kScreenRows; ++row)
+        if (screen.RowText(row).find(r.text) != std::string::npos) reached_ |= r.bit;
+  }
+  static constexpr unsigned kAllReaches = 15;
+  unsigned reached() const { return reached_; }
+
  private:
   // The desktop with the ready or the title window whole: no command is running.
   bool Idle() const {
     return Shows("The Quillfin is awaiting your command.", 12) || Shows("Version 5.04", 11);
   }
 
+  struct Reach {
+    const char* text;
+    unsigned bit;
+  };
+  static constexpr Reach kReaches[] = {{"Calculating Vicinity Information", 1},
+                                       {"Waypoints in vicinity of:", 2},
+                                       {"Float Plan\xC4", 4},
+                                       {"Please wait while the float plan", 8}};
+
   unsigned seed_;
   Monkey monkey_;
   int left_;
   int pollsAfterEnd_ = 0;
+  unsigned reached_ = 0;
 };
 
 std::vector<uint8_t> FileBytes(const fs::path& path) {
@@ -254,16 +274,19 @@ fs::path MakeTempDir() {
   return pattern;
 }
 
-class MonkeyTest : public ::testing::TestWithParam<unsigned> {
- protected:
-  MonkeyTest()
+// The directory, DOS services and terminal of one seed's run.
+class MonkeyRun {
+ public:
+  explicit MonkeyRun(unsigned seed)
       : dir_(MakeTempDir()),
-        dos_(dir_, [this](std::string_view name) -> std::optional<std::string> {
-          if (name == "COMSPEC") return "/bin/true";
-          if (name == "QUILLFIN_DRIVE_D") return (dir_ / "drive_d").string();
-          if (name.starts_with("QUILLFIN_LPT")) return (dir_ / name).string() + ".txt";
-          return std::nullopt;
-        }) {
+        dos_(dir_,
+             [this](std::string_view name) -> std::optional<std::string> {
+               if (name == "COMSPEC") return "/bin/true";
+               if (name == "QUILLFIN_DRIVE_D") return (dir_ / "drive_d").string();
+               if (name.starts_with("QUILLFIN_LPT")) return (dir_ / name).string() + ".txt";
+               return std::nullopt;
+             }),
+        term_(seed, EventCount()) {
     // Drive D: holds the sample book too, so that a change of drive finds one to open.
     const fs::path data = fs::path(QF_SOURCE_DIR) / "data";
     fs::create_directory(dir_ / "drive_d");
@@ -272,14 +295,18 @@ class MonkeyTest : public ::testing::TestWithParam<unsigned> {
       for (const char* name : {"QF50BOOK.DEM", "QF50NOTE.DEM"})
         fs::copy_file(data / name, to / name);
   }
-  ~MonkeyTest() override {
+  ~MonkeyRun() {
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
+  MonkeyRun(const MonkeyRun&) = delete;
+  MonkeyRun& operator=(const MonkeyRun&) = delete;
+
+  void Run();
 
   fs::path dir_;
   Dos dos_;
-  MonkeyTerminal term_{GetParam(), EventCount()};
+  MonkeyTerminal term_;
 };
 
 // One start of the program: everything a process holds in memory.
@@ -313,7 +340,7 @@ class QuietStdout {
   int saved_;
 };
 
-TEST_P(MonkeyTest, RandomEventsLeaveTheProgramAndItsFilesSound) {
+void MonkeyRun::Run() {
   Screen cleared;
   cleared.Clear(15, 0);
   cleared.SetCursor(1, 1, false);
@@ -332,7 +359,15 @@ TEST_P(MonkeyTest, RandomEventsLeaveTheProgramAndItsFilesSound) {
     program.End();
     ASSERT_TRUE(term_.shown() == cleared) << term_.Dump();
   }
+}
 
+class MonkeyTest : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(MonkeyTest, RandomEventsLeaveTheProgramAndItsFilesSound) {
+  MonkeyRun run(GetParam());
+  run.Run();
+  if (HasFatalFailure()) return;
+  const fs::path& dir_ = run.dir_;
   EXPECT_EQ(fs::file_size(dir_ / kConfigFileName), uintmax_t{kConfigRecordSize});
   ASSERT_TRUE(fs::exists(dir_ / "QF50BOOK.DEM"));
   for (const fs::path& d : {dir_, dir_ / "drive_d"})
@@ -341,6 +376,20 @@ TEST_P(MonkeyTest, RandomEventsLeaveTheProgramAndItsFilesSound) {
         EXPECT_EQ(BookFault(e.path()), "") << e.path().filename();
       }
     }
+}
+
+// The seeds between them get into the commands behind the long scans: the vicinity list shown
+// and a float plan being printed.
+TEST(MonkeyReach, TheSeedsReachTheVicinityListAndAPrintingFloatPlan) {
+  unsigned reached = 0;
+  for (unsigned seed : kSeeds) {
+    MonkeyRun run(seed);
+    run.Run();
+    if (::testing::Test::HasFatalFailure()) return;
+    reached |= run.term_.reached();
+    if (reached == MonkeyTerminal::kAllReaches) break;
+  }
+  EXPECT_EQ(reached, MonkeyTerminal::kAllReaches);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyTest, ::testing::ValuesIn(Seeds()));
