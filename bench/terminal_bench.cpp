@@ -12,53 +12,19 @@
 
 #include "platform/curses_terminal.h"
 #include "platform/ui.h"
+#include "scripted_curses.h"
 
 namespace {
 
 using namespace qf;
 
-// Shows on a curses terminal writing to a file, takes its input from a script.
-class ScriptedCurses : public Terminal {
- public:
-  explicit ScriptedCurses(CursesTerminal& out) : out_(out) {}
-  void Present(const Screen& screen) override { out_.Present(screen); }
-  std::optional<Event> Poll(int) override {
-    if (script_.empty()) return Event::Of(Key::kHangup);
-    Event e = script_.front();
-    script_.pop_front();
-    return e;
-  }
-  void Beep() override { out_.Beep(); }
-  void Suspend() override { out_.Suspend(); }
-  void Resume() override { out_.Resume(); }
-  void Push(Event e) { script_.push_back(e); }
-
- private:
-  CursesTerminal& out_;
-  std::deque<Event> script_;
-};
-
 struct Rig {
-  FILE* in = nullptr;
-  FILE* out = nullptr;
-  std::unique_ptr<CursesTerminal> curses;
   std::unique_ptr<ScriptedCurses> terminal;
   std::unique_ptr<Ui> ui;
   std::unique_ptr<Window> window;
 
   explicit Rig(const char* termType) {
-    // The output is a file, so the size comes from these rather than from a tty.
-    setenv("LINES", "25", 1);
-    setenv("COLUMNS", "80", 1);
-    in = std::fopen("/dev/null", "r");
-    out = std::tmpfile();
-    std::string error;
-    curses = CursesTerminal::Open(CursesOptions{in, out, termType, false, 300}, error);
-    if (!curses) {
-      std::fprintf(stderr, "terminal_bench: %s\n", error.c_str());
-      std::exit(1);
-    }
-    terminal = std::make_unique<ScriptedCurses>(*curses);
+    terminal = std::make_unique<ScriptedCurses>(termType);
     ui = std::make_unique<Ui>(*terminal);
     Screen& s = ui->screen();
     s.Clear(15, 1);
@@ -79,19 +45,9 @@ struct Rig {
   ~Rig() {
     window.reset();
     ui.reset();
-    curses.reset();
-    std::fclose(in);
-    std::fclose(out);
   }
 
-  // Bytes written since the last call; the file starts afresh each time.
-  long Sent() {
-    std::fflush(out);
-    long sent = static_cast<long>(lseek(fileno(out), 0, SEEK_CUR));
-    std::fseek(out, 0, SEEK_SET);
-    if (ftruncate(fileno(out), 0) != 0) std::abort();
-    return sent;
-  }
+  long Sent() { return terminal->Sent(); }
 };
 
 // `elsewhere`: a cell of another colour was drawn last, so the colours have to be set again for
@@ -133,8 +89,8 @@ void BM_FullRepaint(benchmark::State& state, const char* termType) {
   long bytes = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    rig.curses->Suspend();
-    rig.curses->Resume();
+    rig.terminal->curses().Suspend();
+    rig.terminal->curses().Resume();
     rig.Sent();
     state.ResumeTiming();
 

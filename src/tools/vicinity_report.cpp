@@ -225,37 +225,61 @@ ReportEnd VicinityReport(Context& ctx, Book& book, RecordFile& scratch, int cent
   std::vector<int16_t> records(size_t(std::max(last, 1)) + 1);
   std::vector<double> distances(records.size());
   const std::string pages = " of " + NumberText(last - 1);
+  // Pages come in and scratch records go out a block at a time: a read and a write per page
+  // would cost more than the distances themselves.
+  constexpr int kBlock = 64;
+  std::array<WaypointRecord, kBlock> in;
+  std::vector<uint8_t> out;
+  out.reserve(size_t{kBlock} * kVicinityRecordSize);
+  int outStart = 1;
+  auto flush = [&] {
+    if (out.empty()) return true;
+    if (DosStatus s = scratch.Write(outStart, out); s != DosStatus::kOk) {
+      ScratchFailed(ctx, "cannot be written", s);
+      return false;
+    }
+    outStart += static_cast<int>(out.size()) / kVicinityRecordSize;
+    out.clear();
+    return true;
+  };
   int e = 1;
   bool cancelled = false;
-  for (int r = 2; r <= last && !cancelled; ++r) {
-    if (r == centre) continue;
-    if (std::optional<Event> key = ctx.ui.PollEvent())
-      cancelled = key->key == Key::kEscape || key->key == Key::kHangup;
-    show(2, 13, "READING RECORD" + NumberText(r - 1) + pages);
-    if (BookError err = book.ReadPage(r); !err.ok()) return bookFailed(err);
-    const WaypointRecord& p = book.page();
-    VicinityRecord v;
-    v.td1 = p.td1;
-    v.td2 = p.td2;
-    v.latitude = p.latitude;
-    v.longitude = p.longitude;
-    v.name = p.name;
-    v.comments = p.comments;
-    v.loranMemory = p.loranMemory;
-    v.pageRecord = static_cast<int16_t>(r);
-    double heading = 0;
-    HeadingDistance(ctx.triplet, centrePage.latitude, centrePage.longitude, p.latitude, p.longitude,
-                    heading, v.distance);
-    v.heading = RoundToInt16(heading);
-    if (DosStatus s = scratch.Write(e, EncodeVicinity(v)); s != DosStatus::kOk) {
-      ScratchFailed(ctx, "cannot be written", s);
-      return end(ReportEnd::kFailed);
+  for (int first = 2; first <= last && !cancelled; first += kBlock) {
+    const int count = std::min(kBlock, last - first + 1);
+    if (BookError err = book.ReadPages(first, std::span(in).first(size_t(count))); !err.ok())
+      return bookFailed(err);
+    for (int i = 0; i < count && !cancelled; ++i) {
+      const int r = first + i;
+      if (r == centre) continue;
+      if (std::optional<Event> key = ctx.ui.PollEvent())
+        cancelled = key->key == Key::kEscape || key->key == Key::kHangup;
+      show(2, 13, "READING RECORD" + NumberText(r - 1) + pages);
+      const WaypointRecord& p = in[size_t(i)];
+      VicinityRecord v;
+      v.td1 = p.td1;
+      v.td2 = p.td2;
+      v.latitude = p.latitude;
+      v.longitude = p.longitude;
+      v.name = p.name;
+      v.comments = p.comments;
+      v.loranMemory = p.loranMemory;
+      v.pageRecord = static_cast<int16_t>(r);
+      double heading = 0;
+      HeadingDistance(ctx.triplet, centrePage.latitude, centrePage.longitude, p.latitude,
+                      p.longitude, heading, v.distance);
+      v.heading = RoundToInt16(heading);
+      const auto bytes = EncodeVicinity(v);
+      out.insert(out.end(), bytes.begin(), bytes.end());
+      if (out.size() >= size_t{kBlock} * kVicinityRecordSize && !flush())
+        return end(ReportEnd::kFailed);
+      records[size_t(e)] = static_cast<int16_t>(e);
+      distances[size_t(e)] = v.distance;
+      ++e;
     }
-    records[size_t(e)] = static_cast<int16_t>(e);
-    distances[size_t(e)] = v.distance;
-    ++e;
+    book.page() = in[size_t(count) - 1];  // the last page read, as a page-at-a-time scan leaves it
   }
   if (cancelled) return end(ReportEnd::kCancelled);
+  if (!flush()) return end(ReportEnd::kFailed);
 
   // 2. Sort.
   const int n = e - 1;
