@@ -2,29 +2,25 @@
 // unchanged screen (at most a cursor move, the cell's colours and the character), and for a
 // repaint of the whole screen.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <deque>
 #include <memory>
-#include <string>
 
-#include "platform/curses_terminal.h"
+#include "curses_to_file.h"
 #include "platform/ui.h"
-#include "scripted_curses.h"
 
 namespace {
 
 using namespace qf;
 
 struct Rig {
-  std::unique_ptr<ScriptedCurses> terminal;
+  bench::CursesToFile io;
+  CursesTerminal* curses;
+  bench::ScriptedCurses* terminal;
   std::unique_ptr<Ui> ui;
   std::unique_ptr<Window> window;
 
-  explicit Rig(const char* termType) {
-    terminal = std::make_unique<ScriptedCurses>(termType);
+  explicit Rig(const char* termType)
+      : io(termType), curses(io.curses.get()), terminal(io.terminal.get()) {
     ui = std::make_unique<Ui>(*terminal);
     Screen& s = ui->screen();
     s.Clear(15, 1);
@@ -47,7 +43,7 @@ struct Rig {
     ui.reset();
   }
 
-  long Sent() { return terminal->Sent(); }
+  long Sent() { return io.Sent(); }
 };
 
 // `elsewhere`: a cell of another colour was drawn last, so the colours have to be set again for
@@ -89,8 +85,8 @@ void BM_FullRepaint(benchmark::State& state, const char* termType) {
   long bytes = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    rig.terminal->curses().Suspend();
-    rig.terminal->curses().Resume();
+    rig.curses->Suspend();
+    rig.curses->Resume();
     rig.Sent();
     state.ResumeTiming();
 

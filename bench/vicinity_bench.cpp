@@ -10,13 +10,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <new>
 #include <random>
 #include <vector>
 
+#include "curses_to_file.h"
 #include "loran/formats.h"
 #include "loran/loran.h"
-#include "scripted_curses.h"
 #include "state/book_records.h"
 #include "state/context.h"
 #include "tools/commands.h"
@@ -87,8 +88,7 @@ struct Book {
 
 void BM_VicinityRun(benchmark::State& state) {
   static Book book;
-  ScriptedCurses terminal("xterm-256color", Event::Of(Key::kEscape));
-  Ui ui(terminal);
+  bench::CursesToFile terminal("xterm-256color");
   Dos dos(book.dir, [](std::string_view) { return std::nullopt; });
   ConfigRecord config;
   config.dataDrive = "C:";
@@ -97,11 +97,7 @@ void BM_VicinityRun(benchmark::State& state) {
   ColourScheme colours = kColourPalette;
   BookBuffers buffers;
   TripletGeometry triplet;
-  Context ctx{config, colours, buffers, triplet, ui, dos};
   SetUpTriplet(triplet, 0, "7980WY");
-  ui.screen().Clear(15, 1);
-  ui.Present();
-  terminal.Sent();
 
   double ratio = 0, bytes = 0, heap = 0;
   for (auto _ : state) {
@@ -115,18 +111,27 @@ void BM_VicinityRun(benchmark::State& state) {
       sum += d;
     }
     benchmark::DoNotOptimize(sum);
-    const auto t1 = std::chrono::steady_clock::now();
+    const auto hd = std::chrono::steady_clock::now() - t0;
 
-    // The command: page 1, Screen, the list closed by the end of the script.
-    terminal.Push(Event::Char('1'));
-    terminal.Push(Event::Of(Key::kEnter));
-    terminal.Push(Event::Of(Key::kEnter));
+    // The command: page 1, Screen; the end of the script closes the list. A Ui of its own for
+    // each run, since the end of input stays ended.
+    state.PauseTiming();
+    auto ui = std::make_unique<Ui>(*terminal.terminal);
+    Context ctx{config, colours, buffers, triplet, *ui, dos};
+    ui->screen().Clear(15, 1);
+    ui->Present();
+    terminal.Sent();
+    terminal.terminal->Push(Event::Char('1'));
+    terminal.terminal->Push(Event::Of(Key::kEnter));
+    terminal.terminal->Push(Event::Of(Key::kEnter));
+    state.ResumeTiming();
+    const auto t1 = std::chrono::steady_clock::now();
     const long long heapBefore = gHeapNow;
     gHeapPeak = heapBefore;
     VicinityInfo(ctx);
     const auto t2 = std::chrono::steady_clock::now();
 
-    ratio = std::chrono::duration<double>(t2 - t1) / std::chrono::duration<double>(t1 - t0);
+    ratio = std::chrono::duration<double>(t2 - t1) / std::chrono::duration<double>(hd);
     bytes = static_cast<double>(terminal.Sent());
     heap = static_cast<double>(gHeapPeak - heapBefore);
   }

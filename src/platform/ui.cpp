@@ -16,7 +16,6 @@ Ui::~Ui() {
 
 void Ui::Present() {
   terminal_.Present(screen_);
-  lastPresent_ = std::chrono::steady_clock::now();
 }
 
 Event Ui::WaitEvent() {
@@ -31,10 +30,9 @@ Event Ui::WaitEvent() {
   }
 }
 
-std::optional<Event> Ui::PollEvent() {
+std::optional<Event> Ui::PollEvent(bool present) {
   if (hungUp_) return Event::Of(Key::kHangup);
-  if (std::chrono::steady_clock::now() - lastPresent_ >= std::chrono::milliseconds(kPollPresentMs))
-    Present();
+  if (present) Present();
   for (;;) {
     std::optional<Event> e = terminal_.Poll(0);
     if (!e) return std::nullopt;

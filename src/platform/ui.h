@@ -3,7 +3,6 @@
 // column 0 and the row or column just past the interior are the frame.
 #pragma once
 
-#include <chrono>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -107,11 +106,9 @@ class Ui {
   // screen is shown again) and not returned. After the input has ended, every call returns
   // kHangup and hungUp() is true.
   Event WaitEvent();
-  // An event if one is already waiting (keyboard polling during long work), else nothing. The
-  // screen is presented only when kPollPresentMs have passed since it last was, so that a job
-  // polling once per record draws no more often than a person can see.
-  static constexpr int kPollPresentMs = 40;
-  std::optional<Event> PollEvent();
+  // An event if one is already waiting (keyboard polling during long work), else nothing.
+  // `present`: the screen is sent to the terminal first.
+  std::optional<Event> PollEvent(bool present = true);
   bool hungUp() const { return hungUp_; }
 
   // Colours of windows and edit fields that do not name their own.
@@ -148,7 +145,6 @@ class Ui {
   FieldColours fieldColours_;
   bool hungUp_ = false;
   bool mouseShown_ = false;
-  std::chrono::steady_clock::time_point lastPresent_{};
   int buttonsInUse_ = 0, fieldsInUse_ = 0;
 };
 

@@ -6,6 +6,7 @@
 
 #include "dialogs/report_output.h"
 #include "loran/formats.h"
+#include "platform/paced_present.h"
 #include "platform/printer.h"
 #include "platform/text.h"
 #include "state/book_file.h"
@@ -242,6 +243,7 @@ ReportEnd VicinityReport(Context& ctx, Book& book, RecordFile& scratch, int cent
     out.clear();
     return true;
   };
+  PacedPresent paced(ctx.ui);
   int e = 1;
   bool cancelled = false;
   for (int first = 2; first <= last && !cancelled; first += kBlock) {
@@ -251,7 +253,7 @@ ReportEnd VicinityReport(Context& ctx, Book& book, RecordFile& scratch, int cent
     for (int i = 0; i < count && !cancelled; ++i) {
       const int r = first + i;
       if (r == centre) continue;
-      if (std::optional<Event> key = ctx.ui.PollEvent())
+      if (std::optional<Event> key = paced.Poll())
         cancelled = key->key == Key::kEscape || key->key == Key::kHangup;
       show(2, 13, "READING RECORD" + NumberText(r - 1) + pages);
       const WaypointRecord& p = in[size_t(i)];

@@ -51,6 +51,22 @@ class Monkey {
   // Queues the next gesture; `idle` when the desktop waits for a command, where keys other than
   // the menu's do nothing. Returns how many events it queued.
   int Next(HeadlessTerminal& term, bool idle) {
+    // The calculator's first field, empty and with the cursor, gets two pages of the sample book,
+    // each in a field emptied first, and Calc; the rest of the dialog gets the random events.
+    const Screen& shown = term.shown();
+    if (term.Shows("H/D Calculations", 4) && shown.cursorVisible() && shown.cursorRow() == 6 &&
+        shown.Text(6, 25, 9) == std::string(9, ' ')) {
+      int n = 1;
+      for (int fix = 0; fix < 2; ++fix) {
+        const std::string page = std::to_string(1 + Pick(30));
+        for (int i = 0; i < 8; ++i) term.Push(Key::kBackspace);
+        term.Type(page);
+        term.Push(Key::kEnter);
+        n += 9 + static_cast<int>(page.size());
+      }
+      term.Push(Key::kEnter);
+      return n;
+    }
     if (idle && Pick(4) != 0) {
       switch (Pick(3)) {
         case 0:
@@ -187,6 +203,16 @@ class MonkeyTerminal : public HeadlessTerminal {
         Push(Event::Ctrl('X'));
       }
     }
+    // The vicinity command takes Escape in its "Selected Record invalid" alert as Re-Select: only
+    // its Exit button leaves the page choice.
+    if (ScriptDone() && left_ <= 0 && timeoutMs < 0 && reselects_ < 3 &&
+        (Shows("SELECT RECORD") || Shows("Selected Record invalid."))) {
+      ++reselects_;
+      if (Shows("SELECT RECORD")) Push(Key::kEscape);
+      Push({Event::Of(Key::kTab), Event::Of(Key::kEnter)});
+      for (int i = 0; i < 30; ++i) Push(Key::kEscape);
+      Push(Event::Ctrl('X'));
+    }
     if (!ScriptDone() || timeoutMs >= 0) return HeadlessTerminal::Poll(timeoutMs);
     if (++pollsAfterEnd_ > 100000) {
       std::fprintf(stderr, "seed %u: the program keeps reading after its input ended\n%s\n", seed_,
@@ -195,18 +221,21 @@ class MonkeyTerminal : public HeadlessTerminal {
     }
     return Event::Of(Key::kHangup);
   }
-  int pollsAfterEnd() const { return pollsAfterEnd_; }
-  bool Finished() const { return left_ <= 0 && ScriptDone(); }
-
-  // Notes which commands' windows the run has shown.
+  // Counts the screens that show the waypoint register's browse display, those on which the
+  // calculator shows a result, the vicinity list, and a float plan being printed.
   void Present(const Screen& screen) override {
     HeadlessTerminal::Present(screen);
-    for (const Reach& r : kReaches)
-      for (int row = 1; row <= kScreenRows; ++row)
-        if (screen.RowText(row).find(r.text) != std::string::npos) reached_ |= r.bit;
+    if (Shows(" WAYPOINT REGISTER DISPLAY ", 3)) ++browseShown_;
+    if (Shows(" nautical miles.", 12) && !Shows("Heading:     degrees.", 12)) ++calculations_;
+    if (Shows("Waypoints in vicinity of:", 3)) ++vicinityLists_;
+    if (Shows("Please wait while the float plan is being printed.", 22)) ++floatPlans_;
   }
-  static constexpr unsigned kAllReaches = 15;
-  unsigned reached() const { return reached_; }
+  int browseShown() const { return browseShown_; }
+  int calculations() const { return calculations_; }
+  int vicinityLists() const { return vicinityLists_; }
+  int floatPlans() const { return floatPlans_; }
+  int pollsAfterEnd() const { return pollsAfterEnd_; }
+  bool Finished() const { return left_ <= 0 && ScriptDone(); }
 
  private:
   // The desktop with the ready or the title window whole: no command is running.
@@ -214,20 +243,15 @@ class MonkeyTerminal : public HeadlessTerminal {
     return Shows("The Quillfin is awaiting your command.", 12) || Shows("Version 5.04", 11);
   }
 
-  struct Reach {
-    const char* text;
-    unsigned bit;
-  };
-  static constexpr Reach kReaches[] = {{"Calculating Vicinity Information", 1},
-                                       {"Waypoints in vicinity of:", 2},
-                                       {"Float Plan\xC4", 4},
-                                       {"Please wait while the float plan", 8}};
-
   unsigned seed_;
   Monkey monkey_;
   int left_;
   int pollsAfterEnd_ = 0;
-  unsigned reached_ = 0;
+  int browseShown_ = 0;
+  int calculations_ = 0;
+  int vicinityLists_ = 0;
+  int floatPlans_ = 0;
+  int reselects_ = 0;
 };
 
 std::vector<uint8_t> FileBytes(const fs::path& path) {
@@ -275,9 +299,9 @@ fs::path MakeTempDir() {
 }
 
 // The directory, DOS services and terminal of one seed's run.
-class MonkeyRun {
+class MonkeyRig {
  public:
-  explicit MonkeyRun(unsigned seed)
+  explicit MonkeyRig(unsigned seed)
       : dir_(MakeTempDir()),
         dos_(dir_,
              [this](std::string_view name) -> std::optional<std::string> {
@@ -295,18 +319,24 @@ class MonkeyRun {
       for (const char* name : {"QF50BOOK.DEM", "QF50NOTE.DEM"})
         fs::copy_file(data / name, to / name);
   }
-  ~MonkeyRun() {
+  ~MonkeyRig() {
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
-  MonkeyRun(const MonkeyRun&) = delete;
-  MonkeyRun& operator=(const MonkeyRun&) = delete;
+  MonkeyRig(const MonkeyRig&) = delete;
+  MonkeyRig& operator=(const MonkeyRig&) = delete;
 
-  void Run();
+  // Starts the program again after every Exit until the events are used up.
+  void RunProgram();
 
   fs::path dir_;
   Dos dos_;
   MonkeyTerminal term_;
+};
+
+class MonkeyTest : public ::testing::TestWithParam<unsigned>, protected MonkeyRig {
+ protected:
+  MonkeyTest() : MonkeyRig(GetParam()) {}
 };
 
 // One start of the program: everything a process holds in memory.
@@ -340,7 +370,7 @@ class QuietStdout {
   int saved_;
 };
 
-void MonkeyRun::Run() {
+void MonkeyRig::RunProgram() {
   Screen cleared;
   cleared.Clear(15, 0);
   cleared.SetCursor(1, 1, false);
@@ -361,13 +391,16 @@ void MonkeyRun::Run() {
   }
 }
 
-class MonkeyTest : public ::testing::TestWithParam<unsigned> {};
-
 TEST_P(MonkeyTest, RandomEventsLeaveTheProgramAndItsFilesSound) {
-  MonkeyRun run(GetParam());
-  run.Run();
+  RunProgram();
   if (HasFatalFailure()) return;
-  const fs::path& dir_ = run.dir_;
+
+  // Every seed of the list reaches the register's browse display and gets a result out of the
+  // calculator (seeds chosen by hand need not).
+  if (!std::getenv("QF_MONKEY_SEEDS")) {
+    EXPECT_GT(term_.browseShown(), 0);
+    EXPECT_GT(term_.calculations(), 0);
+  }
   EXPECT_EQ(fs::file_size(dir_ / kConfigFileName), uintmax_t{kConfigRecordSize});
   ASSERT_TRUE(fs::exists(dir_ / "QF50BOOK.DEM"));
   for (const fs::path& d : {dir_, dir_ / "drive_d"})
@@ -378,21 +411,23 @@ TEST_P(MonkeyTest, RandomEventsLeaveTheProgramAndItsFilesSound) {
     }
 }
 
-// The seeds between them get into the commands behind the long scans: the vicinity list shown
-// and a float plan being printed.
-TEST(MonkeyReach, TheSeedsReachTheVicinityListAndAPrintingFloatPlan) {
-  unsigned reached = 0;
-  for (unsigned seed : kSeeds) {
-    MonkeyRun run(seed);
-    run.Run();
-    if (::testing::Test::HasFatalFailure()) return;
-    reached |= run.term_.reached();
-    if (reached == MonkeyTerminal::kAllReaches) break;
-  }
-  EXPECT_EQ(reached, MonkeyTerminal::kAllReaches);
-}
-
 INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyTest, ::testing::ValuesIn(Seeds()));
+
+// The vicinity list and a float plan being printed lie deeper than one command key: the seeds of
+// the list between them get there.
+TEST(MonkeyReach, TheSeedsReachTheVicinityListAndAPrintingFloatPlan) {
+  bool list = false, plan = false;
+  for (unsigned seed : kSeeds) {
+    MonkeyRig rig(seed);
+    rig.RunProgram();
+    if (::testing::Test::HasFatalFailure()) return;
+    list = list || rig.term_.vicinityLists() > 0;
+    plan = plan || rig.term_.floatPlans() > 0;
+    if (list && plan) break;
+  }
+  EXPECT_TRUE(list);
+  EXPECT_TRUE(plan);
+}
 
 }  // namespace
 }  // namespace qf
