@@ -124,15 +124,6 @@ int StopPage(const std::string& text) {
   return static_cast<int>(std::clamp(RoundHalfEven(NumberValue(text)), -1.0L, 1e6L));
 }
 
-std::string Rule() {
-  return std::string(77, '=');
-}
-
-void Line(PrintChannel& ch, std::string_view text) {
-  ch.Print(text);
-  ch.EndLine();
-}
-
 struct Leg {
   WaypointRecord page;
   int pageNumber = 0;
@@ -148,22 +139,22 @@ void PrintPlanSheet(PrintChannel& ch, const ConfigRecord& c, const PlanTexts& t,
                     const std::vector<Leg>& legs) {
   ch.Print("THE QUILLFIN");
   ch.Tab(79 - static_cast<int>(t.date.size()));
-  Line(ch, t.date);
+  PrintLine(ch, t.date);
   ch.Tab(35);
-  Line(ch, "FLOAT PLAN");
+  PrintLine(ch, "FLOAT PLAN");
   ch.Print(" VESSEL: " + FitText(c.vesselName, 25));
   ch.Tab(60);
-  Line(ch, "NUMBER: " + FitText(c.vesselRegistration, 10));
+  PrintLine(ch, "NUMBER: " + FitText(c.vesselRegistration, 10));
   ch.Print("CAPTAIN: " + FitText(c.captain, 25));
   ch.Tab(60);
-  Line(ch, "VHF CALL: " + FitText(c.vhfCallLetters, 10));
+  PrintLine(ch, "VHF CALL: " + FitText(c.vhfCallLetters, 10));
   ch.Tab(32);
-  Line(ch, " MIN: " + FitText(c.telephoneMin, 12));
+  PrintLine(ch, " MIN: " + FitText(c.telephoneMin, 12));
   ch.EndLine();
-  Line(ch, Rule());
-  Line(ch, "|        NAME         | " + c.gri + c.secondary1 + "  | " + c.gri + c.secondary2 +
-               "  | DIST |HEAD|  LATITUDE | LONGITUDE |");
-  Line(ch, Rule());
+  PrintLine(ch, kRule);
+  PrintLine(ch, "|        NAME         | " + c.gri + c.secondary1 + "  | " + c.gri + c.secondary2 +
+                    "  | DIST |HEAD|  LATITUDE | LONGITUDE |");
+  PrintLine(ch, kRule);
   for (const Leg& leg : legs) {
     const WaypointRecord& p = leg.page;
     std::string l1(77, ' ');
@@ -175,8 +166,8 @@ void PrintPlanSheet(PrintChannel& ch, const ConfigRecord& c, const PlanTexts& t,
     PutText(l1, 50, 52, FormatInteger(leg.heading, 3, 1));
     PutText(l1, 57, 63, FormatFixed(p.latitudeDdmm, 4, 2));
     PutText(l1, 67, 74, FormatFixed(p.longitudeDdmm, 5, 2));
-    Line(ch, l1);
-    Line(ch, "|" + std::string(75, '-') + "|");
+    PrintLine(ch, l1);
+    PrintLine(ch, "|" + std::string(75, '-') + "|");
     std::string l3(77, ' ');
     l3[0] = l3[22] = l3[76] = '|';
     if (p.loranMemory > 0) {
@@ -186,8 +177,8 @@ void PrintPlanSheet(PrintChannel& ch, const ConfigRecord& c, const PlanTexts& t,
     PutText(l3, 24, 28, "Page:");
     PutText(l3, 29, 36, RightAligned(leg.pageNumber, 4));
     PutText(l3, 37, 75, "Comment: " + FitText(p.comments, 30));
-    Line(ch, l3);
-    Line(ch, Rule());
+    PrintLine(ch, l3);
+    PrintLine(ch, kRule);
   }
   // Every name typed is printed, three to a line.
   std::string names = t.passengers;
@@ -199,9 +190,9 @@ void PrintPlanSheet(PrintChannel& ch, const ConfigRecord& c, const PlanTexts& t,
     if (i % 3 == 2 || i + 1 == list.size()) ch.EndLine();
   }
   ch.EndLine();
-  Line(ch, "Comments: " + t.comments);
+  PrintLine(ch, "Comments: " + t.comments);
   ch.EndLine();
-  Line(ch, "Notes:");
+  PrintLine(ch, "Notes:");
   ch.Eject();
 }
 

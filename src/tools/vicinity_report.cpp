@@ -32,15 +32,6 @@ void ScratchFailed(Context& ctx, std::string_view what, DosStatus status) {
         AlertStyle::kWrap, kBookErrorRect);
 }
 
-std::string Rule() {
-  return std::string(77, '=');
-}
-
-void Line(PrintChannel& ch, std::string_view text) {
-  ch.Print(text);
-  ch.EndLine();
-}
-
 // Reads back the scratch record of sort entry k.
 bool ReadEntry(Context& ctx, const RecordFile& scratch, int record, VicinityRecord& out) {
   std::array<uint8_t, kVicinityRecordSize> bytes{};
@@ -83,26 +74,26 @@ std::string SheetLine(const VicinityRecord& r) {
 }
 
 void ListHeader(PrintChannel& ch, const ConfigRecord& c) {
-  Line(ch, Rule());
-  Line(ch, "       NAME      (WP) PAGE  " + c.gri + c.secondary1 + "    " + c.gri + c.secondary2 +
-               "   DIST  HEAD     DESCRIPTION");
-  Line(ch, Rule());
+  PrintLine(ch, kRule);
+  PrintLine(ch, "       NAME      (WP) PAGE  " + c.gri + c.secondary1 + "    " + c.gri +
+                    c.secondary2 + "   DIST  HEAD     DESCRIPTION");
+  PrintLine(ch, kRule);
 }
 
 void HeadBlock(PrintChannel& ch, const ConfigRecord& c, const WaypointRecord& p,
                const NotesRecord& notes, const std::string& centreName, int page) {
   ch.Print("THE QUILLFIN");
   ch.Tab(56);
-  Line(ch, "WAYPOINT VICINITY INFO");
-  Line(ch, Rule());
+  PrintLine(ch, "WAYPOINT VICINITY INFO");
+  PrintLine(ch, kRule);
   ch.Print("  LAT       LON");
   ch.Tab(78 - static_cast<int>(centreName.size()));
-  Line(ch, centreName);
+  PrintLine(ch, centreName);
   ch.Print(FormatFixed(p.latitudeDdmm, 4, 2) + "  " + FormatFixed(p.longitudeDdmm, 5, 2));
   ch.Tab(60);
-  Line(ch, FormatFixed(p.td1, 5, 2) + "  " + FormatFixed(p.td2, 5, 2));
-  Line(ch, Rule());
-  Line(ch, "  ");
+  PrintLine(ch, FormatFixed(p.td1, 5, 2) + "  " + FormatFixed(p.td2, 5, 2));
+  PrintLine(ch, kRule);
+  PrintLine(ch, "  ");
   ch.Print("TYPE = " + StructureScreenName(p.structureType));
   ch.Tab(30);
   ch.Print("FLAGS= " + FitText(p.flags, 5));
@@ -110,19 +101,19 @@ void HeadBlock(PrintChannel& ch, const ConfigRecord& c, const WaypointRecord& p,
   ch.Print("LORAN WP: ");
   ch.PrintNumber(p.loranMemory);
   ch.Tab(64);
-  Line(ch, "DATE: " + FitText(c.lastStartDate, 8));
-  Line(ch, "  ");
+  PrintLine(ch, "DATE: " + FitText(c.lastStartDate, 8));
+  PrintLine(ch, "  ");
   ch.Print("DESCRIPTION: " + FitText(p.comments, 30));
   ch.Tab(69);
-  Line(ch, "PAGE=" + RightAligned(page, 4));
+  PrintLine(ch, "PAGE=" + RightAligned(page, 4));
   ch.Print("NOTES:");
   ch.Tab(69);
-  Line(ch, "BOOK= " + FitText(c.bookSuffix, 3));
+  PrintLine(ch, "BOOK= " + FitText(c.bookSuffix, 3));
   const std::string text = FitText(notes.notesText, 254);
-  for (size_t at = 0; at < 254; at += 64) Line(ch, std::string(8, ' ') + text.substr(at, 64));
+  for (size_t at = 0; at < 254; at += 64) PrintLine(ch, std::string(8, ' ') + text.substr(at, 64));
   ch.EndLine();
   ch.Tab(27);
-  Line(ch, "NEAREST RECORDED POSITIONS");
+  PrintLine(ch, "NEAREST RECORDED POSITIONS");
 }
 
 }  // namespace
@@ -180,6 +171,11 @@ std::string FitFixed(double value, int intPlaces, int decimals, int width) {
 std::string RightAligned(int value, int width) {
   const std::string digits = std::to_string(value);
   return digits.size() < size_t(width) ? std::string(width - digits.size(), ' ') + digits : digits;
+}
+
+void PrintLine(PrintChannel& ch, std::string_view text) {
+  ch.Print(text);
+  ch.EndLine();
 }
 
 void PutText(std::string& line, int col, int lastCol, std::string_view text) {
@@ -322,7 +318,7 @@ ReportEnd VicinityReport(Context& ctx, Book& book, RecordFile& scratch, int cent
   if (BookError err = book.ReadPage(centre); !err.ok()) return bookFailed(err);
   PrintChannel& ch = *sheet;
   // The reset waits until there is a sheet to print: Escape during the scan prints nothing.
-  if (printer) Line(ch, "\x1b@");
+  if (printer) PrintLine(ch, "\x1b@");
   HeadBlock(ch, ctx.config, centrePage, book.notes(), centreName, centre - 1);
   ListHeader(ch, ctx.config);
   const bool homePort = FitText(centrePage.flags, 5)[1] == 'H';
@@ -331,7 +327,7 @@ ReportEnd VicinityReport(Context& ctx, Book& book, RecordFile& scratch, int cent
   for (int k = 1; k <= listed; ++k) {
     if (k >= kLaterFrom) threshold = kLaterThreshold;
     if (!ReadEntry(ctx, scratch, records[size_t(k)], entry)) return end(ReportEnd::kFailed);
-    Line(ch, SheetLine(entry));
+    PrintLine(ch, SheetLine(entry));
     if (++lines == threshold) {
       ch.Eject();
       ch.EndLine();

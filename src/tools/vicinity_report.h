@@ -4,6 +4,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/dos.h"
 
@@ -48,5 +49,8 @@ std::string FitFixed(double value, int intPlaces, int decimals, int width);
 std::string RightAligned(int value, int width);
 // Puts `text` into `line` from column `col` (1-based), cut at `lastCol`.
 void PutText(std::string& line, int col, int lastCol, std::string_view text);
+// A whole printed line, and the rule of 77 "=" that both reports print between blocks.
+void PrintLine(PrintChannel& ch, std::string_view text);
+inline const std::string kRule(77, '=');
 
 }  // namespace qf

@@ -215,6 +215,15 @@ TEST_F(VicinityReportTest, SheetKeepsAThousandMileDistanceWhole) {
 
 class VicinityCommand : public ToolsTest {
  protected:
+  // Types the centre's page and answers the output question (and the paper check with OK).
+  void Choose(const std::string& page, bool printer) {
+    term.Type(page);
+    term.Push(Key::kEnter);
+    if (printer)
+      term.Push({Event::Of(Key::kTab), Event::Of(Key::kEnter), Event::Of(Key::kEnter)});
+    else
+      term.Push(Key::kEnter);
+  }
   // Page 1 the centre; 17 others at growing distances, one of them at the centre's position and
   // one 150 miles away; a 20-character name with memory 7.
   void WriteSeventeenOthers() {
@@ -236,8 +245,7 @@ class VicinityCommand : public ToolsTest {
 
 TEST_F(VicinityCommand, ScreenListsTheSixteenNearestInOrder) {
   WriteSeventeenOthers();
-  term.Type("1");
-  term.Push({Event::Of(Key::kEnter), Event::Of(Key::kEnter)});  // the page, then Screen
+  Choose("1", false);
   VicinityInfo(ctx);
   const Screen* s = ResultScreen();
   ASSERT_NE(s, nullptr) << term.Dump();
@@ -260,10 +268,7 @@ TEST_F(VicinityCommand, ScreenListsTheSixteenNearestInOrder) {
 
 TEST_F(VicinityCommand, PrinterSheetOfTheSmallBookAsLaidOut) {
   WriteSmallBook();
-  term.Type("1");
-  // The page, Printer, the paper check.
-  term.Push({Event::Of(Key::kEnter), Event::Of(Key::kTab), Event::Of(Key::kEnter),
-             Event::Of(Key::kEnter)});
+  Choose("1", true);
   VicinityInfo(ctx);
   EXPECT_EQ(Printed(), Expected("vicinity_sheet.expected"));
   EXPECT_TRUE(term.EverShown("  Printing Page....", 13));
@@ -276,12 +281,7 @@ TEST_F(VicinityCommand, EscapeDuringTheScanShowsAndPrintsNothing) {
   WriteBook(pages);
   for (bool printer : {false, true}) {
     SCOPED_TRACE(printer);
-    term.Type("5");
-    term.Push(Key::kEnter);
-    if (printer)
-      term.Push({Event::Of(Key::kTab), Event::Of(Key::kEnter), Event::Of(Key::kEnter)});
-    else
-      term.Push(Key::kEnter);
+    Choose("5", printer);
     term.Push(Key::kEscape);  // read by the scan's first poll
     VicinityInfo(ctx);
     EXPECT_TRUE(term.ScriptDone());
@@ -313,8 +313,7 @@ TEST_F(VicinityCommand, LeavingTheChoicesEndsTheCommandAtEachStep) {
 
   // A book whose only page is the centre.
   WriteBook({NorthOf("ALONE", 0)});
-  term.Type("1");
-  term.Push({Event::Of(Key::kEnter), Event::Of(Key::kEnter)});
+  Choose("1", false);
   VicinityInfo(ctx);
   EXPECT_TRUE(term.EverShown("No other data records in book."));
 }
@@ -322,12 +321,7 @@ TEST_F(VicinityCommand, LeavingTheChoicesEndsTheCommandAtEachStep) {
 TEST_F(VicinityCommand, FailuresNameTheFileOrDeviceAndPrintNothingAsDone) {
   WriteSmallBook();
   auto run = [&](bool printer) {
-    term.Type("1");
-    term.Push(Key::kEnter);
-    if (printer)
-      term.Push({Event::Of(Key::kTab), Event::Of(Key::kEnter), Event::Of(Key::kEnter)});
-    else
-      term.Push(Key::kEnter);
+    Choose("1", printer);
     term.Push(Key::kEnter);  // the failure's alert
     VicinityInfo(ctx);
     EXPECT_TRUE(term.ScriptDone());
