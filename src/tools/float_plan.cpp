@@ -349,13 +349,17 @@ class FloatPlanForm {
     const PlanTexts texts{w_.FieldText(1), w_.FieldText(4), w_.FieldText(5)};
     for (int copy = 0; copy < (all ? 2 : 1); ++copy)
       PrintPlanSheet(printer.channel(), ctx_.config, texts, legs);
+    bool sheetsDone = true;
     if (all)
       for (int page : *trip)
         if (VicinityReport(ctx_, book_, scratch_, PageToRecord(page), OutputMode::kSheet, nullptr,
-                           &printer.channel()) == ReportEnd::kFailed)
+                           &printer.channel()) == ReportEnd::kFailed) {
+          sheetsDone = false;
           break;
+        }
     w_.SetFocus(kExit);
-    box_.Show(printer.Close() ? kPrintedPrompt : PromptFor(kExit));
+    const bool printed = printer.Close() && sheetsDone;
+    box_.Show(printed ? kPrintedPrompt : PromptFor(kExit));
   }
 
   Context& ctx_;

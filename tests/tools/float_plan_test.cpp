@@ -183,8 +183,16 @@ TEST_F(FloatPlanTest, TheFormStaysForAnotherCopyAndAfterCancelInThePaperCheck) {
   EXPECT_EQ(Printed(), Expected("float_plan.expected") + Expected("float_plan.expected"));
 }
 
-TEST_F(FloatPlanTest, APrinterThatFailsIsNamedAndNothingShowsAsPrinted) {
+TEST_F(FloatPlanTest, AScratchFileOrPrinterThatFailsIsNamedAndNothingShowsAsPrinted) {
   WriteSmallBook();
+  // A directory holds the scratch file's name: the float plan cannot start.
+  std::filesystem::create_directory(Path("QF50RELA.DAT"));
+  term.Push(Key::kEnter);
+  FloatPlan(ctx);
+  EXPECT_TRUE(term.EverShown("C:QF50RELA.DAT"));
+  EXPECT_FALSE(term.EverShown("Date of trip:"));
+  std::filesystem::remove(Path("QF50RELA.DAT"));
+
   for (const char* target : {"/nonexistent-dir/lpt1.txt", "|cat >/dev/null; exit 3"}) {
     SCOPED_TRACE(target);
     env["QUILLFIN_LPT1"] = target;
