@@ -316,6 +316,13 @@ TEST_F(VicinityCommand, LeavingTheChoicesEndsTheCommandAtEachStep) {
   Choose("1", false);
   VicinityInfo(ctx);
   EXPECT_TRUE(term.EverShown("No other data records in book."));
+
+  // A book without pages says so instead of asking for a page between 1 and 0.
+  WriteBook({});
+  term.Push(Key::kEnter);
+  VicinityInfo(ctx);
+  EXPECT_TRUE(term.EverShown("There are no waypoints in this book to list."));
+  EXPECT_FALSE(term.EverShown("between 1 and  0"));
 }
 
 TEST_F(VicinityCommand, FailuresNameTheFileOrDeviceAndPrintNothingAsDone) {
