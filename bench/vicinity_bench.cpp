@@ -1,6 +1,6 @@
 // The whole vicinity run (scan, scratch writes, sort, screen list) on a book of 32,765 pages
 // around one centre, beside 32,765 calls of HeadingDistance in the same run; the bytes it sends
-// to the terminal; and how much heap it holds at its peak.
+// to the terminal; and its peak heap, beside that of a smaller book: what grows with the book.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -51,30 +51,32 @@ namespace {
 using namespace qf;
 namespace fs = std::filesystem;
 
-constexpr int kPages = 32765;
+constexpr int kPages = 32765, kSmallPages = 4096;
 
+// A book of `pages` pages scattered up to 90 minutes of arc around page 1.
 struct Book {
   fs::path dir;
   std::vector<WaypointRecord> pages;
 
-  Book() {
-    dir = fs::temp_directory_path() / ("qf_vicinity_bench_" + std::to_string(getpid()));
+  explicit Book(int count) {
+    dir = fs::temp_directory_path() /
+          ("qf_vicinity_bench_" + std::to_string(getpid()) + "_" + std::to_string(count));
     fs::create_directories(dir);
     std::mt19937 rng(1);
-    std::uniform_real_distribution<double> off(-90, 90);  // minutes of arc
+    std::uniform_real_distribution<double> off(-90, 90);
     BookControlRecord c;
     c.gri = "7980", c.secondary1 = "W", c.secondary2 = "Y";
-    c.lastRecord = kPages + 1;
+    c.lastRecord = static_cast<int16_t>(count + 1);
     std::ofstream out(dir / "QF50BOOK.BEN", std::ios::binary);
     auto bytes = EncodeControl(c);
     out.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    for (int k = 0; k < kPages; ++k) {
+    for (int k = 0; k < count; ++k) {
       WaypointRecord p;
       p.name = FitText("SPOT " + std::to_string(k + 1), 20);
       p.triplet = "7980WY";
       p.loranMemory = static_cast<int16_t>(k % 100);
-      const double lat = 27 * 60 + 46.8 + (k ? off(rng) : 0),
-                   lon = 82 * 60 + 47.4 + (k ? off(rng) : 0);
+      const double lat = 27 * 60 + 46.8 + (k ? off(rng) : 0);
+      const double lon = 82 * 60 + 47.4 + (k ? off(rng) : 0);
       p.latitudeDdmm = std::floor(lat / 60) * 100 + std::fmod(lat, 60);
       p.longitudeDdmm = std::floor(lon / 60) * 100 + std::fmod(lon, 60);
       ToPackedDms(p.latitudeDdmm, p.longitudeDdmm, p.latitude, p.longitude);
@@ -86,9 +88,14 @@ struct Book {
   ~Book() { fs::remove_all(dir); }
 };
 
-void BM_VicinityRun(benchmark::State& state) {
-  static Book book;
-  bench::CursesToFile terminal("xterm-256color");
+struct Figures {
+  double ratio = 0;    // the run's time over that of HeadingDistance for every page
+  long bytes = 0;      // sent to the terminal by the run
+  long long heap = 0;  // peak heap above what was in use before
+};
+
+// One vicinity run on the screen: page 1, Screen, and the end of the script closes the list.
+Figures Run(const Book& book, bench::CursesToFile& terminal) {
   Dos dos(book.dir, [](std::string_view) { return std::nullopt; });
   ConfigRecord config;
   config.dataDrive = "C:";
@@ -99,49 +106,53 @@ void BM_VicinityRun(benchmark::State& state) {
   TripletGeometry triplet;
   SetUpTriplet(triplet, 0, "7980WY");
 
-  double ratio = 0, bytes = 0, heap = 0;
-  for (auto _ : state) {
-    // HeadingDistance alone, from the centre to every page.
-    const auto t0 = std::chrono::steady_clock::now();
-    double sum = 0;
-    for (const WaypointRecord& p : book.pages) {
-      double h = 0, d = 0;
-      HeadingDistance(triplet, book.pages[0].latitude, book.pages[0].longitude, p.latitude,
-                      p.longitude, h, d);
-      sum += d;
-    }
-    benchmark::DoNotOptimize(sum);
-    const auto hd = std::chrono::steady_clock::now() - t0;
-
-    // The command: page 1, Screen; the end of the script closes the list. A Ui of its own for
-    // each run, since the end of input stays ended.
-    state.PauseTiming();
-    auto ui = std::make_unique<Ui>(*terminal.terminal);
-    Context ctx{config, colours, buffers, triplet, *ui, dos};
-    ui->screen().Clear(15, 1);
-    ui->Present();
-    terminal.Sent();
-    terminal.terminal->Push(Event::Char('1'));
-    terminal.terminal->Push(Event::Of(Key::kEnter));
-    terminal.terminal->Push(Event::Of(Key::kEnter));
-    state.ResumeTiming();
-    const auto t1 = std::chrono::steady_clock::now();
-    const long long heapBefore = gHeapNow;
-    gHeapPeak = heapBefore;
-    VicinityInfo(ctx);
-    const auto t2 = std::chrono::steady_clock::now();
-
-    ratio = std::chrono::duration<double>(t2 - t1) / std::chrono::duration<double>(hd);
-    bytes = static_cast<double>(terminal.Sent());
-    heap = static_cast<double>(gHeapPeak - heapBefore);
+  const auto t0 = std::chrono::steady_clock::now();
+  double sum = 0;
+  for (const WaypointRecord& p : book.pages) {
+    double h = 0, d = 0;
+    HeadingDistance(triplet, book.pages[0].latitude, book.pages[0].longitude, p.latitude,
+                    p.longitude, h, d);
+    sum += d;
   }
-  state.counters["run_per_headings"] = ratio;
-  state.counters["terminal_bytes"] = bytes;
-  state.counters["peak_heap_bytes"] = heap;
-  state.counters["heap_bytes_per_page"] = heap / kPages;
-  std::printf("vicinity run / %d HeadingDistance calls: %.2f (goal <= 2)\n", kPages, ratio);
-  std::printf("bytes sent to the terminal: %.0f (goal < 65536)\n", bytes);
-  std::printf("peak heap during the run: %.0f bytes, %.1f per page\n", heap, heap / kPages);
+  benchmark::DoNotOptimize(sum);
+  const auto headings = std::chrono::steady_clock::now() - t0;
+
+  // A Ui of its own for each run, since the end of input stays ended.
+  Ui ui(*terminal.terminal);
+  Context ctx{config, colours, buffers, triplet, ui, dos};
+  ui.screen().Clear(15, 1);
+  ui.Present();
+  terminal.Sent();
+  terminal.terminal->Push(Event::Char('1'));
+  terminal.terminal->Push(Event::Of(Key::kEnter));
+  terminal.terminal->Push(Event::Of(Key::kEnter));
+  const long long heapBefore = gHeapNow;
+  gHeapPeak = heapBefore;
+  const auto t1 = std::chrono::steady_clock::now();
+  VicinityInfo(ctx);
+  const auto run = std::chrono::steady_clock::now() - t1;
+  return {std::chrono::duration<double>(run) / std::chrono::duration<double>(headings),
+          terminal.Sent(), gHeapPeak - heapBefore};
+}
+
+void BM_VicinityRun(benchmark::State& state) {
+  static Book book(kPages), small(kSmallPages);
+  bench::CursesToFile terminal("xterm-256color");
+  Figures f;
+  for (auto _ : state) f = Run(book, terminal);
+  // What grows with the book: the peak heap of a smaller book's run beside it.
+  const Figures s = Run(small, terminal);
+  const double perPage = double(f.heap - s.heap) / (kPages - kSmallPages);
+  state.counters["run_per_headings"] = f.ratio;
+  state.counters["terminal_bytes"] = double(f.bytes);
+  state.counters["peak_heap_bytes"] = double(f.heap);
+  state.counters["heap_growth_per_page"] = perPage;
+  std::printf("vicinity run / %d HeadingDistance calls: %.2f (goal <= 2)\n", kPages, f.ratio);
+  std::printf("bytes sent to the terminal during the run: %ld (goal < 65536)\n", f.bytes);
+  std::printf(
+      "peak heap: %lld bytes for %d pages, %lld for %d: %.1f bytes more per page (the sort "
+      "entries: a 2-byte record number and an 8-byte distance)\n",
+      f.heap, kPages, s.heap, kSmallPages, perPage);
 }
 BENCHMARK(BM_VicinityRun)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -224,7 +224,7 @@ ReportEnd VicinityReport(Context& ctx, Book& book, RecordFile& scratch, int cent
   const std::string pages = " of " + NumberText(last - 1);
   // Pages come in and scratch records go out a block at a time: a read and a write per page
   // would cost more than the distances themselves.
-  constexpr int kBlock = 64;
+  constexpr int kBlock = 256;
   std::array<WaypointRecord, kBlock> in;
   std::vector<uint8_t> out;
   out.reserve(size_t{kBlock} * kVicinityRecordSize);

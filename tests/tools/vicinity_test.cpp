@@ -314,7 +314,9 @@ TEST_F(VicinityCommand, LeavingTheChoicesEndsTheCommandAtEachStep) {
   // A book whose only page is the centre.
   WriteBook({NorthOf("ALONE", 0)});
   Choose("1", false);
+  term.Push(Key::kEnter);  // the alert's Exit
   VicinityInfo(ctx);
+  EXPECT_TRUE(term.ScriptDone());
   EXPECT_TRUE(term.EverShown("No other data records in book."));
 
   // A book without pages says so instead of asking for a page between 1 and 0.
