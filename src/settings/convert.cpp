@@ -3,6 +3,9 @@
 // current book and the configuration stay as they were.
 #include "settings/convert.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "dialogs/requests.h"
 #include "loran/loran.h"
 #include "settings/commands.h"
@@ -11,6 +14,9 @@
 #include "state/location_record.h"
 
 namespace qf {
+namespace {
+constexpr int kBlockRecords = 256;
+}  // namespace
 
 Conversion ConvertRecords(const Dos& dos, const RecordFile& old, const std::string& oldName,
                           int records, BookControlRecord control, const std::string& bookName) {
@@ -32,21 +38,35 @@ Conversion ConvertRecords(const Dos& dos, const RecordFile& old, const std::stri
   }
   out.book = Conversion::kWritten;
 
+  // Records move a block at a time; a block that fails counts none of its pages.
   const std::string triplet = control.TripletCode();
-  std::array<uint8_t, kLocationRecordSize> bytes{};
+  std::vector<uint8_t> in(size_t{kBlockRecords} * kLocationRecordSize);
+  std::vector<uint8_t> pages(size_t{kBlockRecords} * kBookRecordSize);
   int written = 0, damaged = 0;
-  for (int k = 1; k <= records; ++k) {
-    if (DosStatus s = old.Read(k, bytes); s != DosStatus::kOk) {
+  for (int first = 1; first <= records; first += kBlockRecords) {
+    const int n = std::min(kBlockRecords, records - first + 1);
+    const auto count = static_cast<size_t>(n);
+    if (DosStatus s = old.Read(first, std::span(in.data(), count * kLocationRecordSize));
+        s != DosStatus::kOk) {
       out.error = {BookError::kRead, oldName, s, {}};
       break;
     }
-    bool bad = false;
-    const WaypointRecord page = PageFromLocation(DecodeLocation(bytes), triplet, bad);
-    if (DosStatus s = book.Write(PageToRecord(k), EncodePage(page)); s != DosStatus::kOk) {
+    int bad = 0;
+    for (size_t i = 0; i < count; ++i) {
+      bool pageBad = false;
+      const auto record = std::span<const uint8_t, kLocationRecordSize>(
+          in.data() + i * kLocationRecordSize, kLocationRecordSize);
+      const auto page = EncodePage(PageFromLocation(DecodeLocation(record), triplet, pageBad));
+      std::copy(page.begin(), page.end(), pages.begin() + static_cast<long>(i * kBookRecordSize));
+      bad += pageBad;
+    }
+    if (DosStatus s =
+            book.Write(PageToRecord(first), std::span(pages.data(), count * kBookRecordSize));
+        s != DosStatus::kOk) {
       out.error = {BookError::kWrite, bookName, s, {}};
       break;
     }
-    ++written;
+    written += n;
     damaged += bad;
   }
 

@@ -23,7 +23,7 @@ struct Conversion {
 };
 
 // Writes `bookName` (created when missing) from the first `records` records of the old file:
-// `control` with lastRecord 1, then the page of each record in order, then the control record
+// `control` with lastRecord 1, then the pages of the records in order, then the control record
 // counting them. A failure stops it there, and the control record counts only the pages
 // written before it.
 Conversion ConvertRecords(const Dos& dos, const RecordFile& old, const std::string& oldName,

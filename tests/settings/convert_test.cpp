@@ -144,6 +144,20 @@ TEST_F(Convert, EmptyFileGivesABookWithoutPages) {
   EXPECT_TRUE(term.EverShown("File conversion complete."));
 }
 
+// Pages go a block at a time: the ones either side of a block's end land where they belong.
+TEST_F(Convert, RecordsAcrossBlocksKeepTheirOrder) {
+  std::vector<LocationRecord> records;
+  for (int k = 1; k <= 513; ++k) records.push_back(Old(std::to_string(k).c_str(), k, -k));
+  WriteOld("LOCATION.DAT", records);
+  Answer("LOCATION.DAT");
+  Run();
+  ASSERT_EQ(NewControl().lastRecord, 514);
+  for (int page : {1, 256, 257, 512, 513}) {
+    EXPECT_EQ(BookTest::Trim(NewPage(page + 1).name), std::to_string(page));
+    EXPECT_EQ(NewPage(page + 1).td1, page);
+  }
+}
+
 TEST_F(Convert, IntroductionExitEndsAtOnce) {
   config.expertMode = 1;
   term.Push(Key::kTab);
@@ -258,20 +272,23 @@ TEST_F(Convert, OldFileOnAReadOnlyMediumConverts) {
   EXPECT_EQ(NewPageNames(), std::vector<std::string>{"ONLY"});
 }
 
-// The book stops growing part way: it keeps the pages written, counted by its control record,
-// or goes when not even that record fits. Nothing else changes.
+// The book stops growing part way (pages go a block of 256 at a time): it keeps the pages
+// written, counted by its control record, or goes when not even that record fits. Nothing else
+// changes.
 TEST_F(Convert, FailedWriteLeavesAReadableBookOrNone) {
   struct Case {
     rlim_t limit;
     bool exists;
-    std::vector<std::string> pages;
+    int pages;
     const char* told;
   } cases[] = {
-      {3 * 128, true, {"ONE", "TWO"}, "QF50BOOK.NEW holds 2 of the 4 pages."},
-      {64, false, {}, "QF50BOOK.NEW was removed."},
+      {128 * (1 + 256) + 64, true, 256, "QF50BOOK.NEW holds 256 of the 300 pages."},
+      {3 * 128, true, 0, "QF50BOOK.NEW holds 0 of the 300 pages."},
+      {64, false, 0, "QF50BOOK.NEW was removed."},
   };
-  WriteOld("LOCATION.DAT",
-           {Old("ONE", 1, 2), Old("TWO", 3, 4), Old("THREE", 5, 6), Old("FOUR", 7, 8)});
+  std::vector<LocationRecord> records;
+  for (int k = 1; k <= 300; ++k) records.push_back(Old(std::to_string(k).c_str(), k, -k));
+  WriteOld("LOCATION.DAT", records);
   const auto configBefore = EncodeConfig(config);
   for (const Case& c : cases) {
     fs::remove(Path("QF50BOOK.NEW"));
@@ -292,8 +309,11 @@ TEST_F(Convert, FailedWriteLeavesAReadableBookOrNone) {
     EXPECT_TRUE(term.EverShown(c.told)) << c.limit;
     ASSERT_EQ(fs::exists(Path("QF50BOOK.NEW")), c.exists) << c.limit;
     if (c.exists) {
-      EXPECT_EQ(NewPageNames(), c.pages);
+      EXPECT_EQ(NewControl().lastRecord, c.pages + 1) << c.limit;
       EXPECT_EQ(NewControl().TripletCode(), "7980WY");
+      if (c.pages > 0) {
+        EXPECT_EQ(BookTest::Trim(NewPage(c.pages + 1).name), "256");
+      }
     }
     EXPECT_EQ(EncodeConfig(config), configBefore) << c.limit;
   }
