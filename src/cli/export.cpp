@@ -1,5 +1,7 @@
 // quillfin export: a book's pages as GPX or CSV waypoints, without the screen.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -39,6 +41,13 @@ int RunExport(const ExportArgs& a) {
     return kExitFailure;
   }
   Context& ctx = book->context();
+  if (!a.out.empty() && IsFileOfTheBook(ctx, a.out)) {
+    std::fprintf(stderr,
+                 "quillfin export: %s belongs to the book itself; write the waypoints to another "
+                 "file\n",
+                 a.out.c_str());
+    return kExitFailure;
+  }
   if (a.offsets.empty()) {
     OffsetsFile file = ReadTdOffsets(ctx.dos, OffsetsFileName(ctx.config));
     if (file.kind == OffsetsFile::kDamaged) {
@@ -50,18 +59,20 @@ int RunExport(const ExportArgs& a) {
   }
   ExportSummary summary;
   if (BookError e = ExportBook(book->book(), ctx.triplet, options, summary); !e.ok()) {
-    e.file = a.book;
-    std::fprintf(stderr, "quillfin export: %s\n", OneLine(e).c_str());
+    std::fprintf(stderr, "quillfin export: %s\n", book->Explain(e).c_str());
     return kExitFailure;
   }
   if (a.out.empty()) {
     std::fwrite(summary.text.data(), 1, summary.text.size(), stdout);
   } else {
+    errno = 0;
     std::ofstream out(a.out, std::ios::binary | std::ios::trunc);
     out.write(summary.text.data(), std::streamsize(summary.text.size()));
     out.close();
     if (!out) {
-      std::fprintf(stderr, "quillfin export: %s cannot be written\n", a.out.c_str());
+      const int error = errno;
+      std::fprintf(stderr, "quillfin export: %s cannot be written%s%s\n", a.out.c_str(),
+                   error != 0 ? ": " : "", error != 0 ? std::strerror(error) : "");
       return kExitFailure;
     }
   }
@@ -92,9 +103,11 @@ void AddExport(CLI::App& parent, int& status) {
       ->check(CLI::IsMember({"exact", "stored"}));
   cmd->add_option("--td-offset", args->offsets,
                   "TD offsets A,B in microseconds taken off the TDs before solving (default: the "
-                  "book's own, from a calibration)");
+                  "book's own, from a calibration)")
+      ->type_name("A,B");
   cmd->add_option("BOOKFILE", args->book, "the book, a file named QF50BOOK.xxx")->required();
-  cmd->add_option("-o,--output", args->out, "the file to write (default: standard output)");
+  cmd->add_option("-o,--output", args->out, "the file to write (default: standard output)")
+      ->type_name("OUT");
   cmd->callback([args, &status] { status = RunExport(*args); });
 }
 
