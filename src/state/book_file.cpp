@@ -1,5 +1,7 @@
 #include "state/book_file.h"
 
+#include <vector>
+
 #include "loran/formats.h"
 #include "loran/loran.h"
 #include "state/context.h"
@@ -142,6 +144,17 @@ BookError Book::ReadPage(int record) {
   if (DosStatus s = book_.Read(record, bytes); s != DosStatus::kOk)
     return Fail(BookError::kRead, false, s);
   page() = DecodePage(bytes);
+  return {};
+}
+
+BookError Book::ReadPages(int first, std::span<WaypointRecord> pages) {
+  std::vector<uint8_t> bytes(pages.size() * kBookRecordSize);
+  if (pages.empty()) return {};
+  if (DosStatus s = book_.Read(first, bytes); s != DosStatus::kOk)
+    return Fail(BookError::kRead, false, s);
+  for (size_t i = 0; i < pages.size(); ++i)
+    pages[i] = DecodePage(std::span<const uint8_t, kBookRecordSize>(
+        bytes.data() + i * kBookRecordSize, kBookRecordSize));
   return {};
 }
 
