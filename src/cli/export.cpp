@@ -48,7 +48,8 @@ int RunExport(const ExportArgs& a) {
                  a.out.c_str());
     return kExitFailure;
   }
-  if (a.offsets.empty()) {
+  const bool exact = options.positions == PositionChoice::kExact;
+  if (a.offsets.empty() && exact) {
     OffsetsFile file = ReadTdOffsets(ctx.dos, OffsetsFileName(ctx.config));
     if (file.kind == OffsetsFile::kDamaged) {
       std::fprintf(stderr, "quillfin export: the TD offsets beside %s are damaged\n",
@@ -62,23 +63,31 @@ int RunExport(const ExportArgs& a) {
     std::fprintf(stderr, "quillfin export: %s\n", book->Explain(e).c_str());
     return kExitFailure;
   }
+  errno = 0;
+  bool written;
   if (a.out.empty()) {
-    std::fwrite(summary.text.data(), 1, summary.text.size(), stdout);
+    written =
+        std::fwrite(summary.text.data(), 1, summary.text.size(), stdout) == summary.text.size() &&
+        std::fflush(stdout) == 0;
   } else {
-    errno = 0;
     std::ofstream out(a.out, std::ios::binary | std::ios::trunc);
     out.write(summary.text.data(), std::streamsize(summary.text.size()));
     out.close();
-    if (!out) {
-      const int error = errno;
-      std::fprintf(stderr, "quillfin export: %s cannot be written%s%s\n", a.out.c_str(),
-                   error != 0 ? ": " : "", error != 0 ? std::strerror(error) : "");
-      return kExitFailure;
-    }
+    written = bool(out);
   }
-  std::fprintf(stderr,
-               "%d pages written, TD offsets %s; largest move from a stored position %.1f m\n",
-               summary.written, OffsetsText(options.offsets).c_str(), summary.largestShiftMetres);
+  if (!written) {
+    const int error = errno;
+    std::fprintf(stderr, "quillfin export: %s cannot be written%s%s\n",
+                 a.out.empty() ? "standard output" : a.out.c_str(), error != 0 ? ": " : "",
+                 error != 0 ? std::strerror(error) : "");
+    return kExitFailure;
+  }
+  if (exact)
+    std::fprintf(stderr,
+                 "%d pages written, TD offsets %s; largest move from a stored position %.1f m\n",
+                 summary.written, OffsetsText(options.offsets).c_str(), summary.largestShiftMetres);
+  else
+    std::fprintf(stderr, "%d pages written with their stored positions\n", summary.written);
   if (summary.unsolved > 0)
     std::fprintf(stderr, "%d pages kept their stored position: their TDs do not solve\n",
                  summary.unsolved);

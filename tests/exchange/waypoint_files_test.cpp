@@ -376,6 +376,12 @@ TEST_F(WaypointFiles, CommandLineRefusalsLeaveTheBookAndSayWhy) {
        "Data File"},
       {{"import", dir_.string(), BookPath()}, cli::kExitFailure, "cannot be read", "empty"},
       {{"import", (dir_ / "none.gpx").string(), BookPath()}, cli::kExitFailure, "is not there"},
+      // Offsets are for solving TDs: stored positions neither take nor mention them.
+      {{"export", "--positions", "stored", "--td-offset", "1,2", BookPath(), "-o",
+        (dir_ / "stored.gpx").string()},
+       cli::kExitOk,
+       "1 pages written with their stored positions",
+       "TD offsets"},
   };
   for (const Case& c : cases) {
     Outcome o = Cli(c.args);
