@@ -46,7 +46,7 @@ struct Point {
 // gpsbabel's reading of a file, as its own CSV (No,Latitude,Longitude,Name,...).
 std::vector<Point> ReadByGpsbabel(const std::string& format, const fs::path& file) {
   std::optional<std::string> out =
-      Shell("gpsbabel -i " + format + " -f '" + file.string() + "' -o unicsv,utf8 -F -");
+      Shell("gpsbabel -i " + format + " -f '" + file.string() + "' -o unicsv -F -");
   EXPECT_TRUE(out) << file;
   std::vector<CsvRecord> rows;
   int line;
@@ -157,7 +157,7 @@ TEST_F(WaypointFiles, GpsbabelReadsBothFormatsBack) {
     const bool gpx = format == ExportFormat::kGpx;
     std::string text = Export(format).text;
     std::vector<Point> read =
-        ReadByGpsbabel(gpx ? "gpx" : "unicsv,utf8", Save(gpx ? "out.gpx" : "out.csv", text));
+        ReadByGpsbabel(gpx ? "gpx" : "unicsv", Save(gpx ? "out.gpx" : "out.csv", text));
     pugi::xml_document doc;
     if (gpx) doc.load_string(text.c_str());
     ASSERT_EQ(read.size(), names.size()) << text;
