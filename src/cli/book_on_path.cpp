@@ -52,13 +52,17 @@ std::string BookOnPath::Explain(BookError error) const {
 std::string OneLine(const BookError& error) {
   // The screen's advice means nothing on the command line.
   if (error.kind == BookError::kNotBook) return error.file + " is not a Quillfin data book.";
+  // Each "|" line break becomes one blank, whatever blanks begin the next line.
   std::string text;
-  bool lineBreak = false;
+  bool afterBreak = false;
   for (char c : error.Message()) {
-    if (c == '|') c = ' ', lineBreak = true;
-    if (c == ' ' && lineBreak && !text.empty() && text.back() == ' ') continue;
-    if (c != ' ') lineBreak = false;
-    text += c;
+    if (c == '|') {
+      if (!text.empty() && text.back() != ' ') text += ' ';
+      afterBreak = true;
+    } else if (c != ' ' || !afterBreak) {
+      text += c;
+      afterBreak = false;
+    }
   }
   return text;
 }
