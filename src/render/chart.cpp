@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <unordered_map>
 
@@ -288,6 +289,12 @@ bool ReadChartBook(const std::string& path, ChartBook& book, std::string& error)
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  // A directory opens, then reads as nothing; that is no book of the wrong kind.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = path + ": " + std::strerror(EISDIR);
     return false;
   }
   std::array<uint8_t, kBookRecordSize> record{};

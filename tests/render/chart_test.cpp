@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <pugixml.hpp>
+#include <set>
 #include <string>
 
 #include "cli/run_cli.h"
@@ -145,6 +146,8 @@ TEST_F(ChartTest, BooksWithNothingToChartAreRefused) {
   EXPECT_NE(error.find("not a book"), std::string::npos) << error;
   EXPECT_FALSE(ReadChartBook(Path("MISSING"), b, error));
   EXPECT_NE(error.find("MISSING: No such file or directory"), std::string::npos) << error;
+  EXPECT_FALSE(ReadChartBook(dir_.string(), b, error));
+  EXPECT_EQ(error, dir_.string() + ": Is a directory");
 
   // On the command line: the reason, and no file.
   const std::string book = Path(BookFile()), out = Path("c.pdf");
@@ -152,6 +155,39 @@ TEST_F(ChartTest, BooksWithNothingToChartAreRefused) {
   EXPECT_EQ(r.status, cli::kExitFailure);
   EXPECT_NE(r.err.find("nothing to chart"), std::string::npos) << r.err;
   EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+bool Overlap(const ChartBox& a, const ChartBox& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// The sample book has pages a few miles apart in a chart of 150: each page keeps its label,
+// beside it rather than dropped, and no label covers another, the scale bar or the legend.
+TEST_F(ChartTest, EveryPageOfTheSampleBookIsLabelledAndNoLabelCoversAnother) {
+  ChartBook b;
+  ChartModel chart;
+  std::string error, warning;
+  ASSERT_TRUE(ReadChartBook(std::string(QF_SOURCE_DIR) + "/data/QF50BOOK.DEM", b, error)) << error;
+  for (const int centre : {0, 8}) {
+    SCOPED_TRACE(centre);
+    ASSERT_TRUE(BuildChart(b, {.centrePage = centre, .radiusNm = 3}, chart, error, warning));
+    ChartLabels placed;
+    ASSERT_TRUE(LayOutLabels(chart, placed, error)) << error;
+    std::set<std::string> pages, lines;
+    for (const ChartLabel& l : placed.labels) {
+      (l.td == 0 ? pages : lines).insert(l.text);
+      EXPECT_TRUE(l.box.x >= chart.left && l.box.x + l.box.w <= chart.right &&
+                  l.box.y >= chart.top && l.box.y + l.box.h <= chart.bottom)
+          << l.text;
+      for (const ChartBox& f : placed.furniture) EXPECT_FALSE(Overlap(l.box, f)) << l.text;
+      for (const ChartLabel& m : placed.labels)
+        EXPECT_TRUE(&m == &l || !Overlap(l.box, m.box)) << l.text << " and " << m.text;
+      for (const ChartSymbol& s : chart.symbols)
+        EXPECT_FALSE(Overlap(l.box, {s.at.x - 4, s.at.y - 4, 8, 8})) << l.text << " on " << s.label;
+    }
+    for (const ChartSymbol& s : chart.symbols) EXPECT_TRUE(pages.count(s.label)) << s.label;
+    EXPECT_GE(lines.size(), 8u) << "TD lines labelled";
+  }
 }
 
 TEST_F(ChartTest, SvgPngAndPdfAsTheirReadersSeeThem) {
