@@ -99,7 +99,9 @@ std::string AngleLabel(double degrees, double stepMinutes, char positive, char n
     if (m < 10) minutes = "0" + minutes;
     text += minutes + "'";
   }
-  return text + hemisphere;
+  // The equator, the prime meridian and the 180th lie in neither hemisphere.
+  const bool onDivide = total == 0 || (positive == 'E' && total == 180 * perDegree);
+  return onDivide ? text : text + hemisphere;
 }
 
 double NormalLongitude(double east) {

@@ -111,6 +111,20 @@ TEST_F(ChartTest, AContourPassesBetweenPagesExactlyWhenItsValueLiesBetweenTheirs
   EXPECT_GT(between[2], 0) << "and a TD2 line";
 }
 
+// Pages either side of the equator and of the 180th meridian: one chart across both, whose
+// lines on them carry no hemisphere.
+TEST_F(ChartTest, TheEquatorAndTheDatelineAreLabelledWithoutHemisphere) {
+  ChartModel chart = Build({At("NORTH EAST", 0.05, -179.55), At("SOUTH WEST", -0.05, 179.55)});
+  ASSERT_EQ(chart.symbols.size(), 2u);
+  EXPECT_LT(chart.symbols[0].at.x, chart.symbols[1].at.x) << "east of the 180th on the left";
+  std::set<std::string> labels;
+  for (const GridLine& g : chart.graticule) labels.insert(g.label);
+  EXPECT_TRUE(labels.count("0\u00b000'")) << "the equator";
+  EXPECT_TRUE(labels.count("180\u00b000'")) << "the 180th meridian";
+  for (const char* wrong : {"0\u00b000'N", "0\u00b000'S", "180\u00b000'E", "180\u00b000'W"})
+    EXPECT_FALSE(labels.count(wrong)) << wrong;
+}
+
 TEST_F(ChartTest, ACentrePageAndItsRadius) {
   const std::vector<WaypointRecord> pages = {At("NEAR", 27.30, 83.00, 2), At("NO FIX", 0, 0),
                                              At("CLOSE", 27.32, 83.01, 5), At("FAR", 28.30, 83.00)};
