@@ -98,6 +98,7 @@ struct ChartLabel {
 struct ChartLabels {
   std::vector<ChartLabel> labels;
   std::vector<ChartBox> furniture;  // the scale bar, the north arrow and the legend
+  ChartBox title;                   // above the frame
 };
 // Where DrawChart puts the labels: inside the map frame, none over another label, a page
 // symbol or the furniture. A label with no room is left out.

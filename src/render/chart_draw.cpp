@@ -190,8 +190,10 @@ class LabelSpace {
 struct Furniture {
   double scaleX, scaleY, scaleH = 5;
   double northX, northY, northLength = 26;
-  ChartBox legend;
+  ChartBox legend;                                      // empty when the frame has no room for it
   std::vector<std::pair<int, std::string>> legendRows;  // symbol type (-1, -2: a TD line), text
+  double titleSize = kTitleSize;  // smaller on a narrow chart, so the title stays on it
+  ChartBox title;
 };
 constexpr double kLegendRow = 13;
 
@@ -209,7 +211,18 @@ Furniture FurnitureOf(cairo_t* cr, const ChartModel& chart) {
   double w = 0;
   for (const auto& r : f.legendRows) w = std::max(w, TextWidth(cr, r.second));
   const double boxW = w + 34, boxH = double(f.legendRows.size()) * kLegendRow + 8;
-  f.legend = {chart.right - boxW - 8, chart.bottom - boxH - 8, boxW, boxH};
+  // The legend keeps clear of the north arrow and leaves half the frame's width to the map.
+  if (boxW <= (chart.right - chart.left) / 2 &&
+      boxH + 16 <= chart.bottom - f.northY - f.northLength - 20)
+    f.legend = {chart.right - boxW - 8, chart.bottom - boxH - 8, boxW, boxH};
+  else
+    f.legendRows.clear();
+
+  cairo_set_font_size(cr, kTitleSize);
+  const double room = chart.width - chart.left - 4, titleW = TextWidth(cr, chart.title);
+  if (titleW > room) f.titleSize = kTitleSize * room / titleW;
+  f.title = {chart.left, chart.top - 14 - f.titleSize * kAscent, titleW * f.titleSize / kTitleSize,
+             f.titleSize};
   return f;
 }
 
@@ -225,7 +238,7 @@ std::vector<ChartBox> FurnitureBoxes(cairo_t* cr, const ChartModel& chart, const
   return {
       {f.scaleX - 4, f.scaleY - 4, chart.scaleLength + textW / 2 + 8, f.scaleH + kLabelSize + 8},
       {f.northX - 10, f.northY - 4, 20, f.northLength + 20},
-      f.legend};
+      f.legend};  // an empty legend overlaps nothing
 }
 
 // Page labels first, each tried right, left, above and below its symbol; then a label on each
@@ -368,6 +381,7 @@ void DrawScaleAndNorth(cairo_t* cr, const ChartModel& chart, const Furniture& f)
 
 void DrawLegend(cairo_t* cr, const Furniture& f) {
   const ChartBox& box = f.legend;
+  if (f.legendRows.empty()) return;
   cairo_set_font_size(cr, kLabelSize);
   cairo_rectangle(cr, box.x, box.y, box.w, box.h);
   cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
@@ -417,7 +431,7 @@ void Draw(cairo_t* cr, const ChartModel& chart, cairo_font_face_t* font) {
   cairo_stroke(cr);
   DrawScaleAndNorth(cr, chart, furniture);
   DrawLegend(cr, furniture);
-  cairo_set_font_size(cr, kTitleSize);
+  cairo_set_font_size(cr, furniture.titleSize);
   Use(cr, kInk);
   Text(cr, chart.left, chart.top - 14, chart.title);
 }
@@ -433,6 +447,7 @@ bool LayOutLabels(const ChartModel& chart, ChartLabels& out, std::string& error)
   const Furniture furniture = FurnitureOf(cr.get(), chart);
   out.furniture = FurnitureBoxes(cr.get(), chart, furniture);
   out.labels = PlaceLabels(cr.get(), chart, furniture);
+  out.title = furniture.title;
   error = CairoError(surface.get(), cr.get());
   return error.empty();
 }

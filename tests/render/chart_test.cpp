@@ -204,6 +204,31 @@ TEST_F(ChartTest, EveryPageOfTheSampleBookIsLabelledAndNoLabelCoversAnother) {
   }
 }
 
+// At the smallest size the title is set smaller to stay on the chart, and a legend taller than
+// the frame has room for is left out rather than drawn off the top.
+TEST_F(ChartTest, ASmallChartKeepsItsTitleAndLegendOnThePage) {
+  ChartBook b;
+  ChartModel chart;
+  std::string error, warning;
+  ASSERT_TRUE(ReadChartBook(std::string(QF_SOURCE_DIR) + "/data/QF50BOOK.DEM", b, error)) << error;
+  for (const auto& [width, height] : {std::pair{300.0, 200.0}, {1100.0, 850.0}}) {
+    SCOPED_TRACE(width);
+    ASSERT_TRUE(BuildChart(b, {.width = width, .height = height}, chart, error, warning));
+    ChartLabels placed;
+    ASSERT_TRUE(LayOutLabels(chart, placed, error)) << error;
+    EXPECT_GE(placed.title.x, 0);
+    EXPECT_LE(placed.title.x + placed.title.w, width);
+    EXPECT_GE(placed.title.y, 0);
+    for (const ChartBox& f : placed.furniture)
+      if (f.w > 0) {
+        EXPECT_TRUE(f.x >= chart.left && f.x + f.w <= chart.right && f.y >= chart.top &&
+                    f.y + f.h <= chart.bottom)
+            << f.x << "," << f.y << " " << f.w << "x" << f.h;
+      }
+    EXPECT_EQ(placed.furniture.back().w > 0, width > 1000) << "the legend";
+  }
+}
+
 TEST_F(ChartTest, SvgPngAndPdfAsTheirReadersSeeThem) {
   WriteBook({At("ONE", 27.30, 83.00, 1), At("TWO", 27.34, 82.55, 6), At("THREE", 27.20, 82.50),
              At("FOUR", 27.25, 83.05, 9)});
