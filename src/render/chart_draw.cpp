@@ -2,6 +2,7 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -154,14 +155,16 @@ class LabelSpace {
         cells_(size_t(columns_ * rows_)) {}
 
   bool Free(const ChartBox& b) {
-    bool free = true;
-    Visit(b, [&](std::vector<size_t>& cell) {
-      for (size_t k : cell) free = free && !Overlap(boxes_[k], b);
+    return Visit(b, [&](std::vector<size_t>& cell) {
+      return std::none_of(cell.begin(), cell.end(),
+                          [&](size_t k) { return Overlap(boxes_[k], b); });
     });
-    return free;
   }
   void Add(const ChartBox& b) {
-    Visit(b, [&](std::vector<size_t>& cell) { cell.push_back(boxes_.size()); });
+    Visit(b, [&](std::vector<size_t>& cell) {
+      cell.push_back(boxes_.size());
+      return true;
+    });
     boxes_.push_back(b);
   }
   bool Take(const ChartBox& b) {
@@ -173,20 +176,23 @@ class LabelSpace {
  private:
   static constexpr double kCell = 32;
   static int Clamp(int v, int n) { return v < 0 ? 0 : v >= n ? n - 1 : v; }
+  // Calls `f` on each cell under the box until it returns false.
   template <class F>
-  void Visit(const ChartBox& b, F f) {
+  bool Visit(const ChartBox& b, F f) {
     const int c0 = Clamp(int(b.x / kCell), columns_),
               c1 = Clamp(int((b.x + b.w) / kCell), columns_);
     const int r0 = Clamp(int(b.y / kCell), rows_), r1 = Clamp(int((b.y + b.h) / kCell), rows_);
     for (int r = r0; r <= r1; ++r)
-      for (int c = c0; c <= c1; ++c) f(cells_[size_t(r * columns_ + c)]);
+      for (int c = c0; c <= c1; ++c)
+        if (!f(cells_[size_t(r * columns_ + c)])) return false;
+    return true;
   }
   int columns_, rows_;
   std::vector<std::vector<size_t>> cells_;
   std::vector<ChartBox> boxes_;
 };
 
-// The scale bar, bottom left, and the north arrow, top right.
+// The scale bar, bottom left, the north arrow, top right, and the legend, bottom right.
 struct Furniture {
   double scaleX, scaleY, scaleH = 5;
   double northX, northY, northLength = 26;
