@@ -211,6 +211,14 @@ TEST_F(VicinityReportTest, SheetKeepsAThousandMileDistanceWhole) {
   EXPECT_EQ(sheet.substr(at + 2 + 51, 3), "360");     // a hair west of north
 }
 
+TEST_F(VicinityReportTest, TheCentreNameLosesOnlyItsTrailingBlanksAndEndsInColumn77) {
+  WriteBook({NorthOf(" Mullet run", 0), NorthOf("P1", 1)});
+  Open();
+  const std::string sheet = Sheet(2);
+  const std::string line3 = "\r\n  LAT       LON" + std::string(51, ' ') + " MULLET RUN\r\n";
+  EXPECT_NE(sheet.find(line3), std::string::npos) << sheet.substr(0, 300);
+}
+
 // --- The command.
 
 class VicinityCommand : public ToolsTest {
