@@ -269,6 +269,7 @@ TEST_F(VicinityCommand, ScreenListsTheSixteenNearestInOrder) {
               std::stod(ListLine(*s, k).substr(40, 5)));
   // The progress texts went by, and every window is gone.
   EXPECT_TRUE(term.EverShown("Calculating Vicinity Information", 10));
+  EXPECT_TRUE(term.EverShown("  READING RECORD 18 of  18", 11));
   EXPECT_TRUE(term.EverShown("  Sorting file.....", 12));
   EXPECT_EQ(ui.FindWindow(1), nullptr);
   EXPECT_EQ(std::filesystem::file_size(Path("QF50RELA.DAT")), 17u * 130u);
