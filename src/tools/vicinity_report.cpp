@@ -213,7 +213,9 @@ ReportEnd VicinityReport(Context& ctx, Book& book, RecordFile& scratch, int cent
     book.notes() = NotesRecord{};
   }
   const WaypointRecord centrePage = book.page();
-  const std::string centreName = UpperCase(TrimText(centrePage.name));
+  // A name typed with a leading blank keeps it; only the field's filling goes.
+  const std::string centreName =
+      UpperCase(centrePage.name.substr(0, centrePage.name.find_last_not_of(' ') + 1));
   show(2, 3, ctx.dos.Time());
   ctx.ui.Present();
 

@@ -211,6 +211,14 @@ TEST_F(VicinityReportTest, SheetKeepsAThousandMileDistanceWhole) {
   EXPECT_EQ(sheet.substr(at + 2 + 51, 3), "360");     // a hair west of north
 }
 
+TEST_F(VicinityReportTest, TheCentreNameLosesOnlyItsTrailingBlanksAndEndsInColumn77) {
+  WriteBook({NorthOf(" Mullet run", 0), NorthOf("P1", 1)});
+  Open();
+  const std::string sheet = Sheet(2);
+  const std::string line3 = "\r\n  LAT       LON" + std::string(51, ' ') + " MULLET RUN\r\n";
+  EXPECT_NE(sheet.find(line3), std::string::npos) << sheet.substr(0, 300);
+}
+
 // --- The command.
 
 class VicinityCommand : public ToolsTest {
@@ -261,6 +269,7 @@ TEST_F(VicinityCommand, ScreenListsTheSixteenNearestInOrder) {
               std::stod(ListLine(*s, k).substr(40, 5)));
   // The progress texts went by, and every window is gone.
   EXPECT_TRUE(term.EverShown("Calculating Vicinity Information", 10));
+  EXPECT_TRUE(term.EverShown("  READING RECORD 18 of  18", 11));
   EXPECT_TRUE(term.EverShown("  Sorting file.....", 12));
   EXPECT_EQ(ui.FindWindow(1), nullptr);
   EXPECT_EQ(std::filesystem::file_size(Path("QF50RELA.DAT")), 17u * 130u);
