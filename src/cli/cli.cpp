@@ -12,7 +12,11 @@ namespace {
 constexpr char kVersionText[] = "quillfin 5.04";
 
 // One line per subcommand; the help lists them in this order.
-const std::vector<AddSubcommand> kSubcommands = {};
+const std::vector<AddSubcommand> kSubcommands = {
+    AddImportTds,
+    AddTd2Pos,
+    AddPos2Td,
+};
 
 }  // namespace
 

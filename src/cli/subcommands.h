@@ -8,4 +8,8 @@ namespace qf::cli {
 
 using AddSubcommand = void (*)(CLI::App& parent, int& status);
 
+void AddImportTds(CLI::App& parent, int& status);
+void AddTd2Pos(CLI::App& parent, int& status);
+void AddPos2Td(CLI::App& parent, int& status);
+
 }  // namespace qf::cli

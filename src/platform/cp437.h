@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace qf {
 
@@ -14,5 +16,12 @@ char32_t Cp437ToUnicode(uint8_t code);
 // The code of a typed character, or nothing when code page 437 has no such character. Control
 // characters have none: they are keys, not text.
 std::optional<uint8_t> UnicodeToCp437(char32_t ch);
+
+// Whole texts between UTF-8 and code page 437. A character code page 437 lacks, a control
+// character and a byte that is not UTF-8 become `missing`.
+std::string Utf8ToCp437(std::string_view utf8, char missing = '?');
+std::string Cp437ToUtf8(std::string_view text);
+// Appends the UTF-8 bytes of one character.
+void AppendUtf8(std::string& out, char32_t ch);
 
 }  // namespace qf

@@ -41,6 +41,7 @@ const ItemDef kMenuTree[] = {
     {kConfigMenu, kConfigExpertItem, "Expert    ", 1},
     {kFilesMenu, 0, "Files", 1},
     {kFilesMenu, 1, "Convert", 1},
+    {kFilesMenu, 5, "Import TDs", 8},
     {kHelpMenu, 0, "Help", 1},
     {kHelpMenu, 1, "About This Program", 12},
     {kHelpMenu, 2, "About The User Interface", 11},

@@ -1,0 +1,132 @@
+// quillfin import-tds: a list of TDs typed into a spreadsheet or a text file becomes pages of a
+// book, all at once or not at all.
+#include <iostream>
+
+#include "cli/cli.h"
+#include "cli/subcommands.h"
+#include "exchange/td_list.h"
+#include "platform/cp437.h"
+#include "platform/headless_terminal.h"
+#include "platform/text.h"
+#include "state/book_file.h"
+#include "state/context.h"
+
+namespace qf::cli {
+namespace {
+
+struct Options {
+  std::string list, book;
+  bool dryRun = false;
+};
+
+void Say(std::ostream& out, std::string_view cp437) {
+  out << Cp437ToUtf8(cp437) << "\n";
+}
+
+// A book's alert text on one line.
+std::string OneLine(const BookError& e) {
+  std::string text = e.Message();
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '|')
+      out += text[i];
+    else if (!out.empty() && out.back() != ' ' && i + 1 < text.size() && text[i + 1] != ' ')
+      out += ' ';
+  }
+  return out;
+}
+
+int ImportTds(const Options& o) {
+  const std::string prefix = "quillfin import-tds: ";
+  namespace fs = std::filesystem;
+  // The book's notes file goes by its suffix, so a book keeps its name.
+  const fs::path bookPath(o.book);
+  const std::string bookName = bookPath.filename().string();
+  const std::string upper = UpperCase(bookName);
+  if (!upper.starts_with("QF50BOOK.") || upper.size() != 12) {
+    std::cerr << prefix << o.book
+              << ": a book is a file named QF50BOOK.xxx, xxx its three-character suffix\n";
+    return kExitUsage;
+  }
+  std::string text;
+  if (std::optional<std::string> error = ReadListFile(o.list, text)) {
+    std::cerr << prefix << o.list << " cannot be read: " << *error << "\n";
+    return kExitFailure;
+  }
+
+  ConfigRecord config;
+  config.dataDrive = "C:";
+  config.bookSuffix = upper.substr(9);
+  ColourScheme colours = kColourPalette;
+  BookBuffers buffers;
+  TripletGeometry triplet;
+  fs::path dir = bookPath.parent_path();
+  Dos dos(dir.empty() ? fs::path(".") : dir, [](std::string_view) { return std::nullopt; });
+  HeadlessTerminal terminal;  // a Book works on a Context; nothing is shown
+  Ui ui(terminal);
+  Context ctx{config, colours, buffers, triplet, ui, dos};
+  Book book(ctx);
+  if (BookError e = book.OpenBook(o.dryRun ? Book::Access::kRead : Book::Access::kWrite); !e.ok()) {
+    std::cerr << prefix << OneLine(e) << "\n";
+    return kExitFailure;
+  }
+
+  TdList list = ReadTdList(text, config, triplet);
+  if (!list.error.empty()) {
+    std::cerr << prefix << o.list << ": " << Cp437ToUtf8(list.error) << "\n";
+    return kExitFailure;
+  }
+  for (const std::string& note : list.notes) Say(std::cout, note);
+  if (!list.rows.empty()) {
+    Say(std::cout, PreviewHeading());
+    bool repaired = false;
+    for (const TdListRow& row : list.rows) {
+      Say(std::cout, PreviewLine(row));
+      repaired = repaired || row.td[0].repaired || row.td[1].repaired;
+    }
+    if (repaired) std::cout << "(* repaired: shorthand completed, blanks or commas settled)\n";
+  }
+  for (const TdListRefusal& r : list.refused)
+    std::cerr << prefix << o.list << ", line " << r.line << ": " << Cp437ToUtf8(r.reason) << "\n";
+
+  const size_t count = list.rows.size();
+  const std::string tally = std::to_string(count) + (count == 1 ? " row" : " rows");
+  const std::string refused =
+      list.refused.empty() ? "" : ", " + std::to_string(list.refused.size()) + " refused";
+  if (o.dryRun) {
+    std::cout << tally << " would be imported into " << o.book << refused
+              << " (dry run: nothing written).\n";
+  } else if (count > 0) {
+    std::vector<WaypointRecord> pages;
+    for (const TdListRow& row : list.rows) pages.push_back(row.page);
+    const int first = book.pageCount() + 1;
+    if (BookError e = book.AppendPages(pages); !e.ok()) {
+      std::cerr << prefix << OneLine(e) << " Nothing was imported; the book is as it was.\n";
+      return kExitFailure;
+    }
+    std::cout << tally << " imported into " << o.book << " as pages " << first << " to "
+              << book.pageCount() << refused << ".\n";
+  } else {
+    std::cerr << prefix << "no row of " << o.list << " can be imported; the book is unchanged.\n";
+  }
+  return count > 0 && list.refused.empty() ? kExitOk : kExitFailure;
+}
+
+}  // namespace
+
+void AddImportTds(CLI::App& parent, int& status) {
+  auto options = std::make_shared<Options>();
+  CLI::App* cmd = parent.add_subcommand(
+      "import-tds",
+      "Imports a list of TDs (CSV with ',' ';' or tab, or text with blanks between the values: "
+      "a name and TD1 and TD2 a line, with or without a header such as name,td1,td2 or "
+      "Name;W;X) into an existing book as pages typed by their TDs. Shorthand is repaired and "
+      "shown; rows that cannot be made whole are listed and left out. The import writes all "
+      "its pages or none. The status is 0 when every row was imported, 1 otherwise.");
+  cmd->add_option("file", options->list, "The list: CSV or text")->required();
+  cmd->add_option("book", options->book, "The book file, QF50BOOK.xxx")->required();
+  cmd->add_flag("--dry-run", options->dryRun, "Show what would be imported; write nothing");
+  cmd->callback([options, &status] { status = ImportTds(*options); });
+}
+
+}  // namespace qf::cli

@@ -1,0 +1,65 @@
+// quillfin pos2td: the TDs of a position on a triplet, for scripts.
+#include <cstdio>
+#include <iostream>
+
+#include "cli/cli.h"
+#include "cli/conversions.h"
+#include "cli/subcommands.h"
+
+namespace qf::cli {
+
+int Pos2TdLines(const TripletGeometry& g, const std::vector<std::string>& given, std::istream& in,
+                std::ostream& out, std::ostream& err) {
+  return ConvertLines(
+      "pos2td", given, in, out, err,
+      [&](const std::vector<std::string>& values, std::string& result, std::string& error) {
+        if (values.size() != 2) {
+          error = "give the latitude and the longitude, two values";
+          return false;
+        }
+        std::optional<double> lat = ReadCoordinate(values[0], true, error);
+        if (!lat) return false;
+        std::optional<double> lon = ReadCoordinate(values[1], false, error);
+        if (!lon) return false;
+        double td1, td2;
+        PositionToTd(g, *lat, *lon, td1, td2);
+        char text[64];
+        std::snprintf(text, sizeof text, "%.2f %.2f", td1, td2);
+        result = text;
+        return true;
+      });
+}
+
+void AddPos2Td(CLI::App& parent, int& status) {
+  struct Options {
+    std::string triplet;
+    std::vector<std::string> position;
+  };
+  auto options = std::make_shared<Options>();
+  CLI::App* cmd = parent.add_subcommand(
+      "pos2td",
+      "The TD1 and TD2 of a position on a triplet, two decimals. LAT and LON are decimal "
+      "degrees (north and east positive) or DDMM.mm and DDDMM.mm, either with an optional N, S, "
+      "E or W. Without a position, one line of LAT and LON at a time from standard input, one "
+      "result line each; a line that cannot be converted gives an empty line, a message on "
+      "standard error and the status 1.");
+  cmd->add_option("--triplet", options->triplet, "Chain and TD1, TD2 secondaries, e.g. 9960WX")
+      ->required();
+  cmd->add_option("position", options->position, "LAT LON")->expected(0, 2);
+  cmd->callback([options, &status] {
+    TripletGeometry g;
+    if (std::optional<std::string> error = SetUpTypedTriplet(options->triplet, g)) {
+      std::cerr << "quillfin pos2td: " << *error << "\n";
+      status = kExitUsage;
+      return;
+    }
+    if (options->position.size() == 1) {
+      std::cerr << "quillfin pos2td: give both LAT and LON, or none to read standard input\n";
+      status = kExitUsage;
+      return;
+    }
+    status = Pos2TdLines(g, options->position, std::cin, std::cout, std::cerr);
+  });
+}
+
+}  // namespace qf::cli

@@ -1,0 +1,108 @@
+// quillfin td2pos: the position of two TDs on a triplet, for scripts.
+#include <charconv>
+#include <iostream>
+
+#include "cli/cli.h"
+#include "cli/conversions.h"
+#include "cli/subcommands.h"
+#include "loran/formats.h"
+
+namespace qf::cli {
+namespace {
+
+std::optional<double> ReadTd(const std::string& typed, int k, std::string& error) {
+  double v = 0;
+  const char* end = typed.data() + typed.size();
+  auto [at, ec] = std::from_chars(typed.data(), end, v);
+  if (ec != std::errc{} || at != end || !(v > 0)) {
+    error = "TD" + std::to_string(k + 1) + " \"" + typed + "\" is not a TD in microseconds";
+    return std::nullopt;
+  }
+  return v;
+}
+
+// Which of the two crossings of the lines of position the solver gave: the one nearer the
+// master, or the other.
+const char* Crossing(const TripletGeometry& g, double td1, double td2, double lat, double lon) {
+  double otherLat, otherLon;
+  if (!TdToCrossing(g, -g.branchSign, td1, td2, otherLat, otherLon)) return "near";
+  auto fromMaster = [&](double la, double lo) {
+    return GeodesicInverse(g.pair[0].masterLat, g.pair[0].masterLon,
+                           ReducedLatitude(UnpackDms(la) * kRadiansPerDegree),
+                           UnpackDms(lo) * kRadiansPerDegree)
+        .s;
+  };
+  return fromMaster(lat, lon) <= fromMaster(otherLat, otherLon) ? "near" : "far";
+}
+
+}  // namespace
+
+int Td2PosLines(const TripletGeometry& g, const std::vector<std::string>& given, std::istream& in,
+                std::ostream& out, std::ostream& err) {
+  return ConvertLines(
+      "td2pos", given, in, out, err,
+      [&](const std::vector<std::string>& values, std::string& result, std::string& error) {
+        if (values.size() != 2) {
+          error = "give TD1 and TD2, two values";
+          return false;
+        }
+        double td[2];
+        for (int k = 0; k < 2; ++k) {
+          std::optional<double> v = ReadTd(values[k], k, error);
+          if (!v) return false;
+          td[k] = *v;
+        }
+        for (int k = 0; k < 2; ++k) {
+          const TripletPair& p = g.pair[k];
+          if (!(td[k] > p.codingDelay && td[k] < p.codingDelay + 2 * p.baselineTime)) {
+            char range[96];
+            std::snprintf(range, sizeof range, "%.2f to %.2f", p.codingDelay,
+                          p.codingDelay + 2 * p.baselineTime);
+            error = "TD" + std::to_string(k + 1) + " " + values[k] + " lies outside " + range +
+                    ", the TDs of secondary " + std::string(1, p.letter);
+            return false;
+          }
+        }
+        double lat, lon;
+        if (!TdToPosition(g, td[0], td[1], lat, lon)) {
+          error = "the lines of position of " + values[0] + " and " + values[1] + " do not meet";
+          return false;
+        }
+        result = PositionText(lat, lon) + " " + Crossing(g, td[0], td[1], lat, lon);
+        return true;
+      });
+}
+
+void AddTd2Pos(CLI::App& parent, int& status) {
+  struct Options {
+    std::string triplet;
+    std::vector<std::string> tds;
+  };
+  auto options = std::make_shared<Options>();
+  CLI::App* cmd = parent.add_subcommand(
+      "td2pos",
+      "The position of TD1 and TD2 on a triplet: DDMM.mm with N or S and W or E, decimal "
+      "degrees (east positive), and which crossing of the lines of position it is (near or far "
+      "from the master). Without TDs, one line of TD1 and TD2 at a time from standard input, one "
+      "result line each; a line that cannot be converted gives an empty line, a message on "
+      "standard error and the status 1.");
+  cmd->add_option("--triplet", options->triplet, "Chain and TD1, TD2 secondaries, e.g. 9960WX")
+      ->required();
+  cmd->add_option("tds", options->tds, "TD1 TD2 in microseconds")->expected(0, 2);
+  cmd->callback([options, &status] {
+    TripletGeometry g;
+    if (std::optional<std::string> error = SetUpTypedTriplet(options->triplet, g)) {
+      std::cerr << "quillfin td2pos: " << *error << "\n";
+      status = kExitUsage;
+      return;
+    }
+    if (options->tds.size() == 1) {
+      std::cerr << "quillfin td2pos: give both TD1 and TD2, or none to read standard input\n";
+      status = kExitUsage;
+      return;
+    }
+    status = Td2PosLines(g, options->tds, std::cin, std::cout, std::cerr);
+  });
+}
+
+}  // namespace qf::cli
