@@ -74,14 +74,12 @@ int ConvertLines(std::string_view command, const std::vector<std::string>& given
   return status;
 }
 
-std::string PositionText(double latitude, double longitude) {
-  double latDdmm, lonDdmm;
-  ToDegreesMinutes(latitude, longitude, latDdmm, lonDdmm);
+std::string PositionText(double latitudeDdmm, double longitudeDdmm, double latitude,
+                         double longitude) {
   char degrees[64];
-  std::snprintf(degrees, sizeof degrees, "%.6f %.6f", double(UnpackDms(latitude)),
-                double(-UnpackDms(longitude)));
-  return DegreesMinutes(latDdmm, 4, 'N', 'S') + " " + DegreesMinutes(lonDdmm, 5, 'W', 'E') + " " +
-         degrees;
+  std::snprintf(degrees, sizeof degrees, "%.6f %.6f", latitude, -longitude);
+  return DegreesMinutes(latitudeDdmm, 4, 'N', 'S') + " " +
+         DegreesMinutes(longitudeDdmm, 5, 'W', 'E') + " " + degrees;
 }
 
 std::optional<double> ReadCoordinate(std::string_view typed, bool latitude, std::string& error) {
@@ -124,12 +122,8 @@ std::optional<double> ReadCoordinate(std::string_view typed, bool latitude, std:
     error = "\"" + std::string(typed) + "\" is beyond " + (latitude ? "90" : "180") + " degrees";
     return std::nullopt;
   }
-  // PackedDms without rounding to the second: the TDs of the point as typed.
-  const long double d = std::floor(degrees), m = std::floor((degrees - d) * 60);
-  const long double s = ((degrees - d) * 60 - m) * 60;
-  const long double packed = d + m / 100 + s / 10000;
   // Stored west positive, typed east positive.
-  return double(latitude ? sign * packed : -sign * packed);
+  return double(latitude ? sign * degrees : -sign * degrees);
 }
 
 }  // namespace qf::cli

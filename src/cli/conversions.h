@@ -27,16 +27,19 @@ using ConvertLine = std::function<bool(const std::vector<std::string>& values, s
 int ConvertLines(std::string_view command, const std::vector<std::string>& given, std::istream& in,
                  std::ostream& out, std::ostream& err, const ConvertLine& convert);
 
-// The position forms that td2pos prints and pos2td reads. West positive, like the book.
-std::string PositionText(double latitude, double longitude);  // PackedDms in
+// The position that td2pos prints: DDMM.mm with N or S and DDDMM.mm with W or E, then decimal
+// degrees east positive. In: DDMM.mm and decimal degrees, both west positive like the book.
+std::string PositionText(double latitudeDdmm, double longitudeDdmm, double latitude,
+                         double longitude);
 // A latitude or longitude typed as signed decimal degrees (east positive) or as DDMM.mm /
 // DDDMM.mm (four or more digits before the point), either with an optional N, S, E or W.
-// Gives PackedDms, west positive.
+// Gives decimal degrees, west positive.
 std::optional<double> ReadCoordinate(std::string_view typed, bool latitude, std::string& error);
 
-int Td2PosLines(const TripletGeometry& g, const std::vector<std::string>& given, std::istream& in,
-                std::ostream& out, std::ostream& err);
-int Pos2TdLines(const TripletGeometry& g, const std::vector<std::string>& given, std::istream& in,
-                std::ostream& out, std::ostream& err);
+// `exact`: the exact solutions on the ellipsoid in place of the closed forms.
+int Td2PosLines(const TripletGeometry& g, bool exact, const std::vector<std::string>& given,
+                std::istream& in, std::ostream& out, std::ostream& err);
+int Pos2TdLines(const TripletGeometry& g, bool exact, const std::vector<std::string>& given,
+                std::istream& in, std::ostream& out, std::ostream& err);
 
 }  // namespace qf::cli

@@ -1,15 +1,29 @@
 // quillfin pos2td: the TDs of a position on a triplet, for scripts.
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 
 #include "cli/cli.h"
 #include "cli/conversions.h"
 #include "cli/subcommands.h"
+#include "exchange/exact_position.h"
 
 namespace qf::cli {
 
-int Pos2TdLines(const TripletGeometry& g, const std::vector<std::string>& given, std::istream& in,
-                std::ostream& out, std::ostream& err) {
+namespace {
+
+// Decimal degrees as PackedDms, the seconds kept whole and fractional alike.
+double Packed(long double degrees) {
+  const long double v = std::fabs(degrees);
+  const long double d = std::floor(v), m = std::floor((v - d) * 60);
+  const long double s = ((v - d) * 60 - m) * 60;
+  return double((degrees < 0 ? -1 : 1) * (d + m / 100 + s / 10000));
+}
+
+}  // namespace
+
+int Pos2TdLines(const TripletGeometry& g, bool exact, const std::vector<std::string>& given,
+                std::istream& in, std::ostream& out, std::ostream& err) {
   return ConvertLines(
       "pos2td", given, in, out, err,
       [&](const std::vector<std::string>& values, std::string& result, std::string& error) {
@@ -21,8 +35,13 @@ int Pos2TdLines(const TripletGeometry& g, const std::vector<std::string>& given,
         if (!lat) return false;
         std::optional<double> lon = ReadCoordinate(values[1], false, error);
         if (!lon) return false;
-        double td1, td2;
-        PositionToTd(g, *lat, *lon, td1, td2);
+        double td1 = 0, td2 = 0;
+        if (exact) {
+          std::optional<ExactTds> tds = ExactPositionToTd(g, *lat, *lon);
+          if (tds) td1 = tds->td1, td2 = tds->td2;
+        } else {
+          PositionToTd(g, Packed(*lat), Packed(*lon), td1, td2);
+        }
         char text[64];
         std::snprintf(text, sizeof text, "%.2f %.2f", td1, td2);
         result = text;
@@ -34,6 +53,7 @@ void AddPos2Td(CLI::App& parent, int& status) {
   struct Options {
     std::string triplet;
     std::vector<std::string> position;
+    bool exact = false;
   };
   auto options = std::make_shared<Options>();
   CLI::App* cmd = parent.add_subcommand(
@@ -46,6 +66,9 @@ void AddPos2Td(CLI::App& parent, int& status) {
   cmd->add_option("--triplet", options->triplet, "Chain and TD1, TD2 secondaries, e.g. 9960WX")
       ->required();
   cmd->add_option("position", options->position, "LAT LON")->expected(0, 2);
+  cmd->add_flag("--exact", options->exact,
+                "The exact TDs on the ellipsoid in place of the closed form that the book's pages "
+                "take");
   cmd->callback([options, &status] {
     TripletGeometry g;
     if (std::optional<std::string> error = SetUpTypedTriplet(options->triplet, g)) {
@@ -58,7 +81,7 @@ void AddPos2Td(CLI::App& parent, int& status) {
       status = kExitUsage;
       return;
     }
-    status = Pos2TdLines(g, options->position, std::cin, std::cout, std::cerr);
+    status = Pos2TdLines(g, options->exact, options->position, std::cin, std::cout, std::cerr);
   });
 }
 

@@ -1,10 +1,12 @@
 // quillfin td2pos: the position of two TDs on a triplet, for scripts.
 #include <charconv>
+#include <cmath>
 #include <iostream>
 
 #include "cli/cli.h"
 #include "cli/conversions.h"
 #include "cli/subcommands.h"
+#include "exchange/exact_position.h"
 #include "loran/formats.h"
 
 namespace qf::cli {
@@ -37,8 +39,8 @@ const char* Crossing(const TripletGeometry& g, double td1, double td2, double la
 
 }  // namespace
 
-int Td2PosLines(const TripletGeometry& g, const std::vector<std::string>& given, std::istream& in,
-                std::ostream& out, std::ostream& err) {
+int Td2PosLines(const TripletGeometry& g, bool exact, const std::vector<std::string>& given,
+                std::istream& in, std::ostream& out, std::ostream& err) {
   return ConvertLines(
       "td2pos", given, in, out, err,
       [&](const std::vector<std::string>& values, std::string& result, std::string& error) {
@@ -68,7 +70,25 @@ int Td2PosLines(const TripletGeometry& g, const std::vector<std::string>& given,
           error = "the lines of position of " + values[0] + " and " + values[1] + " do not meet";
           return false;
         }
-        result = PositionText(lat, lon) + " " + Crossing(g, td[0], td[1], lat, lon);
+        const char* crossing = Crossing(g, td[0], td[1], lat, lon);
+        if (exact) {
+          std::optional<ExactFix> fix = ExactTdToPosition(g, td[0], td[1]);
+          if (!fix) {
+            error = "the exact solution of " + values[0] + " and " + values[1] + " does not settle";
+            return false;
+          }
+          auto ddmm = [](double degrees) {
+            const double whole = std::trunc(degrees);
+            return whole * 100 + (degrees - whole) * 60;
+          };
+          result = PositionText(ddmm(fix->latitude), ddmm(fix->longitude), fix->latitude,
+                                fix->longitude);
+        } else {
+          double latDdmm, lonDdmm;
+          ToDegreesMinutes(lat, lon, latDdmm, lonDdmm);
+          result = PositionText(latDdmm, lonDdmm, double(UnpackDms(lat)), double(UnpackDms(lon)));
+        }
+        result += std::string(" ") + crossing;
         return true;
       });
 }
@@ -77,6 +97,7 @@ void AddTd2Pos(CLI::App& parent, int& status) {
   struct Options {
     std::string triplet;
     std::vector<std::string> tds;
+    bool exact = false;
   };
   auto options = std::make_shared<Options>();
   CLI::App* cmd = parent.add_subcommand(
@@ -89,6 +110,9 @@ void AddTd2Pos(CLI::App& parent, int& status) {
   cmd->add_option("--triplet", options->triplet, "Chain and TD1, TD2 secondaries, e.g. 9960WX")
       ->required();
   cmd->add_option("tds", options->tds, "TD1 TD2 in microseconds")->expected(0, 2);
+  cmd->add_flag("--exact", options->exact,
+                "The exact solution on the ellipsoid (to a centimetre) in place of the closed "
+                "form that the book's pages take");
   cmd->callback([options, &status] {
     TripletGeometry g;
     if (std::optional<std::string> error = SetUpTypedTriplet(options->triplet, g)) {
@@ -101,7 +125,7 @@ void AddTd2Pos(CLI::App& parent, int& status) {
       status = kExitUsage;
       return;
     }
-    status = Td2PosLines(g, options->tds, std::cin, std::cout, std::cerr);
+    status = Td2PosLines(g, options->exact, options->tds, std::cin, std::cout, std::cerr);
   });
 }
 
