@@ -326,7 +326,7 @@ std::string ReadHeader(const std::vector<std::string>& cells, const ConfigRecord
     c.td[td] = i;
   }
   if ((c.td[0] < 0) != (c.td[1] < 0))
-    return "The header names only one TD column (TD" + std::to_string(c.td[0] < 0 ? 2 : 1) +
+    return "The header names only one TD column (TD" + std::to_string(c.td[0] < 0 ? 1 : 2) +
            " is missing).";
   if (order.size() == 2 && order[0] == letters[1])
     plan.notes.push_back("The header names the secondaries " + std::string(1, order[0]) + ", " +
