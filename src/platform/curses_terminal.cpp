@@ -887,6 +887,9 @@ void CursesTerminal::Suspend() {
   t.HandBack();
   def_prog_mode();
   endwin();
+  // The other program starts on a cleared screen, not under what the shell showed before us.
+  const std::string clear = Cap("clear");
+  WriteAll(t.outFd, clear.data(), clear.size());
   t.suspended = true;
   t.buttonDown = false;
   gSuspended = 1;
