@@ -37,10 +37,15 @@ std::string DegreesMinutes(double ddmm, int digits, char positive, char negative
 
 }  // namespace
 
-std::optional<std::string> SetUpTypedTriplet(std::string_view typed, TripletGeometry& geometry) {
+std::string TypedTripletCode(std::string_view typed) {
   std::string code;
   for (char c : typed)
     if (c != ' ' && c != '-' && c != '/') code += UpperAscii(c);
+  return code;
+}
+
+std::optional<std::string> SetUpTypedTriplet(std::string_view typed, TripletGeometry& geometry) {
+  const std::string code = TypedTripletCode(typed);
   if (code.size() == 6 && SetUpTriplet(geometry, 0, code) == TripletStatus::kOk) return {};
   return "\"" + std::string(typed) +
          "\" is no triplet of the chain table: give the chain and the TD1 and TD2 secondaries, "

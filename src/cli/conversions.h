@@ -13,6 +13,8 @@
 
 namespace qf::cli {
 
+// A triplet as typed, blanks, "-" and "/" left out and in capitals: "9960-w-x" is 9960WX.
+std::string TypedTripletCode(std::string_view typed);
 // A triplet as typed ("9960WX", "9960-W-X", "9960 wx") set up in `geometry`; the reason when
 // it cannot be.
 std::optional<std::string> SetUpTypedTriplet(std::string_view typed, TripletGeometry& geometry);

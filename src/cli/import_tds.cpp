@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "cli/cli.h"
+#include "cli/conversions.h"
 #include "cli/subcommands.h"
 #include "exchange/td_list.h"
 #include "platform/cp437.h"
@@ -16,6 +17,7 @@ namespace {
 
 struct Options {
   std::string list, book;
+  std::string newTriplet;  // make the book, of this triplet
   bool dryRun = false;
 };
 
@@ -66,7 +68,25 @@ int ImportTds(const Options& o) {
   Ui ui(terminal);
   Context ctx{config, colours, buffers, triplet, ui, dos};
   Book book(ctx);
-  if (BookError e = book.OpenBook(o.dryRun ? Book::Access::kRead : Book::Access::kWrite); !e.ok()) {
+  const bool make = !o.newTriplet.empty();
+  if (make) {
+    if (dos.Exists(BookFileName(config))) {
+      std::cerr << prefix << o.book << " exists already: leave out --new to import into it\n";
+      return kExitFailure;
+    }
+    if (std::optional<std::string> error = SetUpTypedTriplet(o.newTriplet, triplet)) {
+      std::cerr << prefix << *error << "\n";
+      return kExitUsage;
+    }
+    const std::string code = TypedTripletCode(o.newTriplet);
+    config.gri = code.substr(0, 4);
+    config.secondary1 = code.substr(4, 1);
+    config.secondary2 = code.substr(5, 1);
+    config.correctionHundredths = 0;
+    const std::string date = dos.Date();  // MM-DD-YYYY
+    config.lastStartDate = date.substr(0, 6) + date.substr(date.size() - 2);
+  } else if (BookError e = book.OpenBook(o.dryRun ? Book::Access::kRead : Book::Access::kWrite);
+             !e.ok()) {
     std::cerr << prefix << OneLine(e) << "\n";
     return kExitFailure;
   }
@@ -99,9 +119,15 @@ int ImportTds(const Options& o) {
   } else if (count > 0) {
     std::vector<WaypointRecord> pages;
     for (const TdListRow& row : list.rows) pages.push_back(row.page);
+    BookError e;
+    if (make && (e = CreateBook(ctx)).ok()) e = book.OpenBook(Book::Access::kWrite);
     const int first = book.pageCount() + 1;
-    if (BookError e = book.AppendPages(pages); !e.ok()) {
-      std::cerr << prefix << OneLine(e) << " Nothing was imported; the book is as it was.\n";
+    if (e.ok()) e = book.AppendPages(pages);
+    if (!e.ok()) {
+      book.Close();
+      if (make) (void)dos.Delete(BookFileName(config));  // nothing was there before
+      std::cerr << prefix << OneLine(e) << " Nothing was imported; "
+                << (make ? "no book was made.\n" : "the book is as it was.\n");
       return kExitFailure;
     }
     std::cout << tally << " imported into " << o.book << " as pages " << first << " to "
@@ -126,6 +152,9 @@ void AddImportTds(CLI::App& parent, int& status) {
   cmd->add_option("file", options->list, "The list: CSV or text")->required();
   cmd->add_option("book", options->book, "The book file, QF50BOOK.xxx")->required();
   cmd->add_flag("--dry-run", options->dryRun, "Show what would be imported; write nothing");
+  cmd->add_option("--new", options->newTriplet,
+                  "Make the book, which must not exist, for this triplet (e.g. 9960WX, no "
+                  "magnetic correction) with the imported pages");
   cmd->callback([options, &status] { status = ImportTds(*options); });
 }
 

@@ -173,6 +173,22 @@ TEST_F(ImportTdsCommand, ImportsWhatCanBeTakenAndListsTheRest) {
   EXPECT_EQ(PageOnDisk(3).td1, 14244.97);
 }
 
+TEST_F(ImportTdsCommand, NewMakesTheBookForATriplet) {
+  const std::string list = List("A 25602.16 14257.10\n"), book = Path("QF50BOOK.NEW");
+  Outcome r = RunWith({"import-tds", list.c_str(), book.c_str(), "--new", "9960-x-w"});
+  EXPECT_EQ(r.status, kExitOk) << r.err;
+  config.bookSuffix = "NEW";
+  EXPECT_EQ(ControlOnDisk().TripletCode(), "9960XW");
+  EXPECT_EQ(ControlOnDisk().magneticCorrection, 0);
+  EXPECT_EQ(PageNames(), std::vector<std::string>{"A"});
+  EXPECT_EQ(PageOnDisk(2).triplet, "9960XW");
+
+  Outcome again = RunWith({"import-tds", list.c_str(), book.c_str(), "--new", "9960XW"});
+  EXPECT_EQ(again.status, kExitFailure);
+  EXPECT_NE(again.err.find("exists already"), std::string::npos) << again.err;
+  EXPECT_EQ(PageNames(), std::vector<std::string>{"A"});
+}
+
 TEST_F(ImportTdsCommand, FailuresSayWhyAndLeaveTheBookAlone) {
   const std::vector<uint8_t> before = FileBytes(BookFile());
   const std::string book = Path(BookFile()), good = List("A,14244.97,44816.14\n");
