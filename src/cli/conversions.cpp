@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
-#include <istream>
-#include <ostream>
+#include <iostream>
+#include <memory>
 
 #include "cli/cli.h"
 #include "loran/formats.h"
@@ -129,6 +129,40 @@ std::optional<double> ReadCoordinate(std::string_view typed, bool latitude, std:
   }
   // Stored west positive, typed east positive.
   return double(latitude ? sign * degrees : -sign * degrees);
+}
+
+void AddConversion(CLI::App& parent, int& status, const Conversion& c) {
+  struct Options {
+    std::string triplet;
+    std::vector<std::string> values;
+    bool exact = false;
+  };
+  auto options = std::make_shared<Options>();
+  CLI::App* cmd = parent.add_subcommand(
+      c.name, std::string(c.description) +
+                  " Without values, one line of them at a time from standard input, one result "
+                  "line each; a line that cannot be converted gives an empty line, a message on "
+                  "standard error and the status 1.");
+  cmd->add_option("--triplet", options->triplet, "Chain and TD1, TD2 secondaries, e.g. 9960WX")
+      ->required();
+  cmd->add_option("values", options->values, c.values)->expected(0, 2);
+  cmd->add_flag("--exact", options->exact, c.exactHelp);
+  cmd->callback([options, &status, c] {
+    const std::string prefix = "quillfin " + std::string(c.name) + ": ";
+    TripletGeometry g;
+    if (std::optional<std::string> error = SetUpTypedTriplet(options->triplet, g)) {
+      std::cerr << prefix << *error << "\n";
+      status = kExitUsage;
+      return;
+    }
+    if (options->values.size() == 1) {
+      std::cerr << prefix << "give the two values (" << c.values
+                << "), or none to read standard input\n";
+      status = kExitUsage;
+      return;
+    }
+    status = c.run(g, options->exact, options->values, std::cin, std::cout, std::cerr);
+  });
 }
 
 }  // namespace qf::cli

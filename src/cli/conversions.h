@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/subcommands.h"
 #include "loran/loran.h"
 
 namespace qf::cli {
@@ -43,5 +44,16 @@ int Td2PosLines(const TripletGeometry& g, bool exact, const std::vector<std::str
                 std::istream& in, std::ostream& out, std::ostream& err);
 int Pos2TdLines(const TripletGeometry& g, bool exact, const std::vector<std::string>& given,
                 std::istream& in, std::ostream& out, std::ostream& err);
+
+// What td2pos and pos2td differ in; the rest of their command line is one.
+struct Conversion {
+  const char* name;
+  const char* description;  // --help
+  const char* values;       // the positional pair, e.g. "TD1 TD2"
+  const char* exactHelp;
+  int (*run)(const TripletGeometry& g, bool exact, const std::vector<std::string>& given,
+             std::istream& in, std::ostream& out, std::ostream& err);
+};
+void AddConversion(CLI::App& parent, int& status, const Conversion& conversion);
 
 }  // namespace qf::cli

@@ -1,7 +1,7 @@
 // quillfin pos2td: the TDs of a position on a triplet, for scripts.
 #include <cmath>
 #include <cstdio>
-#include <iostream>
+#include <ostream>
 
 #include "cli/cli.h"
 #include "cli/conversions.h"
@@ -50,39 +50,15 @@ int Pos2TdLines(const TripletGeometry& g, bool exact, const std::vector<std::str
 }
 
 void AddPos2Td(CLI::App& parent, int& status) {
-  struct Options {
-    std::string triplet;
-    std::vector<std::string> position;
-    bool exact = false;
-  };
-  auto options = std::make_shared<Options>();
-  CLI::App* cmd = parent.add_subcommand(
-      "pos2td",
-      "The TD1 and TD2 of a position on a triplet, two decimals. LAT and LON are decimal "
-      "degrees (north and east positive) or DDMM.mm and DDDMM.mm, either with an optional N, S, "
-      "E or W. Without a position, one line of LAT and LON at a time from standard input, one "
-      "result line each; a line that cannot be converted gives an empty line, a message on "
-      "standard error and the status 1.");
-  cmd->add_option("--triplet", options->triplet, "Chain and TD1, TD2 secondaries, e.g. 9960WX")
-      ->required();
-  cmd->add_option("position", options->position, "LAT LON")->expected(0, 2);
-  cmd->add_flag("--exact", options->exact,
-                "The exact TDs on the ellipsoid in place of the closed form that the book's pages "
-                "take");
-  cmd->callback([options, &status] {
-    TripletGeometry g;
-    if (std::optional<std::string> error = SetUpTypedTriplet(options->triplet, g)) {
-      std::cerr << "quillfin pos2td: " << *error << "\n";
-      status = kExitUsage;
-      return;
-    }
-    if (options->position.size() == 1) {
-      std::cerr << "quillfin pos2td: give both LAT and LON, or none to read standard input\n";
-      status = kExitUsage;
-      return;
-    }
-    status = Pos2TdLines(g, options->exact, options->position, std::cin, std::cout, std::cerr);
-  });
+  AddConversion(
+      parent, status,
+      {"pos2td",
+       "The TD1 and TD2 of a position on a triplet, two decimals. LAT and LON are decimal "
+       "degrees (north and east positive) or DDMM.mm and DDDMM.mm, either with an optional N, "
+       "S, E or W.",
+       "LAT LON",
+       "The exact TDs on the ellipsoid in place of the closed form that the book's pages take",
+       Pos2TdLines});
 }
 
 }  // namespace qf::cli

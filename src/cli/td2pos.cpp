@@ -1,7 +1,7 @@
 // quillfin td2pos: the position of two TDs on a triplet, for scripts.
 #include <charconv>
 #include <cmath>
-#include <iostream>
+#include <ostream>
 
 #include "cli/cli.h"
 #include "cli/conversions.h"
@@ -94,39 +94,16 @@ int Td2PosLines(const TripletGeometry& g, bool exact, const std::vector<std::str
 }
 
 void AddTd2Pos(CLI::App& parent, int& status) {
-  struct Options {
-    std::string triplet;
-    std::vector<std::string> tds;
-    bool exact = false;
-  };
-  auto options = std::make_shared<Options>();
-  CLI::App* cmd = parent.add_subcommand(
-      "td2pos",
-      "The position of TD1 and TD2 on a triplet: DDMM.mm with N or S and W or E, decimal "
-      "degrees (east positive), and which crossing of the lines of position it is (near or far "
-      "from the master). Without TDs, one line of TD1 and TD2 at a time from standard input, one "
-      "result line each; a line that cannot be converted gives an empty line, a message on "
-      "standard error and the status 1.");
-  cmd->add_option("--triplet", options->triplet, "Chain and TD1, TD2 secondaries, e.g. 9960WX")
-      ->required();
-  cmd->add_option("tds", options->tds, "TD1 TD2 in microseconds")->expected(0, 2);
-  cmd->add_flag("--exact", options->exact,
-                "The exact solution on the ellipsoid (to a centimetre) in place of the closed "
-                "form that the book's pages take");
-  cmd->callback([options, &status] {
-    TripletGeometry g;
-    if (std::optional<std::string> error = SetUpTypedTriplet(options->triplet, g)) {
-      std::cerr << "quillfin td2pos: " << *error << "\n";
-      status = kExitUsage;
-      return;
-    }
-    if (options->tds.size() == 1) {
-      std::cerr << "quillfin td2pos: give both TD1 and TD2, or none to read standard input\n";
-      status = kExitUsage;
-      return;
-    }
-    status = Td2PosLines(g, options->exact, options->tds, std::cin, std::cout, std::cerr);
-  });
+  AddConversion(
+      parent, status,
+      {"td2pos",
+       "The position of TD1 and TD2 on a triplet: DDMM.mm with N or S and W or E, decimal "
+       "degrees (east positive), and which crossing of the lines of position it is (near or far "
+       "from the master).",
+       "TD1 TD2",
+       "The exact solution on the ellipsoid (to a centimetre) in place of the closed form that "
+       "the book's pages take",
+       Td2PosLines});
 }
 
 }  // namespace qf::cli

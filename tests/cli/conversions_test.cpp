@@ -10,6 +10,8 @@
 #include "loran/formats.h"
 #include "state/book_fixture.h"
 
+#include "cli/run_command_line.h"
+
 namespace qf::cli {
 namespace {
 
@@ -124,22 +126,6 @@ TEST(Conversions, AThousandLinesFromStandardInputRoundTrip) {
   }
   EXPECT_EQ(lines, 1001);
   EXPECT_FALSE(std::getline(out, solved));
-}
-
-struct Outcome {
-  std::optional<int> status;
-  std::string out, err;
-};
-
-Outcome RunWith(std::vector<const char*> args) {
-  args.insert(args.begin(), "quillfin");
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  Outcome r;
-  r.status = RunCommandLine(int(args.size()), args.data());
-  r.out = testing::internal::GetCapturedStdout();
-  r.err = testing::internal::GetCapturedStderr();
-  return r;
 }
 
 class ImportTdsCommand : public BookTest {
