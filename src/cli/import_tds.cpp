@@ -15,6 +15,8 @@
 namespace qf::cli {
 namespace {
 
+constexpr char kPrefix[] = "quillfin import-tds: ";
+
 struct Options {
   std::string list, book;
   std::string newTriplet;  // make the book, of this triplet
@@ -38,21 +40,36 @@ std::string OneLine(const BookError& e) {
   return out;
 }
 
+// The preview on standard output, the refused rows on standard error.
+void PrintList(const std::string& file, const TdList& list) {
+  for (const std::string& note : list.notes) Say(std::cout, note);
+  if (!list.rows.empty()) {
+    Say(std::cout, PreviewHeading());
+    bool repaired = false;
+    for (const TdListRow& row : list.rows) {
+      Say(std::cout, PreviewLine(row));
+      repaired = repaired || row.td[0].repaired || row.td[1].repaired;
+    }
+    if (repaired) std::cout << "(* repaired: shorthand completed, blanks or commas settled)\n";
+  }
+  for (const TdListRefusal& r : list.refused)
+    std::cerr << kPrefix << file << ", line " << r.line << ": " << Cp437ToUtf8(r.reason) << "\n";
+}
+
 int ImportTds(const Options& o) {
-  const std::string prefix = "quillfin import-tds: ";
   namespace fs = std::filesystem;
   // The book's notes file goes by its suffix, so a book keeps its name.
   const fs::path bookPath(o.book);
   const std::string bookName = bookPath.filename().string();
   const std::string upper = UpperCase(bookName);
   if (!upper.starts_with("QF50BOOK.") || upper.size() != 12) {
-    std::cerr << prefix << o.book
+    std::cerr << kPrefix << o.book
               << ": a book is a file named QF50BOOK.xxx, xxx its three-character suffix\n";
     return kExitUsage;
   }
   std::string text;
   if (std::optional<std::string> error = ReadListFile(o.list, text)) {
-    std::cerr << prefix << o.list << " cannot be read: " << *error << "\n";
+    std::cerr << kPrefix << o.list << " cannot be read: " << *error << "\n";
     return kExitFailure;
   }
 
@@ -71,11 +88,11 @@ int ImportTds(const Options& o) {
   const bool make = !o.newTriplet.empty();
   if (make) {
     if (dos.Exists(BookFileName(config))) {
-      std::cerr << prefix << o.book << " exists already: leave out --new to import into it\n";
+      std::cerr << kPrefix << o.book << " exists already: leave out --new to import into it\n";
       return kExitFailure;
     }
     if (std::optional<std::string> error = SetUpTypedTriplet(o.newTriplet, triplet)) {
-      std::cerr << prefix << *error << "\n";
+      std::cerr << kPrefix << *error << "\n";
       return kExitUsage;
     }
     const std::string code = TypedTripletCode(o.newTriplet);
@@ -87,27 +104,16 @@ int ImportTds(const Options& o) {
     config.lastStartDate = date.substr(0, 6) + date.substr(date.size() - 2);
   } else if (BookError e = book.OpenBook(o.dryRun ? Book::Access::kRead : Book::Access::kWrite);
              !e.ok()) {
-    std::cerr << prefix << OneLine(e) << "\n";
+    std::cerr << kPrefix << OneLine(e) << "\n";
     return kExitFailure;
   }
 
   TdList list = ReadTdList(text, config, triplet);
   if (!list.error.empty()) {
-    std::cerr << prefix << o.list << ": " << Cp437ToUtf8(list.error) << "\n";
+    std::cerr << kPrefix << o.list << ": " << Cp437ToUtf8(list.error) << "\n";
     return kExitFailure;
   }
-  for (const std::string& note : list.notes) Say(std::cout, note);
-  if (!list.rows.empty()) {
-    Say(std::cout, PreviewHeading());
-    bool repaired = false;
-    for (const TdListRow& row : list.rows) {
-      Say(std::cout, PreviewLine(row));
-      repaired = repaired || row.td[0].repaired || row.td[1].repaired;
-    }
-    if (repaired) std::cout << "(* repaired: shorthand completed, blanks or commas settled)\n";
-  }
-  for (const TdListRefusal& r : list.refused)
-    std::cerr << prefix << o.list << ", line " << r.line << ": " << Cp437ToUtf8(r.reason) << "\n";
+  PrintList(o.list, list);
 
   const size_t count = list.rows.size();
   const std::string tally = std::to_string(count) + (count == 1 ? " row" : " rows");
@@ -126,14 +132,14 @@ int ImportTds(const Options& o) {
     if (!e.ok()) {
       book.Close();
       if (make) (void)dos.Delete(BookFileName(config));  // nothing was there before
-      std::cerr << prefix << OneLine(e) << " Nothing was imported; "
+      std::cerr << kPrefix << OneLine(e) << " Nothing was imported; "
                 << (make ? "no book was made.\n" : "the book is as it was.\n");
       return kExitFailure;
     }
     std::cout << tally << " imported into " << o.book << " as pages " << first << " to "
               << book.pageCount() << refused << ".\n";
   } else {
-    std::cerr << prefix << "no row of " << o.list << " can be imported; the book is unchanged.\n";
+    std::cerr << kPrefix << "no row of " << o.list << " can be imported; the book is unchanged.\n";
   }
   return count > 0 && list.refused.empty() ? kExitOk : kExitFailure;
 }
@@ -146,7 +152,8 @@ void AddImportTds(CLI::App& parent, int& status) {
       "import-tds",
       "Imports a list of TDs (CSV with ',' ';' or tab, or text with blanks between the values: "
       "a name and TD1 and TD2 a line, with or without a header such as name,td1,td2 or "
-      "Name;W;X) into an existing book as pages typed by their TDs. Shorthand is repaired and "
+      "Name;W;X) into a book, or with --new into a new one, as pages typed by their TDs. Shorthand "
+      "is repaired and "
       "shown; rows that cannot be made whole are listed and left out. The import writes all "
       "its pages or none. The status is 0 when every row was imported, 1 otherwise.");
   cmd->add_option("file", options->list, "The list: CSV or text")->required();

@@ -338,7 +338,7 @@ std::string ReadHeader(const std::vector<std::string>& cells, const ConfigRecord
 
 // Without TD names in a header: the name is the first cell that is no number, the TDs the first
 // two numbers after it (or the first two numbers of the line).
-std::string FindColumns(const std::vector<std::string>& cells, Columns& c) {
+void FindColumns(const std::vector<std::string>& cells, Columns& c) {
   std::vector<int> numbers;
   for (int i = 0; i < static_cast<int>(cells.size()); ++i) {
     if (LooksNumeric(cells[i]))
@@ -350,14 +350,13 @@ std::string FindColumns(const std::vector<std::string>& cells, Columns& c) {
   for (int i : numbers)
     if (i > c.name) after.push_back(i);
   const std::vector<int>& use = after.size() >= 2 ? after : numbers;
-  if (use.size() < 2) return {};
+  if (use.size() < 2) return;
   if (c.name < 0 && numbers.size() >= 3) {  // all numbers: the first is the name
     c.name = numbers[0];
     c.td = {numbers[1], numbers[2]};
-    return {};
+    return;
   }
   c.td = {use[0], use[1]};
-  return {};
 }
 
 std::string Describe(const Columns& c, bool header) {
