@@ -17,7 +17,8 @@ namespace qf {
 namespace {
 
 constexpr char kBlank = ' ';
-constexpr int kMaxListed = 4;  // completions named in a refusal; more are counted
+constexpr size_t kMaxListed = 4;  // completions or lines named in a text; more are counted
+constexpr size_t kNameWidth = 20, kCommentsWidth = 30;  // of a page
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';
@@ -135,7 +136,7 @@ TdRepair RepairTd(std::string_view typed, const TdRange& range) {
   const double scale = std::pow(10.0, static_cast<double>(whole));
   const double value = NumberValue(r.text);
   std::vector<std::string> fits;
-  int count = 0;
+  size_t count = 0;
   for (long long p = 1; p * scale + value <= range.high; ++p) {
     std::string candidate = std::to_string(p) + r.text;
     if (!range.Contains(NumberValue(candidate))) continue;
@@ -151,7 +152,7 @@ TdRepair RepairTd(std::string_view typed, const TdRange& range) {
     r.reason = Quoted(shown) + " lies outside " + span + " and no leading digits bring it there";
   } else if (count <= kMaxListed) {
     r.reason = Quoted(shown) + " could be ";
-    for (int i = 0; i < count; ++i)
+    for (size_t i = 0; i < fits.size(); ++i)
       r.reason += fits[i] + (i + 2 < count ? ", " : i + 1 < count ? " or " : "");
   } else {
     r.reason = Quoted(shown) + " could be any of " + std::to_string(count) + " values from " +
@@ -448,6 +449,7 @@ TdList ReadTdList(std::string_view fileText, const ConfigRecord& config,
   for (const std::string& n : plan.notes) list.notes.push_back(Utf8ToCp437(n));
 
   const TripletCoverage coverage = CoverageOf(triplet);
+  std::vector<int> cut;  // lines whose name or comment is longer than a page holds
   const std::string code = config.TripletCode();
   const std::string secondary[2] = {config.gri + config.secondary1, config.gri + config.secondary2};
   for (size_t i = plan.firstRow; i < lines.size(); ++i) {
@@ -488,7 +490,20 @@ TdList ReadTdList(std::string_view fileText, const ConfigRecord& config,
              code + ".");
       continue;
     }
+    if (row.page.name.size() > kNameWidth || row.page.comments.size() > kCommentsWidth)
+      cut.push_back(line);
     list.rows.push_back(std::move(row));
+  }
+  if (!cut.empty()) {
+    std::string lines;
+    for (size_t i = 0; i < cut.size() && i < kMaxListed; ++i)
+      lines += (i ? ", " : "") + std::to_string(cut[i]);
+    if (cut.size() > kMaxListed)
+      lines += " and " + std::to_string(cut.size() - kMaxListed) + " more";
+    list.notes.push_back("A page keeps the first " + std::to_string(kNameWidth) +
+                         " characters of a name and " + std::to_string(kCommentsWidth) +
+                         " of a comment: longer ones are cut (line" +
+                         (cut.size() > 1 ? "s " : " ") + lines + ").");
   }
   return list;
 }

@@ -111,9 +111,14 @@ TEST_F(TdListTest, AHeaderWithSemicolonsQuotesAndShorthand) {
       "\"Johns; Pass\";14244,97;4816.14;home\r\n"
       "\r\n"
       ";;;\r\n"
-      "Egmont;4 244,97;44816.14;\r\n");
+      "Egmont;4 244,97;44816.14;\r\n"
+      "A name of twenty-five ch;14244.97;44816.14;\r\n");
   ASSERT_TRUE(l.error.empty()) << l.error;
-  ASSERT_EQ(l.rows.size(), 2u);
+  ASSERT_EQ(l.rows.size(), 3u);
+  EXPECT_EQ(l.notes.back(),
+            "A page keeps the first 20 characters of a name and 30 of a comment: longer ones are "
+            "cut (line 6).");
+  EXPECT_EQ(DecodePage(EncodePage(l.rows[2].page)).name, "A name of twenty-fiv");
   EXPECT_TRUE(l.refused.empty());
   const TdListRow& r = l.rows[0];
   EXPECT_EQ(r.line, 2);
