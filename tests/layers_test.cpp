@@ -26,7 +26,7 @@ const std::map<std::string, int> kLayers = {
     {"tools",    3},
     {"settings", 3},
     {"help",     3},
-    {"files",    3},
+    {"files",    3},  // waypoints to and from other tools
     {"cli",      3},  // the subcommands of the command line
     {"program",  4},  // start-up, menus, Dispatch, main
 };

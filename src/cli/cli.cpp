@@ -15,11 +15,8 @@ namespace {
 constexpr char kVersionText[] = "quillfin 5.04";
 
 // One line per subcommand; the help lists them in this order.
-const std::vector<AddSubcommand> kSubcommands = {
-    AddImportTds,
-    AddTd2Pos,
-    AddPos2Td,
-};
+const std::vector<AddSubcommand> kSubcommands = {AddExport, AddImport, AddImportTds, AddTd2Pos,
+                                                 AddPos2Td};
 
 }  // namespace
 

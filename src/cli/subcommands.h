@@ -8,8 +8,10 @@ namespace qf::cli {
 
 using AddSubcommand = void (*)(CLI::App& parent, int& status);
 
-void AddImportTds(CLI::App& parent, int& status);
-void AddTd2Pos(CLI::App& parent, int& status);
-void AddPos2Td(CLI::App& parent, int& status);
+void AddExport(CLI::App& parent, int& status);     // export.cpp
+void AddImport(CLI::App& parent, int& status);     // import.cpp
+void AddImportTds(CLI::App& parent, int& status);  // import_tds.cpp
+void AddTd2Pos(CLI::App& parent, int& status);     // td2pos.cpp
+void AddPos2Td(CLI::App& parent, int& status);     // pos2td.cpp
 
 }  // namespace qf::cli

@@ -86,13 +86,8 @@ void AppendUtf8(std::string& out, char32_t u) {
   } else if (u < 0x800) {
     out += static_cast<char>(0xC0 | (u >> 6));
     out += static_cast<char>(0x80 | (u & 0x3F));
-  } else if (u < 0x10000) {
-    out += static_cast<char>(0xE0 | (u >> 12));
-    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (u & 0x3F));
   } else {
-    out += static_cast<char>(0xF0 | (u >> 18));
-    out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+    out += static_cast<char>(0xE0 | (u >> 12));
     out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (u & 0x3F));
   }
@@ -104,33 +99,33 @@ std::string Cp437ToUtf8(std::string_view text) {
   return out;
 }
 
-std::string Utf8ToCp437(std::string_view utf8, char missing) {
+std::string Utf8ToCp437(std::string_view text) {
   std::string out;
-  size_t i = 0;
-  while (i < utf8.size()) {
-    const auto lead = static_cast<uint8_t>(utf8[i]);
-    const int more = lead < 0x80                    ? 0
-                     : lead >= 0xC2 && lead <= 0xDF ? 1
-                     : lead >= 0xE0 && lead <= 0xEF ? 2
-                     : lead >= 0xF0 && lead <= 0xF4 ? 3
-                                                    : -1;
-    char32_t ch = more == 0 ? lead : more == 1 ? lead & 0x1F : more == 2 ? lead & 0x0F : lead & 7;
-    bool valid = more >= 0 && i + more < utf8.size();
-    for (int k = 1; valid && k <= more; ++k) {
-      const auto next = static_cast<uint8_t>(utf8[i + k]);
-      valid = (next & 0xC0) == 0x80;
-      ch = (ch << 6) | (next & 0x3F);
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<uint8_t>(text[i]);
+    const int length = lead < 0x80   ? 1
+                       : lead < 0xC0 ? 0
+                       : lead < 0xE0 ? 2
+                       : lead < 0xF0 ? 3
+                       : lead < 0xF8 ? 4
+                                     : 0;
+    char32_t u = length == 1 ? lead : lead & (0x7F >> length);
+    bool whole = length > 0 && i + length <= text.size();
+    for (int k = 1; whole && k < length; ++k) {
+      const auto next = static_cast<uint8_t>(text[i + k]);
+      whole = (next & 0xC0) == 0x80;
+      u = (u << 6) | (next & 0x3F);
     }
-    constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-    if (valid && more > 0 && ch < kLeast[more]) valid = false;  // an overlong form
-    if (!valid) {
-      out += missing;
+    if (!whole) {
+      out += '?';
       ++i;
       continue;
     }
-    i += more + 1;
-    std::optional<uint8_t> code = UnicodeToCp437(ch);
-    out += code ? static_cast<char>(*code) : missing;
+    // Tabs and line ends inside a field read as blanks.
+    if (u == U'\t' || u == U'\n' || u == U'\r') u = U' ';
+    std::optional<uint8_t> code = UnicodeToCp437(u);
+    out += code ? static_cast<char>(*code) : '?';
+    i += length;
   }
   return out;
 }

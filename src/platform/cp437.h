@@ -17,11 +17,13 @@ char32_t Cp437ToUnicode(uint8_t code);
 // characters have none: they are keys, not text.
 std::optional<uint8_t> UnicodeToCp437(char32_t ch);
 
-// Whole texts between UTF-8 and code page 437. A character code page 437 lacks, a control
-// character and a byte that is not UTF-8 become `missing`.
-std::string Utf8ToCp437(std::string_view utf8, char missing = '?');
-std::string Cp437ToUtf8(std::string_view text);
-// Appends the UTF-8 bytes of one character.
+// Appends the UTF-8 bytes of a character of the Basic Multilingual Plane (all that code page 437
+// maps to).
 void AppendUtf8(std::string& out, char32_t ch);
+
+// Texts of files other programs read and write. A character code page 437 lacks, or a byte
+// that is not UTF-8, becomes "?".
+std::string Cp437ToUtf8(std::string_view text);
+std::string Utf8ToCp437(std::string_view text);
 
 }  // namespace qf

@@ -78,12 +78,9 @@ std::string WholeFixed(double value, int intPlaces, int decimals) {
   return FormatFixed(value, std::max(intPlaces, needed), decimals);
 }
 
-// Three digits with leading zeros. A negative correction can take a heading below 0, which keeps
-// its minus sign in front of the digits.
+// Three digits with leading zeros; a negative correction can take a heading below 0 ("-03").
 std::string HeadingText(int heading) {
-  if (heading >= 0) return FormatInteger(static_cast<int16_t>(heading), 3, 1);
-  std::string digits = std::to_string(-heading);
-  return "-" + std::string(digits.size() < 2 ? 2 - digits.size() : 0, '0') + digits;
+  return FormatInteger(static_cast<int16_t>(heading), 3, 1);
 }
 
 // "h:mm" with the hours right-aligned in three places (or all their digits).

@@ -63,6 +63,40 @@ TEST(ExactTdToPosition, EmptyWhenNothingSolves) {
   EXPECT_FALSE(ExactTdToPosition(g, 99999, 99999));
 }
 
+// Whatever the TDs, a fix that comes back has those TDs; the far crossing of the closed form
+// (9960 W and Y) included.
+TEST(ExactTdToPosition, AFixHasTheTdsItWasAskedFor) {
+  int solved = 0, refused = 0;
+  for (const char* code : {"9960WY", "9960YW", "7980WX", "9940WX", "4990XY"}) {
+    TripletGeometry g;
+    ASSERT_EQ(SetUpTriplet(g, 0, code), TripletStatus::kOk);
+    const TripletPair &p1 = g.pair[0], &p2 = g.pair[1];
+    for (int i = 1; i < 12; ++i)
+      for (int j = 1; j < 12; ++j) {
+        double td1 = p1.codingDelay + 2 * p1.baselineTime * i / 12;
+        double td2 = p2.codingDelay + 2 * p2.baselineTime * j / 12;
+        auto fix = ExactTdToPosition(g, td1, td2);
+        if (!fix) {
+          ++refused;
+          continue;
+        }
+        ++solved;
+        auto tds = ExactPositionToTd(g, fix->latitude, fix->longitude);
+        EXPECT_NEAR(tds->td1, td1, 1e-4) << code << " " << td1 << " " << td2;
+        EXPECT_NEAR(tds->td2, td2, 1e-4) << code << " " << td1 << " " << td2;
+      }
+  }
+  EXPECT_GT(solved, 100);
+  EXPECT_GT(refused, 0);
+  TripletGeometry g;
+  ASSERT_EQ(SetUpTriplet(g, 0, "9960WY"), TripletStatus::kOk);
+  if (auto far = ExactTdToPosition(g, 14805.14, 43610.50)) {
+    auto tds = ExactPositionToTd(g, far->latitude, far->longitude);
+    EXPECT_NEAR(tds->td1, 14805.14, 1e-4);
+    EXPECT_NEAR(tds->td2, 43610.50, 1e-4);
+  }
+}
+
 TEST(DistanceMetres, MeasuresOnTheSolversEllipsoid) {
   // One minute of latitude at the equator, in metres, on an equatorial radius of 6378135 m.
   EXPECT_NEAR(DistanceMetres(0, 10, 1.0 / 60, 10), 1842.9, 0.1);
