@@ -17,7 +17,6 @@ enum : int { kImport = 1, kCancel = 2, kScrollBar = 3 };
 constexpr Rect kPreview{3, 2, 22, 79};
 constexpr int kListRows = 17;
 constexpr int kListWidth = 76;
-constexpr Rect kMessage{9, 12, 14, 68};
 
 struct Line {
   std::string text;
@@ -121,12 +120,12 @@ void ImportTds(Context& ctx) {
                                               ? std::string(Describe(where.status))
                                               : ReadListFile(where.path, text);
   if (unreadable) {
-    Alert(ctx.ui, *name + " cannot be read:| " + *unreadable + ".", AlertStyle::kWrap, kMessage);
+    ShowReport(ctx, *name + " cannot be read: " + *unreadable + ".");
     return;
   }
   TdList list = ReadTdList(text, ctx.config, ctx.triplet);
   if (!list.error.empty()) {
-    Alert(ctx.ui, *name + ":| " + list.error, AlertStyle::kWrap, kMessage);
+    ShowReport(ctx, *name + " was refused:| |" + list.error + "| |The book is unchanged.");
     return;
   }
   if (!Preview(ctx, list) || list.rows.empty()) return;
@@ -135,18 +134,16 @@ void ImportTds(Context& ctx) {
   for (const TdListRow& row : list.rows) pages.push_back(row.page);
   const int first = book.pageCount() + 1;
   if (BookError e = book.AppendPages(pages); !e.ok()) {
-    Alert(ctx.ui, e.Message() + "| |Nothing was imported: the book is as it was.",
-          AlertStyle::kWrap, kMessage);
+    ShowReport(ctx, e.Message() + "| |Nothing was imported: the book is as it was.");
     return;
   }
   const int n = static_cast<int>(pages.size());
-  Alert(
-      ctx.ui,
-      std::to_string(n) + (n == 1 ? " waypoint" : " waypoints") + " imported as " +
-          (n == 1 ? "page " + std::to_string(first)
-                  : "pages " + std::to_string(first) + " to " + std::to_string(book.pageCount())) +
-          ".",
-      AlertStyle::kCentred, {10, 15, 12, 65});
+  ShowReport(ctx, std::to_string(n) + (n == 1 ? " waypoint" : " waypoints") + " imported into " +
+                      BookFileName(ctx.config) + " as " +
+                      (n == 1 ? "page " + std::to_string(first)
+                              : "pages " + std::to_string(first) + " to " +
+                                    std::to_string(book.pageCount())) +
+                      ".");
 }
 
 }  // namespace qf
