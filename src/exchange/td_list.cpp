@@ -4,12 +4,12 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <optional>
 
 #include "loran/formats.h"
 #include "platform/cp437.h"
+#include "platform/dos.h"
 #include "platform/text.h"
 #include "state/new_page.h"
 
@@ -513,10 +513,10 @@ std::optional<std::string> ReadListFile(const std::filesystem::path& path, std::
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) return "it is a directory";
   const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec) return ec.message();
+  if (ec) return std::string(Describe(StatusFromErrno(ec.value())));
   if (size > kLargest) return "it is larger than 16 MB, too large for a list of TDs";
   std::ifstream in(path, std::ios::binary);
-  if (!in) return std::strerror(errno);
+  if (!in) return std::string(Describe(StatusFromErrno(errno)));
   text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (in.bad()) return "it cannot be read to its end";
   return std::nullopt;
