@@ -201,9 +201,11 @@ BookError Book::AppendPages(std::span<const WaypointRecord> pages) {
     return Fail(BookError::kBookFull, false, DosStatus::kOk);
   if (pages.empty()) return {};
   // What the new pages will cover: stale records left by deletions, and the file's length.
+  // A record cut short counts too: it is written back whole and the length cut after it.
   const long long size = book_.Size();
-  const int stale = static_cast<int>(
-      std::clamp<long>(book_.RecordCount() - before, 0, static_cast<long>(pages.size())));
+  const long long past = size - static_cast<long long>(before) * kBookRecordSize;
+  const int stale = static_cast<int>(std::clamp<long long>(
+      (past + kBookRecordSize - 1) / kBookRecordSize, 0, static_cast<long long>(pages.size())));
   std::vector<std::array<uint8_t, kBookRecordSize>> kept(stale);
   for (int i = 0; i < stale; ++i)
     if (DosStatus s = book_.Read(before + 1 + i, kept[i]); s != DosStatus::kOk)

@@ -52,7 +52,9 @@ class FileSizeLimit {
 };
 
 TEST_F(AppendPagesTest, AWriteFailingPartWayLeavesTheFileAsItWas) {
-  const std::vector<uint8_t> before = FileBytes(BookFile());
+  std::vector<uint8_t> before = FileBytes(BookFile());
+  before.resize(before.size() - 50);  // the last stale record cut short
+  WriteFile(BookFile(), before);
   Book b(ctx);
   ASSERT_TRUE(b.OpenBook(Book::Access::kWrite).ok());
   BookError e;
