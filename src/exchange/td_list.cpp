@@ -438,6 +438,11 @@ RowCells Pick(const std::vector<std::string>& cells, const Plan& plan) {
 
 TdList ReadTdList(std::string_view fileText, const ConfigRecord& config,
                   const TripletGeometry& triplet) {
+  return ReadTdList(fileText, config, triplet, CoverageOf(triplet));
+}
+
+TdList ReadTdList(std::string_view fileText, const ConfigRecord& config,
+                  const TripletGeometry& triplet, const TripletCoverage& coverage) {
   TdList list;
   if (fileText.starts_with("\xEF\xBB\xBF")) fileText.remove_prefix(3);
   const std::vector<std::string_view> lines = Lines(fileText);
@@ -448,7 +453,6 @@ TdList ReadTdList(std::string_view fileText, const ConfigRecord& config,
   }
   for (const std::string& n : plan.notes) list.notes.push_back(Utf8ToCp437(n));
 
-  const TripletCoverage coverage = CoverageOf(triplet);
   std::vector<int> cut;  // lines whose name or comment is longer than a page holds
   const std::string code = config.TripletCode();
   const std::string secondary[2] = {config.gri + config.secondary1, config.gri + config.secondary2};

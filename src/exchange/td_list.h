@@ -47,6 +47,9 @@ struct TdList {
 // `triplet`.
 TdList ReadTdList(std::string_view fileText, const ConfigRecord& config,
                   const TripletGeometry& triplet);
+// The same with the triplet's coverage worked out already (CoverageOf takes some milliseconds).
+TdList ReadTdList(std::string_view fileText, const ConfigRecord& config,
+                  const TripletGeometry& triplet, const TripletCoverage& coverage);
 
 // The bytes of a list file; the reason when it cannot be read.
 std::optional<std::string> ReadListFile(const std::filesystem::path& path, std::string& text);
