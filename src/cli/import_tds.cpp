@@ -2,12 +2,12 @@
 // book, all at once or not at all.
 #include <iostream>
 
+#include "cli/book_on_path.h"
 #include "cli/cli.h"
 #include "cli/conversions.h"
 #include "cli/subcommands.h"
 #include "exchange/td_list.h"
 #include "platform/cp437.h"
-#include "platform/headless_terminal.h"
 #include "platform/text.h"
 #include "state/book_file.h"
 #include "state/context.h"
@@ -27,19 +27,6 @@ void Say(std::ostream& out, std::string_view cp437) {
   out << Cp437ToUtf8(cp437) << "\n";
 }
 
-// A book's alert text on one line.
-std::string OneLine(const BookError& e) {
-  std::string text = e.Message();
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '|')
-      out += text[i];
-    else if (!out.empty() && out.back() != ' ' && i + 1 < text.size() && text[i + 1] != ' ')
-      out += ' ';
-  }
-  return out;
-}
-
 // The preview on standard output, the refused rows on standard error.
 void PrintList(const std::string& file, const TdList& list) {
   for (const std::string& note : list.notes) Say(std::cout, note);
@@ -57,42 +44,28 @@ void PrintList(const std::string& file, const TdList& list) {
 }
 
 int ImportTds(const Options& o) {
-  namespace fs = std::filesystem;
-  // The book's notes file goes by its suffix, so a book keeps its name.
-  const fs::path bookPath(o.book);
-  const std::string bookName = bookPath.filename().string();
-  const std::string upper = UpperCase(bookName);
-  if (!upper.starts_with("QF50BOOK.") || upper.size() != 12) {
-    std::cerr << kPrefix << o.book
-              << ": a book is a file named QF50BOOK.xxx, xxx its three-character suffix\n";
-    return kExitUsage;
-  }
   std::string text;
   if (std::optional<std::string> error = ReadListFile(o.list, text)) {
     std::cerr << kPrefix << o.list << " cannot be read: " << *error << "\n";
     return kExitFailure;
   }
-
-  ConfigRecord config;
-  config.dataDrive = "C:";
-  config.bookSuffix = upper.substr(9);
-  ColourScheme colours = kColourPalette;
-  BookBuffers buffers;
-  TripletGeometry triplet;
-  fs::path dir = bookPath.parent_path();
-  Dos dos(dir.empty() ? fs::path(".") : dir, [](std::string_view) { return std::nullopt; });
-  HeadlessTerminal terminal;  // a Book works on a Context; nothing is shown
-  Ui ui(terminal);
-  Context ctx{config, colours, buffers, triplet, ui, dos};
-  Book book(ctx);
   const bool make = !o.newTriplet.empty();
+  std::string error;
+  // The notes file is left alone: imported pages have no notes.
+  std::unique_ptr<BookOnPath> target =
+      make ? BookOnPath::ForNew(o.book, error)
+           : BookOnPath::Open(o.book, o.dryRun ? Book::Access::kRead : Book::Access::kWrite, error,
+                              Book::Notes::kNo);
+  if (!target) {
+    std::cerr << kPrefix << error << (make ? ": leave out --new to import into a book\n" : "\n");
+    return kExitFailure;
+  }
+  Context& ctx = target->context();
+  Book& book = target->book();
+  ConfigRecord& config = ctx.config;
   if (make) {
-    if (dos.Exists(BookFileName(config))) {
-      std::cerr << kPrefix << o.book << " exists already: leave out --new to import into it\n";
-      return kExitFailure;
-    }
-    if (std::optional<std::string> error = SetUpTypedTriplet(o.newTriplet, triplet)) {
-      std::cerr << kPrefix << *error << "\n";
+    if (std::optional<std::string> bad = SetUpTypedTriplet(o.newTriplet, ctx.triplet)) {
+      std::cerr << kPrefix << *bad << "\n";
       return kExitUsage;
     }
     const std::string code = TypedTripletCode(o.newTriplet);
@@ -100,15 +73,11 @@ int ImportTds(const Options& o) {
     config.secondary1 = code.substr(4, 1);
     config.secondary2 = code.substr(5, 1);
     config.correctionHundredths = 0;
-    const std::string date = dos.Date();  // MM-DD-YYYY
+    const std::string date = ctx.dos.Date();  // MM-DD-YYYY
     config.lastStartDate = date.substr(0, 6) + date.substr(date.size() - 2);
-  } else if (BookError e = book.OpenBook(o.dryRun ? Book::Access::kRead : Book::Access::kWrite);
-             !e.ok()) {
-    std::cerr << kPrefix << OneLine(e) << "\n";
-    return kExitFailure;
   }
 
-  TdList list = ReadTdList(text, config, triplet);
+  TdList list = ReadTdList(text, config, ctx.triplet);
   if (!list.error.empty()) {
     std::cerr << kPrefix << o.list << ": " << Cp437ToUtf8(list.error) << "\n";
     return kExitFailure;
@@ -131,7 +100,8 @@ int ImportTds(const Options& o) {
     if (e.ok()) e = book.AppendPages(pages);
     if (!e.ok()) {
       book.Close();
-      if (make) (void)dos.Delete(BookFileName(config));  // nothing was there before
+      e.file = o.book;
+      if (make) (void)ctx.dos.Delete(BookFileName(config));  // nothing was there before
       std::cerr << kPrefix << OneLine(e) << " Nothing was imported; "
                 << (make ? "no book was made.\n" : "the book is as it was.\n");
       return kExitFailure;
@@ -152,10 +122,10 @@ void AddImportTds(CLI::App& parent, int& status) {
       "import-tds",
       "Imports a list of TDs (CSV with ',' ';' or tab, or text with blanks between the values: "
       "a name and TD1 and TD2 a line, with or without a header such as name,td1,td2 or "
-      "Name;W;X) into a book, or with --new into a new one, as pages typed by their TDs. Shorthand "
-      "is repaired and "
-      "shown; rows that cannot be made whole are listed and left out. The import writes all "
-      "its pages or none. The status is 0 when every row was imported, 1 otherwise.");
+      "Name;W;X) into a book, or with --new into a new one, as pages typed by their TDs. "
+      "Shorthand is repaired and shown; rows that cannot be made whole are listed and left out. "
+      "The import writes all its pages or none. The status is 0 when every row was imported, 1 "
+      "otherwise.");
   cmd->add_option("file", options->list, "The list: CSV or text")->required();
   cmd->add_option("book", options->book, "The book file, QF50BOOK.xxx")->required();
   cmd->add_flag("--dry-run", options->dryRun, "Show what would be imported; write nothing");

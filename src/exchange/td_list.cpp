@@ -231,7 +231,7 @@ bool Ignored(std::string_view line) {
   return Trim(line).empty();
 }
 
-enum class Role : uint8_t { kOther, kName, kComments, kTd1, kTd2, kLetter };
+enum class Role : uint8_t { kOther, kName, kComments, kTd1, kTd2, kLetter, kPosition };
 
 struct HeaderCell {
   Role role = Role::kOther;
@@ -247,6 +247,8 @@ HeaderCell Classify(std::string_view cell) {
     if (n == w) return {Role::kName};
   for (std::string_view w : {"COMMENT", "COMMENTS", "REMARK", "REMARKS", "DESCRIPTION"})
     if (n == w) return {Role::kComments};
+  for (std::string_view w : {"LAT", "LATITUDE", "LON", "LONG", "LNG", "LONGITUDE"})
+    if (n == w) return {Role::kPosition};
   for (std::string_view prefix : {"LORAN", "TD"})
     if (n.starts_with(prefix)) n.erase(0, prefix.size());
   if (n == "1") return {Role::kTd1};
@@ -290,6 +292,7 @@ std::string ReadHeader(const std::vector<std::string>& cells, const ConfigRecord
   const char letters[2] = {config.secondary1.empty() ? ' ' : config.secondary1[0],
                            config.secondary2.empty() ? ' ' : config.secondary2[0]};
   std::string order;  // the letters as the header has them
+  bool positions = false;
   for (int i = 0; i < static_cast<int>(cells.size()); ++i) {
     HeaderCell h = Classify(cells[i]);
     int td = -1;
@@ -317,6 +320,9 @@ std::string ReadHeader(const std::vector<std::string>& cells, const ConfigRecord
         td = h.letter == letters[0] ? 0 : 1;
         order += h.letter;
         break;
+      case Role::kPosition:
+        positions = true;
+        break;
       case Role::kOther:
         break;
     }
@@ -326,6 +332,9 @@ std::string ReadHeader(const std::vector<std::string>& cells, const ConfigRecord
              " and " + ColumnName(i) + ").";
     c.td[td] = i;
   }
+  if (positions && c.td[0] < 0 && c.td[1] < 0)
+    return "The file holds positions (latitude and longitude), not TDs: Files, Import (quillfin "
+           "import) takes it.";
   if ((c.td[0] < 0) != (c.td[1] < 0))
     return "The header names only one TD column (TD" + std::to_string(c.td[0] < 0 ? 1 : 2) +
            " is missing).";

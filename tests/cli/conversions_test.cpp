@@ -189,8 +189,8 @@ TEST_F(ImportTdsCommand, FailuresSayWhyAndLeaveTheBookAlone) {
   const Case cases[] = {
       {{"import-tds", missing.c_str(), book.c_str()}, kExitFailure, "none.csv cannot be read"},
       {{"import-tds", noTds.c_str(), book.c_str()}, kExitFailure, "has no TD columns"},
-      {{"import-tds", good.c_str(), other.c_str()}, kExitFailure, "QF50BOOK.ZZZ cannot be opened"},
-      {{"import-tds", good.c_str(), wrongName.c_str()}, kExitUsage, "a file named QF50BOOK.xxx"},
+      {{"import-tds", good.c_str(), other.c_str()}, kExitFailure, "no book at"},
+      {{"import-tds", good.c_str(), wrongName.c_str()}, kExitFailure, "is not named like a book"},
   };
   for (const Case& c : cases) {
     Outcome r = RunWith(c.args);

@@ -169,6 +169,7 @@ TEST_F(TdListTest, FilesThatCannotBeTaken) {
       {"name,W,X\nA,1,2\n", "secondary X, which the book's triplet 7980WY does not use"},
       {"name,9960W,9960Y\nA,1,2\n", "TDs of chain 9960; the book is on 7980"},
       {"name,TD1,W\nA,1,2\n", "names TD1 twice"},
+      {"Name,Lat,Lon\nA,27.5,-82.5\n", "holds positions (latitude and longitude), not TDs"},
   };
   for (const Case& c : cases) {
     TdList l = Read(c.text);
