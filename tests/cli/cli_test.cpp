@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
+#include "cli/run_cli.h"
 
 #include "cli/run_command_line.h"
 
