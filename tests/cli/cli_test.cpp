@@ -4,8 +4,6 @@
 
 #include "cli/run_cli.h"
 
-#include "cli/run_command_line.h"
-
 namespace qf::cli {
 namespace {
 

@@ -7,10 +7,9 @@
 #include <sstream>
 
 #include "cli/cli.h"
+#include "cli/run_cli.h"
 #include "loran/formats.h"
 #include "state/book_fixture.h"
-
-#include "cli/run_command_line.h"
 
 namespace qf::cli {
 namespace {
