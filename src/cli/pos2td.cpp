@@ -7,20 +7,9 @@
 #include "cli/conversions.h"
 #include "cli/subcommands.h"
 #include "exchange/exact_position.h"
+#include "loran/formats.h"
 
 namespace qf::cli {
-
-namespace {
-
-// Decimal degrees as PackedDms, the seconds kept whole and fractional alike.
-double Packed(long double degrees) {
-  const long double v = std::fabs(degrees);
-  const long double d = std::floor(v), m = std::floor((v - d) * 60);
-  const long double s = ((v - d) * 60 - m) * 60;
-  return double((degrees < 0 ? -1 : 1) * (d + m / 100 + s / 10000));
-}
-
-}  // namespace
 
 int Pos2TdLines(const TripletGeometry& g, bool exact, const std::vector<std::string>& given,
                 std::istream& in, std::ostream& out, std::ostream& err) {
@@ -40,7 +29,7 @@ int Pos2TdLines(const TripletGeometry& g, bool exact, const std::vector<std::str
           std::optional<ExactTds> tds = ExactPositionToTd(g, *lat, *lon);
           if (tds) td1 = tds->td1, td2 = tds->td2;
         } else {
-          PositionToTd(g, Packed(*lat), Packed(*lon), td1, td2);
+          PositionToTd(g, PackDegrees(*lat), PackDegrees(*lon), td1, td2);
         }
         char text[64];
         std::snprintf(text, sizeof text, "%.2f %.2f", td1, td2);
