@@ -118,10 +118,11 @@ class RecordFile {
 
   bool isOpen() const { return fd_ >= 0; }
   int recordLength() const { return recordLength_; }
-  // Reads record `n` (from 1) into `out` (recordLength bytes); bytes past the end of the file
-  // read as zero.
+  // Reads record `n` (from 1) into `out` (recordLength bytes), or records n, n + 1, ... when
+  // `out` holds several whole records; bytes past the end of the file read as zero.
   DosStatus Read(int n, std::span<uint8_t> out) const;
-  // Writes record `n`; writing past the end extends the file.
+  // Writes record `n`, or records n, n + 1, ... when `data` holds several whole records;
+  // writing past the end extends the file.
   DosStatus Write(int n, std::span<const uint8_t> data);
   // Whole records in the file, and its length in bytes.
   long RecordCount() const;

@@ -68,7 +68,7 @@ RecordFile RecordFile::Open(const Dos& dos, std::string_view dosName, int record
 }
 
 DosStatus RecordFile::Read(int n, std::span<uint8_t> out) const {
-  if (fd_ < 0 || n < 1 || out.size() != static_cast<size_t>(recordLength_))
+  if (fd_ < 0 || n < 1 || out.empty() || out.size() % static_cast<size_t>(recordLength_) != 0)
     return DosStatus::kIoError;
   off_t offset = static_cast<off_t>(n - 1) * recordLength_;
   size_t done = 0;
@@ -84,7 +84,7 @@ DosStatus RecordFile::Read(int n, std::span<uint8_t> out) const {
 }
 
 DosStatus RecordFile::Write(int n, std::span<const uint8_t> data) {
-  if (fd_ < 0 || n < 1 || data.size() != static_cast<size_t>(recordLength_))
+  if (fd_ < 0 || n < 1 || data.empty() || data.size() % static_cast<size_t>(recordLength_) != 0)
     return DosStatus::kIoError;
   off_t offset = static_cast<off_t>(n - 1) * recordLength_;
   size_t done = 0;
