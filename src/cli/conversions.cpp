@@ -138,11 +138,11 @@ void AddConversion(CLI::App& parent, int& status, const Conversion& c) {
     bool exact = false;
   };
   auto options = std::make_shared<Options>();
-  CLI::App* cmd = parent.add_subcommand(
-      c.name, std::string(c.description) +
-                  " Without values, one line of them at a time from standard input, one result "
-                  "line each; a line that cannot be converted gives an empty line, a message on "
-                  "standard error and the status 1.");
+  CLI::App* cmd = parent.add_subcommand(c.name, c.summary);
+  cmd->footer(std::string(c.details) +
+              " Without values, one line of them at a time from standard input, one result line "
+              "each; a line that cannot be converted gives an empty line, a message on standard "
+              "error and the status 1.");
   cmd->add_option("--triplet", options->triplet, "Chain and TD1, TD2 secondaries, e.g. 9960WX")
       ->required();
   cmd->add_option("values", options->values, c.values)->expected(0, 2);

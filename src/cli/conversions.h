@@ -48,8 +48,9 @@ int Pos2TdLines(const TripletGeometry& g, bool exact, const std::vector<std::str
 // What td2pos and pos2td differ in; the rest of their command line is one.
 struct Conversion {
   const char* name;
-  const char* description;  // --help
-  const char* values;       // the positional pair, e.g. "TD1 TD2"
+  const char* summary;  // the line in quillfin --help
+  const char* details;  // under the subcommand's --help
+  const char* values;   // the positional pair, e.g. "TD1 TD2"
   const char* exactHelp;
   int (*run)(const TripletGeometry& g, bool exact, const std::vector<std::string>& given,
              std::istream& in, std::ostream& out, std::ostream& err);

@@ -119,13 +119,13 @@ int ImportTds(const Options& o) {
 void AddImportTds(CLI::App& parent, int& status) {
   auto options = std::make_shared<Options>();
   CLI::App* cmd = parent.add_subcommand(
-      "import-tds",
-      "Imports a list of TDs (CSV with ',' ';' or tab, or text with blanks between the values: "
-      "a name and TD1 and TD2 a line, with or without a header such as name,td1,td2 or "
-      "Name;W;X) into a book, or with --new into a new one, as pages typed by their TDs. "
-      "Shorthand is repaired and shown; rows that cannot be made whole are listed and left out. "
-      "The import writes all its pages or none. The status is 0 when every row was imported, 1 "
-      "otherwise.");
+      "import-tds", "Import a list of TDs from a spreadsheet or a text file into a book as pages.");
+  cmd->footer(
+      "The list: CSV with ',' ';' or tab between the cells, or text with blanks between the "
+      "values; a name and TD1 and TD2 a line, with or without a header such as name,td1,td2 or "
+      "Name;W;X. Shorthand is repaired and marked with *; rows that cannot be made whole are "
+      "listed with their line and left out. The import writes all its pages or none. Status: 0 "
+      "when every row was imported, 1 otherwise, 2 for a wrong call.");
   cmd->add_option("file", options->list, "The list: CSV or text")->required();
   cmd->add_option("book", options->book, "The book file, QF50BOOK.xxx")->required();
   cmd->add_flag("--dry-run", options->dryRun, "Show what would be imported; write nothing");

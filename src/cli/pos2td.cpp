@@ -41,8 +41,8 @@ int Pos2TdLines(const TripletGeometry& g, bool exact, const std::vector<std::str
 void AddPos2Td(CLI::App& parent, int& status) {
   AddConversion(
       parent, status,
-      {"pos2td",
-       "The TD1 and TD2 of a position on a triplet, two decimals. LAT and LON are decimal "
+      {"pos2td", "Print the TDs of a position on a triplet.",
+       "TD1 and TD2 with two decimals. LAT and LON are decimal "
        "degrees (north and east positive) or DDMM.mm and DDDMM.mm, either with an optional N, "
        "S, E or W.",
        "LAT LON",

@@ -96,8 +96,8 @@ int Td2PosLines(const TripletGeometry& g, bool exact, const std::vector<std::str
 void AddTd2Pos(CLI::App& parent, int& status) {
   AddConversion(
       parent, status,
-      {"td2pos",
-       "The position of TD1 and TD2 on a triplet: DDMM.mm with N or S and W or E, decimal "
+      {"td2pos", "Print the position of two TDs on a triplet.",
+       "The position: DDMM.mm with N or S and W or E, decimal "
        "degrees (east positive), and which crossing of the lines of position it is (near or far "
        "from the master).",
        "TD1 TD2",
