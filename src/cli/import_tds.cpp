@@ -100,9 +100,9 @@ int ImportTds(const Options& o) {
     if (e.ok()) e = book.AppendPages(pages);
     if (!e.ok()) {
       book.Close();
-      e.file = o.book;
+      const std::string why = target->Explain(e);
       if (make) (void)ctx.dos.Delete(BookFileName(config));  // nothing was there before
-      std::cerr << kPrefix << OneLine(e) << " Nothing was imported; "
+      std::cerr << kPrefix << why << " Nothing was imported; "
                 << (make ? "no book was made.\n" : "the book is as it was.\n");
       return kExitFailure;
     }
