@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <unordered_map>
 
@@ -88,7 +89,9 @@ std::string AngleLabel(double degrees, double stepMinutes, char positive, char n
     if (m < 10) minutes = "0" + minutes;
     text += minutes + "'";
   }
-  return text + hemisphere;
+  // The equator, the prime meridian and the 180th lie in neither hemisphere.
+  const bool onDivide = total == 0 || (positive == 'E' && total == 180 * perDegree);
+  return onDivide ? text : text + hemisphere;
 }
 
 double NormalLongitude(double east) {
@@ -279,6 +282,12 @@ bool ReadChartBook(const std::string& path, ChartBook& book, std::string& error)
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  // A directory opens, then reads as nothing; that is no book of the wrong kind.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = path + ": " + std::strerror(EISDIR);
     return false;
   }
   std::array<uint8_t, kBookRecordSize> record{};
