@@ -36,16 +36,6 @@ double Mercator(double latitude) {
   return std::log(std::tan(std::numbers::pi / 4 + Radians(latitude) / 2));
 }
 
-// Degrees to PackedDms, keeping fractions of a second: the TD samples lie closer than that.
-double Packed(double degrees) {
-  const double sign = degrees < 0 ? -1 : 1;
-  const double v = std::fabs(degrees);
-  const double d = std::floor(v);
-  const double minutes = (v - d) * 60;
-  const double m = std::floor(minutes);
-  return sign * (d + m / 100 + (minutes - m) * 60 / 10000);
-}
-
 std::string NameText(const std::string& cp437) {
   std::u32string text;
   for (unsigned char c : cp437) text += Cp437ToUnicode(c);
@@ -253,7 +243,8 @@ void AddContours(ChartModel& chart, const TripletGeometry& geometry) {
       double lat, lon;
       chart.Unproject(p, lat, lon);
       double td1 = 0, td2 = 0;
-      PositionToTd(geometry, Packed(lat), Packed(-NormalLongitude(lon)), td1, td2);
+      // Fractions of a second kept: the TD samples lie closer than that.
+      PositionToTd(geometry, PackDegrees(lat), PackDegrees(-NormalLongitude(lon)), td1, td2);
       values[0].push_back(td1);
       values[1].push_back(td2);
       nodes.push_back(p);
