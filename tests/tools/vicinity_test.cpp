@@ -207,8 +207,9 @@ TEST_F(VicinityReportTest, SheetKeepsAThousandMileDistanceWhole) {
   const std::string sheet = Sheet(2);
   const size_t at = sheet.find("\r\nFAR NORTH");
   ASSERT_NE(at, std::string::npos);
-  EXPECT_EQ(sheet.substr(at + 2 + 43, 6), "1512.1");  // columns 44 to 49
-  EXPECT_EQ(sheet.substr(at + 2 + 51, 3), "360");     // a hair west of north
+  // Columns 44 to 49: whole miles, column 44 still apart from TD2 (and 999.9 would still fit).
+  EXPECT_EQ(sheet.substr(at + 2 + 43, 6), "  1512");
+  EXPECT_EQ(sheet.substr(at + 2 + 51, 3), "360");  // a hair west of north
 }
 
 TEST_F(VicinityReportTest, TheCentreNameLosesOnlyItsTrailingBlanksAndEndsInColumn77) {
