@@ -66,7 +66,7 @@ TEST(LocationRecord, PageTakesTheTdsSwappedAndTheRestAsStored) {
 
 // Reals that cannot be a waypoint's: a position that is no place goes, a TD that is no number
 // becomes 0, and each is reported apart.
-TEST(LocationRecord, DamagedRealsGiveAPageWithoutAPosition) {
+TEST(LocationRecord, DamagedRealsAreLeftOutAndReportedApart) {
   constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
   constexpr double kInf = std::numeric_limits<double>::infinity();
   struct Case {
