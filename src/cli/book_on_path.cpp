@@ -37,20 +37,32 @@ std::unique_ptr<BookOnPath> BookOnPath::Open(const std::string& path, Book::Acce
   const fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
   std::unique_ptr<BookOnPath> b(new BookOnPath(dir.string(), name.substr(9)));
   if (BookError e = b->book_.OpenBook(access, Book::Notes::kYes); !e.ok()) {
-    e.file = path;
-    error = OneLine(e);
+    error = b->Explain(e);
     return nullptr;
   }
   return b;
 }
 
+std::string BookOnPath::Explain(BookError error) const {
+  // The error names the book or its notes by their drive names; here they have paths.
+  error.file = dos_.Resolve(error.file).path.string();
+  return OneLine(error);
+}
+
 std::string OneLine(const BookError& error) {
+  // The screen's advice means nothing on the command line.
+  if (error.kind == BookError::kNotBook) return error.file + " is not a Quillfin data book.";
+  // Each "|" line break becomes one blank, whatever blanks begin the next line.
   std::string text;
+  bool afterBreak = false;
   for (char c : error.Message()) {
-    if (c != '|')
+    if (c == '|') {
+      if (!text.empty() && text.back() != ' ') text += ' ';
+      afterBreak = true;
+    } else if (c != ' ' || !afterBreak) {
       text += c;
-    else if (text.empty() || text.back() != ' ')
-      text += ' ';
+      afterBreak = false;
+    }
   }
   return text;
 }

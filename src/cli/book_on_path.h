@@ -21,6 +21,8 @@ class BookOnPath {
 
   Book& book() { return book_; }
   Context& context() { return ctx_; }
+  // The error as one line, naming the file by its path.
+  std::string Explain(BookError error) const;
 
  private:
   BookOnPath(const std::string& directory, const std::string& suffix);

@@ -175,6 +175,9 @@ std::string Fit(std::string_view utf8, size_t width) {
 }  // namespace
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
+  // A directory opens as a stream that reads as empty; a pipe is welcome.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
@@ -234,7 +237,10 @@ BookError ImportWaypoints(Book& book, const TripletGeometry& g,
     page.structureType = int16_t(w.structureType);
     if (BookError e = book.RoomForPage(); !e.ok()) return e;
     book.page() = page;
-    const std::string notes = Fit(w.notes, 254);
+    // Some writers repeat a waypoint's text as both cmt and desc: once is enough when the
+    // comments hold it whole.
+    std::string notes = Fit(w.notes, 254);
+    if (TrimText(notes) == TrimText(page.comments)) notes.clear();
     if (!TrimText(notes).empty()) {
       if (BookError e = book.AllocateNotes(book.lastRecord() + 1); !e.ok()) return e;
       book.notes().notesText = notes;

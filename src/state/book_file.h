@@ -113,8 +113,9 @@ void CopyTriplet(const BookControlRecord& control, ConfigRecord& config);
 // a book, kNotBook when the marker is missing.
 BookError CheckBookFile(const Dos& dos, const std::string& dosName, BookControlRecord& control);
 
-// CreateBook: writes the control record of a new, empty book named by dataDrive and bookSuffix,
-// with the configuration's triplet, correction and start date.
+// The control record of a new, empty book: the configuration's triplet, correction and start date.
+BookControlRecord NewBookControl(const ConfigRecord& config);
+// CreateBook: writes the control record of a new, empty book named by dataDrive and bookSuffix.
 BookError CreateBook(Context& ctx);
 
 }  // namespace qf
