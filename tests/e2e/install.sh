@@ -77,4 +77,30 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 [ -f "$work/finished" ] || fail "Ctrl-X ending the installed program"
+
+# Started where --init was not run: after the alert the terminal keeps a line that says what to do.
+mkdir "$work/empty"
+rm -f "$work/finished"
+cat >"$work/run-empty.sh" <<SCRIPT
+cd "$work/empty"
+"$bin" 2>"$work/empty.err"
+touch "$work/finished"
+sleep 60
+SCRIPT
+# A server of its own: the first one may still be shutting down.
+tmux -L "$sock" kill-server 2>/dev/null || true
+sock="$sock-empty"
+tmux -L "$sock" -f /dev/null new-session -d -x 80 -y 25 "TERM=xterm-256color bash $work/run-empty.sh"
+for _ in $(seq 1 200); do
+  screen | grep -qF "QF50CNFG.PMS is not present" && break
+  sleep 0.1
+done
+screen | grep -qF "QF50CNFG.PMS is not present" || { screen >&2; fail "the missing-settings alert"; }
+tmux -L "$sock" send-keys -t 0 Enter
+for _ in $(seq 1 100); do
+  [ -f "$work/finished" ] && break
+  sleep 0.1
+done
+[ -f "$work/finished" ] || fail "Exit ending the program without settings"
+grep -qF 'quillfin --init' "$work/empty.err" || fail "the --init hint after the alert: $(cat "$work/empty.err")"
 echo "install: ok"
