@@ -127,6 +127,8 @@ class RecordFile {
   // Whole records in the file, and its length in bytes.
   long RecordCount() const;
   long long Size() const;
+  // Cuts the file to `size` bytes (or extends it with zero bytes).
+  DosStatus Truncate(long long size);
   void Close();
 
  private:

@@ -108,6 +108,13 @@ long RecordFile::RecordCount() const {
   return recordLength_ > 0 ? static_cast<long>(Size() / recordLength_) : 0;
 }
 
+DosStatus RecordFile::Truncate(long long size) {
+  if (fd_ < 0 || size < 0) return DosStatus::kIoError;
+  while (::ftruncate(fd_, static_cast<off_t>(size)) != 0)
+    if (errno != EINTR) return StatusFromErrno(errno);
+  return DosStatus::kOk;
+}
+
 void RecordFile::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
