@@ -15,6 +15,8 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/cp437.h"
 
@@ -64,9 +66,13 @@ volatile sig_atomic_t gArmed = 0;
 volatile sig_atomic_t gSeqIndex = 0;
 volatile sig_atomic_t gSuspended = 0;
 
-constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
-constexpr size_t kHandled = std::size(kEndSignals) + std::size(kCrashSignals) + 1;  // + SIGTSTP
+// Every signal whose default would end the program, besides the real-time ones.
+constexpr int kEndSignals[] = {SIGINT,    SIGTERM, SIGHUP, SIGUSR1, SIGUSR2,  SIGALRM,
+                               SIGVTALRM, SIGPROF, SIGIO,  SIGPWR,  SIGSTKFLT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE,  SIGILL, SIGABRT,
+                                 SIGQUIT, SIGSYS, SIGTRAP, SIGXCPU};
+// A write past the file-size limit or into a closed pipe then fails with a status instead.
+constexpr int kIgnoredSignals[] = {SIGXFSZ, SIGPIPE};
 volatile sig_atomic_t gContinued = 0;
 
 void PutTerminalBack() {
@@ -232,7 +238,7 @@ struct CursesTerminal::Impl {
   bool suspended = false;
   int cursorShown = -1;
   bool signals = false;
-  std::array<struct sigaction, kHandled> oldActions{};
+  std::vector<std::pair<int, struct sigaction>> oldActions;
 
   enum class Read : uint8_t { kGot, kNothing, kEnd };
   struct Raw {
@@ -245,10 +251,7 @@ struct CursesTerminal::Impl {
     set_term(screen);
     if (signals) {
       gArmed = 0;
-      size_t i = 0;
-      for (int s : kEndSignals) sigaction(s, &oldActions[i++], nullptr);
-      for (int s : kCrashSignals) sigaction(s, &oldActions[i++], nullptr);
-      sigaction(SIGTSTP, &oldActions[i++], nullptr);
+      for (const auto& [sig, old] : oldActions) sigaction(sig, &old, nullptr);
     }
     if (!suspended) {
       HandBack();
@@ -279,16 +282,18 @@ struct CursesTerminal::Impl {
   }
 
   void InstallSignals() {
-    size_t i = 0;
     auto install = [&](int sig, void (*handler)(int)) {
       struct sigaction sa {};
       sa.sa_handler = handler;
       sigemptyset(&sa.sa_mask);
       for (int s : kEndSignals) sigaddset(&sa.sa_mask, s);
-      sigaction(sig, &sa, &oldActions[i++]);
+      oldActions.emplace_back(sig, sa);
+      sigaction(sig, &sa, &oldActions.back().second);
     };
     for (int s : kEndSignals) install(s, OnEndSignal);
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) install(s, OnEndSignal);
     for (int s : kCrashSignals) install(s, OnCrashSignal);
+    for (int s : kIgnoredSignals) install(s, SIG_IGN);
     install(SIGTSTP, OnStopSignal);
     signals = true;
     gArmed = 1;

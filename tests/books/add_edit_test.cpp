@@ -153,6 +153,7 @@ TEST_F(AddTest, AFullBookRefusesBeforeTheDialog) {
   BookControlRecord c = Control();
   c.lastRecord = kMaxRecord;
   WriteBook(c, {});
+  HoldAllRecords();
   const std::vector<uint8_t> before = FileBytes("QF50BOOK.TST");
   term.Push(kEnter);
   AddWaypoints(ctx);

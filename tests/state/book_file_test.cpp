@@ -160,6 +160,7 @@ TEST_F(BookTest, FullBookAndFullNotesFileRefuseWithoutWriting) {
   c.lastRecord = kMaxRecord;
   c.notesUsed = kMaxRecord;
   WriteBook(c, {Page("ONLY")});
+  HoldAllRecords();
   const std::vector<uint8_t> before = FileBytes("QF50BOOK.TST");
   Book b(ctx);
   ASSERT_TRUE(b.OpenBook(Access::kWrite, Notes::kYes).ok());

@@ -79,6 +79,11 @@ class BookTest : public ::testing::Test {
     WriteFile(BookFile(), bytes);
   }
 
+  // Lengthens the book to the most records lastRecord can count, the new ones zero.
+  void HoldAllRecords() const {
+    std::filesystem::resize_file(dir_ / BookFile(), uintmax_t{kBookRecordSize} * kMaxRecord);
+  }
+
   // The current book's file in the test directory.
   std::string BookFile() const { return "QF50BOOK." + config.bookSuffix; }
 
@@ -88,8 +93,12 @@ class BookTest : public ::testing::Test {
   }
 
   std::vector<uint8_t> FileBytes(const std::string& name) const {
+    std::error_code ec;
+    std::vector<uint8_t> bytes(std::filesystem::file_size(dir_ / name, ec));
+    if (ec) return {};
     std::ifstream in(dir_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<long>(bytes.size()));
+    return bytes;
   }
   bool FileExists(const std::string& name) const { return std::filesystem::exists(dir_ / name); }
 
