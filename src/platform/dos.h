@@ -135,7 +135,10 @@ class RecordFile {
     kCreate,    // open for reading and writing; created (empty) when missing
     kExisting,  // open for reading and writing; kNotFound when missing
     kReadOnly,  // open for reading only; kNotFound when missing
-    kNew,       // created for reading and writing; kAccessDenied when the name exists
+    // A new file, for reading and writing; kAccessDenied when the name exists. It is written
+    // under a scratch name beside it and takes its name only with Commit, so that a file cut
+    // short by a failure or a kill never stands under the name.
+    kNew,
   };
 
   RecordFile() = default;
@@ -172,6 +175,9 @@ class RecordFile {
   // and the directory synced; this file then is the new one. On failure this file is as it was
   // and the scratch file is gone.
   DosStatus ReplaceWith(RecordFile&& scratch);
+  // Gives a kNew file its name: it is synced and renamed, and the directory synced; a file that
+  // took the name meanwhile is not replaced. On failure the new file is gone.
+  DosStatus Commit();
   // Closes and deletes a file this program has just created.
   void Discard();
 
@@ -181,6 +187,7 @@ class RecordFile {
   bool dirty_ = false;    // written since the last sync
   bool written_ = false;  // written since it was opened
   std::filesystem::path path_;
+  std::filesystem::path newName_;  // of a kNew file until Commit
   std::shared_ptr<ChangeHook> hook_;
 };
 

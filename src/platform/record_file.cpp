@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +29,7 @@ RecordFile::RecordFile(RecordFile&& other) noexcept
       dirty_(std::exchange(other.dirty_, false)),
       written_(std::exchange(other.written_, false)),
       path_(std::move(other.path_)),
+      newName_(std::move(other.newName_)),
       hook_(std::move(other.hook_)) {}
 
 RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
@@ -38,6 +40,7 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
     dirty_ = std::exchange(other.dirty_, false);
     written_ = std::exchange(other.written_, false);
     path_ = std::move(other.path_);
+    newName_ = std::move(other.newName_);
     hook_ = std::move(other.hook_);
   }
   return *this;
@@ -77,6 +80,16 @@ RecordFile RecordFile::Open(const Dos& dos, std::string_view dosName, int record
       break;
   }
   struct stat st;
+  std::filesystem::path newName;
+  if (mode == Mode::kNew) {
+    if (::lstat(r.path.c_str(), &st) == 0) {
+      status = DosStatus::kAccessDenied;
+      return file;
+    }
+    newName = r.path;
+    r.path += ".TMP";
+    ::unlink(r.path.c_str());  // left over from a run that was killed
+  }
   const bool creates = (flags & O_CREAT) != 0 && ::lstat(r.path.c_str(), &st) != 0;
   if (creates) {
     if (DosStatus s = AllowChange(dos.changeHook(), FileChange::kCreate); s != DosStatus::kOk) {
@@ -97,6 +110,7 @@ RecordFile RecordFile::Open(const Dos& dos, std::string_view dosName, int record
   file.fd_ = fd;
   file.recordLength_ = recordLength;
   file.path_ = r.path;
+  file.newName_ = std::move(newName);
   file.hook_ = dos.changeHook();
   status = DosStatus::kOk;
   return file;
@@ -217,6 +231,23 @@ DosStatus RecordFile::ReplaceWith(RecordFile&& scratch) {
   fd_ = std::exchange(scratch.fd_, -1);
   written_ = dirty_ = false;
   scratch.path_.clear();
+  return DosStatus::kOk;
+}
+
+DosStatus RecordFile::Commit() {
+  if (newName_.empty()) return DosStatus::kOk;
+  DosStatus status = Sync();
+  if (status == DosStatus::kOk) status = AllowChange(hook_, FileChange::kRename);
+  if (status == DosStatus::kOk &&
+      ::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, newName_.c_str(), RENAME_NOREPLACE) != 0)
+    status = StatusFromErrno(errno);
+  if (status != DosStatus::kOk) {
+    Discard();
+    return status;
+  }
+  SyncDirectoryOf(newName_);
+  path_ = std::exchange(newName_, {});
+  written_ = false;  // synced: closing it cannot lose a write
   return DosStatus::kOk;
 }
 

@@ -351,11 +351,11 @@ BookError CreateBook(Context& ctx) {
   control.secondary2 = ctx.config.secondary2;
   control.magneticCorrection = ctx.config.correctionHundredths / 100.0;
   control.created = ctx.config.lastStartDate;
+  // An empty file under the name would be listed as a book and then refused.
   status = file.Write(1, EncodeControl(control));
-  if (status == DosStatus::kOk) status = file.Sync();
+  if (status == DosStatus::kOk) status = file.Commit();
   if (status == DosStatus::kOk) status = file.Close();
   if (status != DosStatus::kOk) {
-    // An empty or unsynced file would be listed as a book and then refused.
     file.Discard();
     return {BookError::kWrite, name, status};
   }

@@ -341,7 +341,7 @@ TEST_F(EditTest, AReadOnlyBookIsShownAndItsSaveRefused) {
   EXPECT_EQ(FileBytes(BookFile()), before);
   EXPECT_FALSE(FileExists("QF50NOTE.TST"));
 
-  term = HeadlessTerminal();
+  term = testing::RecordingTerminal();
   EditWaypoints(ctx);  // ends at the first box
   EXPECT_TRUE(term.Shows("C:QF50BOOK.TST cannot be written:")) << term.Dump();
   EXPECT_TRUE(term.Shows("changes cannot be saved"));
@@ -354,7 +354,7 @@ TEST_F(EditTest, EmptyBookBoxWays) {
   EditWaypoints(ctx);
   EXPECT_EQ(term.Pending(), 1u);
 
-  term = HeadlessTerminal();
+  term = testing::RecordingTerminal();
   term.Push(kEnter);   // Add Data
   term.Push(kEscape);  // leaves the add function at its first question
   EditWaypoints(ctx);

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_terminal.h"
+#include "platform/recording_terminal.h"
 #include "state/book_file.h"
 #include "state/context.h"
 
@@ -147,7 +147,7 @@ class BookTest : public ::testing::Test {
   std::vector<std::string> immutable_;
   std::filesystem::path dir_ = MakeDir();
   Dos dos{dir_, NoEnvironment};
-  HeadlessTerminal term;
+  testing::RecordingTerminal term;
   Ui ui{term};
   ConfigRecord config;
   ColourScheme colours = kColourPalette;
