@@ -511,6 +511,9 @@ TEST_F(DosTest, CommandInterpreterGetsTheEndingSignalsPassedOn) {
     std::fflush(nullptr);
     pid_t child = ::fork();
     if (child == 0) {
+      // A curses terminal opened earlier in this process left handlers of its own.
+      std::signal(SIGTERM, SIG_DFL);
+      std::signal(SIGHUP, SIG_DFL);
       HeadlessTerminal terminal;
       dos.RunCommandInterpreter(terminal);
       ::_exit(0);  // not reached: the signal ends the program
