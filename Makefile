@@ -1,5 +1,7 @@
 # The Quillfin: build, run and test on a Debian machine.
-.PHONY: all deps build run test bench clean
+.PHONY: all deps build run test bench fuzz install clean
+
+PREFIX ?= /usr/local
 
 JOBS ?= $(shell nproc)
 DEMO_DIR ?= demo
@@ -24,10 +26,23 @@ test: deps
 	cmake --build build-test -j $(JOBS)
 	cd build-test && ctest --output-on-failure -j $(JOBS)
 
+# Installs the program, its supplied files and the man page under PREFIX.
+install: build
+	cmake --install build --prefix "$(PREFIX)"
+
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLFIN_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bench_*; do echo "== $$b"; $$b; done
 
+# Runs every fuzz target FUZZ_RUNS times from its corpus, then merges the inputs that reached new
+# code into tests/fuzz/corpus/NAME, which make test replays.
+FUZZ_RUNS ?= 10000000
+fuzz: deps
+	CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLFIN_FUZZ=ON \
+	  -DQUILLFIN_TESTS=OFF -DQUILLFIN_BENCH=OFF
+	cmake --build build-fuzz -j $(JOBS)
+	@bash scripts/fuzz.sh build-fuzz "$(FUZZ_RUNS)"
+
 clean:
-	rm -rf build build-test build-bench
+	rm -rf build build-test build-bench build-fuzz

@@ -2,63 +2,25 @@
 // unchanged screen (at most a cursor move, the cell's colours and the character), and for a
 // repaint of the whole screen.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <deque>
 #include <memory>
-#include <string>
 
-#include "platform/curses_terminal.h"
+#include "curses_to_file.h"
 #include "platform/ui.h"
 
 namespace {
 
 using namespace qf;
 
-// Shows on a curses terminal writing to a file, takes its input from a script.
-class ScriptedCurses : public Terminal {
- public:
-  explicit ScriptedCurses(CursesTerminal& out) : out_(out) {}
-  void Present(const Screen& screen) override { out_.Present(screen); }
-  std::optional<Event> Poll(int) override {
-    if (script_.empty()) return Event::Of(Key::kHangup);
-    Event e = script_.front();
-    script_.pop_front();
-    return e;
-  }
-  void Beep() override { out_.Beep(); }
-  void Suspend() override { out_.Suspend(); }
-  void Resume() override { out_.Resume(); }
-  void Push(Event e) { script_.push_back(e); }
-
- private:
-  CursesTerminal& out_;
-  std::deque<Event> script_;
-};
-
 struct Rig {
-  FILE* in = nullptr;
-  FILE* out = nullptr;
-  std::unique_ptr<CursesTerminal> curses;
-  std::unique_ptr<ScriptedCurses> terminal;
+  bench::CursesToFile io;
+  CursesTerminal* curses;
+  bench::ScriptedCurses* terminal;
   std::unique_ptr<Ui> ui;
   std::unique_ptr<Window> window;
 
-  explicit Rig(const char* termType) {
-    // The output is a file, so the size comes from these rather than from a tty.
-    setenv("LINES", "25", 1);
-    setenv("COLUMNS", "80", 1);
-    in = std::fopen("/dev/null", "r");
-    out = std::tmpfile();
-    std::string error;
-    curses = CursesTerminal::Open(CursesOptions{in, out, termType, false, 300}, error);
-    if (!curses) {
-      std::fprintf(stderr, "terminal_bench: %s\n", error.c_str());
-      std::exit(1);
-    }
-    terminal = std::make_unique<ScriptedCurses>(*curses);
+  explicit Rig(const char* termType)
+      : io(termType), curses(io.curses.get()), terminal(io.terminal.get()) {
     ui = std::make_unique<Ui>(*terminal);
     Screen& s = ui->screen();
     s.Clear(15, 1);
@@ -79,19 +41,9 @@ struct Rig {
   ~Rig() {
     window.reset();
     ui.reset();
-    curses.reset();
-    std::fclose(in);
-    std::fclose(out);
   }
 
-  // Bytes written since the last call; the file starts afresh each time.
-  long Sent() {
-    std::fflush(out);
-    long sent = static_cast<long>(lseek(fileno(out), 0, SEEK_CUR));
-    std::fseek(out, 0, SEEK_SET);
-    if (ftruncate(fileno(out), 0) != 0) std::abort();
-    return sent;
-  }
+  long Sent() { return io.Sent(); }
 };
 
 // `elsewhere`: a cell of another colour was drawn last, so the colours have to be set again for

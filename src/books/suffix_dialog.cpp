@@ -64,11 +64,12 @@ std::optional<std::string> SuffixDialog(Context& ctx, const std::vector<std::str
     if (auto suffix = AcceptableSuffix(w.FieldText(kSuffix.id), books)) return suffix;
     w.Close();
     // Columns 14 to 69: the first two lines are 56 characters long, and a narrower box would
-    // wrap them and push the last line out of the box.
+    // wrap them and push the last line out of the box. The last line names the whole rule:
+    // the suffix becomes part of a file name.
     Alert(ctx.ui,
           " You have entered a Short, Blank, Duplicate, or Reserved|"
           " suffix .... Please Re-Enter. Data file suffixes must be|"
-          " three characters long.",
+          " three characters long, letters and digits only.",
           AlertStyle::kLeft, {14, 14, 18, 69});
   }
 }

@@ -2,8 +2,11 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <iostream>
+#include <string>
 #include <vector>
 
+#include "cli/init.h"
 #include "cli/subcommands.h"
 
 namespace qf::cli {
@@ -24,6 +27,16 @@ std::optional<int> RunCommandLine(int argc, const char* const* argv) {
   app.name("quillfin");
   app.set_version_flag("--version", kVersionText);
   app.require_subcommand(0, 1);
+  std::string initDir;
+  bool sample = false;
+  CLI::Option* init =
+      app.add_option("--init", initDir,
+                     "Make DIR (default: the current directory) ready for the program: copy the "
+                     "supplied configuration file there, never overwriting a file")
+          ->expected(0, 1)
+          ->default_str(".");
+  app.add_flag("--sample", sample, "With --init: copy the sample book and the sample old file too")
+      ->needs(init);
   int status = kExitOk;
   for (AddSubcommand add : kSubcommands) add(app, status);
   try {
@@ -32,6 +45,14 @@ std::optional<int> RunCommandLine(int argc, const char* const* argv) {
     // Help and version print to standard output and succeed; a wrong call is a usage error.
     const int code = app.exit(e);
     return code == 0 ? kExitOk : int(kExitUsage);
+  }
+  if (init->count() > 0) {
+    std::optional<std::filesystem::path> from = SuppliedFilesDirectory();
+    if (!from) {
+      std::cerr << "quillfin: the supplied configuration file QF50CNFG.PMS is not installed\n";
+      return kExitFailure;
+    }
+    return InitDirectory(*from, initDir.empty() ? "." : initDir, sample, std::cout, std::cerr);
   }
   if (app.get_subcommands().empty()) {
     std::fputs(app.help().c_str(), stdout);

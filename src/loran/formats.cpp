@@ -18,12 +18,16 @@ long double Sign(long double x) {
   return x < 0 ? -1 : (x > 0 ? 1 : 0);
 }
 
-// The value's decimal text with up to 16 significant digits: a blank or "-", the integer digits
-// (none when |value| < 1), and a point with the fraction only when there is one. Always
+// The value's decimal text with up to 15 significant digits (all a double holds faithfully;
+// a 16th would be binary noise, 8312.30 reading as 8312.2999...): a blank or "-", the integer
+// digits (none when |value| < 1), and a point with the fraction only when there is one. Always
 // positional, never with an exponent.
 std::string DecimalText(double value) {
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%.15e", std::fabs(value));
+  char* end =
+      std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value), std::chars_format::scientific, 14)
+          .ptr;
+  *end = 0;
   std::string digits;
   const char* p = buf;
   for (; *p != 'e'; ++p)

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/key_decoder.h"
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
@@ -164,35 +165,6 @@ std::string Param(const std::string& cap, int a, int b = 0) {
 
 using Clock = std::chrono::steady_clock;
 
-// Key sequences after Esc, as xterm, tmux, screen, the Linux console and rxvt send them, for the
-// terminals whose terminfo entry curses reads does not list them.
-struct KeySequence {
-  std::string_view bytes;
-  Event event;
-};
-constexpr Event K(Key key) {
-  return Event{key, 0, 0, 0};
-}
-constexpr Event Fn(int n) {
-  return Event{Key::kFunction, static_cast<uint8_t>(n), 0, 0};
-}
-// clang-format off
-constexpr KeySequence kKeySequences[] = {
-    {"[A", K(Key::kUp)},       {"[B", K(Key::kDown)},       {"[C", K(Key::kRight)},
-    {"[D", K(Key::kLeft)},     {"OA", K(Key::kUp)},         {"OB", K(Key::kDown)},
-    {"OC", K(Key::kRight)},    {"OD", K(Key::kLeft)},       {"OM", K(Key::kEnter)},
-    {"[H", K(Key::kHome)},     {"OH", K(Key::kHome)},       {"[1~", K(Key::kHome)},
-    {"[7~", K(Key::kHome)},    {"[F", K(Key::kEnd)},        {"OF", K(Key::kEnd)},
-    {"[4~", K(Key::kEnd)},     {"[8~", K(Key::kEnd)},       {"[2~", K(Key::kInsert)},
-    {"[3~", K(Key::kDelete)},  {"[5~", K(Key::kPageUp)},    {"[6~", K(Key::kPageDown)},
-    {"[Z", K(Key::kBackTab)},
-    {"OP", Fn(1)},   {"OQ", Fn(2)},   {"OR", Fn(3)},   {"OS", Fn(4)},
-    {"[11~", Fn(1)}, {"[12~", Fn(2)}, {"[13~", Fn(3)}, {"[14~", Fn(4)},  {"[15~", Fn(5)},
-    {"[[A", Fn(1)},  {"[[B", Fn(2)},  {"[[C", Fn(3)},  {"[[D", Fn(4)},   {"[[E", Fn(5)},
-    {"[17~", Fn(6)}, {"[18~", Fn(7)}, {"[19~", Fn(8)}, {"[20~", Fn(9)},  {"[21~", Fn(10)},
-};
-// clang-format on
-
 }  // namespace
 
 CellLook LookOf(ColourMode mode, int fg, int bg) {
@@ -222,7 +194,7 @@ CellLook LookOf(ColourMode mode, int fg, int bg) {
   return look;
 }
 
-struct CursesTerminal::Impl {
+struct CursesTerminal::Impl : KeySource {
   CursesOptions options;
   FILE* in = nullptr;
   FILE* out = nullptr;
@@ -234,17 +206,12 @@ struct CursesTerminal::Impl {
   bool tooSmall = false;
   bool hungUp = false;
   bool mouse = false;
-  bool buttonDown = false;
   bool suspended = false;
   int cursorShown = -1;
   bool signals = false;
   std::vector<std::pair<int, struct sigaction>> oldActions;
 
-  enum class Read : uint8_t { kGot, kNothing, kEnd };
-  struct Raw {
-    bool isKey = false;  // a curses key code rather than a byte
-    int code = 0;
-  };
+  std::optional<KeyDecoder> decoder;  // reads through this Impl as its KeySource
 
   ~Impl() {
     if (screen == nullptr) return;
@@ -502,183 +469,21 @@ struct CursesTerminal::Impl {
     return Read::kGot;
   }
 
-  // The next byte of a sequence already begun: it comes with the rest, or not at all.
-  std::optional<int> NextByte() {
-    Raw raw;
-    if (ReadRaw(CursesTerminal::kAltDelayMs, raw) != Read::kGot) return std::nullopt;
-    if (raw.isKey) {
-      Unread(raw);
-      return std::nullopt;
-    }
-    return raw.code;
-  }
+  // The decoder's source: a raw read is a byte, or a key code curses decoded from terminfo.
+  Read Next(int waitMs, Raw& raw) override { return ReadRaw(waitMs, raw); }
+  void Unread(const Raw& raw) override { ungetch(raw.code); }
+  void Beep() override { beep(); }
 
-  void Unread(const Raw& raw) { ungetch(raw.code); }
-  void UnreadByte(int byte) { ungetch(byte); }
-
-  static bool IsLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-  static bool IsDigit(int c) { return c >= '0' && c <= '9'; }
-  static Event FunctionOfDigit(int c) { return Event::F(c == '0' ? 10 : c - '0'); }
-
-  // Alt with a letter is that menu's key, Alt with a digit a function key, as after Esc.
-  static std::optional<Event> AltOf(int c) {
-    if (IsLetter(c)) return Event::Alt(static_cast<char>(c));
-    if (IsDigit(c)) return FunctionOfDigit(c);
-    return std::nullopt;
-  }
-
-  // Esc and what follows it: a key sequence the terminfo entry does not know, a letter at once
-  // (Alt+letter, as terminals send it), a digit soon after (a function key), or Esc alone.
-  std::optional<Event> AfterEscape() {
-    Raw next;
-    Read r = ReadRaw(CursesTerminal::kAltDelayMs, next);
-    if (r == Read::kGot && !next.isKey) {
-      if (next.code == '[') return ControlSequence();
-      if (next.code == 'O') {
-        if (std::optional<int> final = NextByte())
-          return KnownSequence(std::string{'O', static_cast<char>(*final)});
-        return Event::Alt('O');
-      }
-    }
-    if (r == Read::kNothing) {
-      r = ReadRaw(std::max(0, options.escDigitDelayMs - CursesTerminal::kAltDelayMs), next);
-      if (r == Read::kGot && (next.isKey || !IsDigit(next.code))) {
-        Unread(next);
-        r = Read::kNothing;
-      }
-    }
-    if (r != Read::kGot) return Event::Of(Key::kEscape);
-    if (!next.isKey)
-      if (std::optional<Event> alt = AltOf(next.code)) return alt;
-    Unread(next);
-    return Event::Of(Key::kEscape);
-  }
-
-  // After Esc [: parameters, intermediates and a final byte; or a mouse report. One that means
-  // nothing here is dropped whole rather than typed.
-  std::optional<Event> ControlSequence() {
-    std::string seq = "[";
-    for (;;) {
-      std::optional<int> c = NextByte();
-      if (!c) return std::nullopt;
-      seq += static_cast<char>(*c);
-      if (seq == "[M") return X10Mouse();
-      if (seq == "[[") continue;  // the console's F1..F5: Esc [ [ letter
-      bool final = *c >= 0x40 && *c <= 0x7E;
-      if (final || seq.size() > 32) break;
-    }
-    if (seq.starts_with("[<")) return SgrMouse(seq);
-    return KnownSequence(seq);
-  }
-
-  static std::optional<Event> KnownSequence(std::string_view seq) {
-    for (const KeySequence& k : kKeySequences)
-      if (k.bytes == seq) return k.event;
-    return std::nullopt;
-  }
-
-  enum class Pointer : uint8_t { kPress, kDrag, kRelease, kOther };
-
-  // Mouse reports of the left button, from curses or decoded here. A drag or a release counts
-  // only after a press on the screen.
-  std::optional<Event> MouseAt(Pointer what, int row, int col) {
-    bool inside = row >= 1 && row <= kScreenRows && col >= 1 && col <= kScreenCols;
-    row = std::clamp(row, 1, kScreenRows);
-    col = std::clamp(col, 1, kScreenCols);
-    switch (what) {
-      case Pointer::kPress:
-        if (!inside) return std::nullopt;
-        buttonDown = true;
-        return Event::Mouse(Key::kMouseDown, row, col);
-      case Pointer::kDrag:
-        if (!buttonDown) return std::nullopt;
-        return Event::Mouse(Key::kMouseDrag, row, col);
-      case Pointer::kRelease:
-        if (!buttonDown) return std::nullopt;
-        buttonDown = false;
-        return Event::Mouse(Key::kMouseUp, row, col);
-      case Pointer::kOther:
-        break;
-    }
-    return std::nullopt;
-  }
-
-  // The button code of an xterm mouse report: 0 the left button, +32 a move, 3 a release in the
-  // old encoding; 4, 8 and 16 are Shift, Alt and Ctrl.
-  static Pointer PointerOf(int code, bool released) {
-    code &= ~(4 | 8 | 16);
-    if (released) return (code & 3) == 0 ? Pointer::kRelease : Pointer::kOther;
-    if (code == 3) return Pointer::kRelease;
-    if (code == 32) return Pointer::kDrag;
-    if (code == 0) return Pointer::kPress;
-    return Pointer::kOther;
-  }
-
-  // Esc [ M and three bytes: the button, the column and the row, each plus 32.
-  std::optional<Event> X10Mouse() {
-    int b[3];
-    for (int& v : b) {
-      std::optional<int> c = NextByte();
-      if (!c) return std::nullopt;
-      v = *c - 32;
-    }
-    return MouseAt(PointerOf(b[0], false), b[2], b[1]);
-  }
-
-  // Esc [ < button ; column ; row, then M for a press or move, m for a release.
-  std::optional<Event> SgrMouse(std::string_view seq) {
-    int v[3] = {-1, -1, -1};
-    size_t i = 0;
-    for (size_t at = 2; at < seq.size() - 1 && i < 3; ++at) {
-      char c = seq[at];
-      if (c == ';') {
-        ++i;
-      } else if (IsDigit(c)) {
-        v[i] = std::max(v[i], 0) * 10 + (c - '0');
-        if (v[i] > 9999) return std::nullopt;
-      } else {
-        return std::nullopt;
-      }
-    }
-    char final = seq.back();
-    if (i != 2 || v[0] < 0 || v[1] < 0 || v[2] < 0 || (final != 'M' && final != 'm'))
-      return std::nullopt;
-    return MouseAt(PointerOf(v[0], final == 'm'), v[2], v[1]);
-  }
-
+  // A mouse report that curses decoded (where terminfo has kmous, for the X10 encoding).
   std::optional<Event> MouseEvent() {
+    using Pointer = KeyDecoder::Pointer;
     MEVENT me{};
     if (getmouse(&me) != OK) return std::nullopt;
     Pointer what = me.bstate & BUTTON1_PRESSED         ? Pointer::kPress
                    : me.bstate & BUTTON1_RELEASED      ? Pointer::kRelease
                    : me.bstate & REPORT_MOUSE_POSITION ? Pointer::kDrag
                                                        : Pointer::kOther;
-    return MouseAt(what, me.y + 1, me.x + 1);
-  }
-
-  // A character in UTF-8 from its first byte, or a byte with the eighth bit set that begins
-  // none: Alt+key from a terminal that sends Alt as that bit.
-  std::optional<Event> Utf8(int lead) {
-    int more = lead >= 0xC2 && lead <= 0xDF   ? 1
-               : lead >= 0xE0 && lead <= 0xEF ? 2
-               : lead >= 0xF0 && lead <= 0xF4 ? 3
-                                              : 0;
-    if (more == 0) return AltOf(lead & 0x7F);
-    char32_t u = static_cast<char32_t>(lead & (0x3F >> more));
-    for (int i = 0; i < more; ++i) {
-      std::optional<int> c = NextByte();
-      if (!c || (*c & 0xC0) != 0x80) {
-        if (c) UnreadByte(*c);
-        return i == 0 ? AltOf(lead & 0x7F) : std::nullopt;
-      }
-      u = u << 6 | static_cast<char32_t>(*c & 0x3F);
-    }
-    constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-    bool valid = u >= kLeast[more] && u <= 0x10FFFF && (u < 0xD800 || u > 0xDFFF);
-    if (valid)
-      if (std::optional<uint8_t> code = UnicodeToCp437(u)) return Event::Char(*code);
-    beep();  // a character the screen cannot hold
-    return std::nullopt;
+    return decoder->MouseAt(what, me.y + 1, me.x + 1);
   }
 
   std::optional<Event> KeyCode(int code) {
@@ -723,7 +528,7 @@ struct CursesTerminal::Impl {
     }
   }
 
-  // A sequence of kKeySequences that the terminfo entry lists under a name of its own comes as a
+  // A sequence of KeySequences() that the terminfo entry lists under a name of its own comes as a
   // key code that means nothing here, and a control character listed as a key (Ctrl+Z as
   // "suspend" on the console) would no longer be Ctrl+letter; taken out of curses' table, they
   // arrive as bytes.
@@ -733,31 +538,10 @@ struct CursesTerminal::Impl {
       if (code >= KEY_MIN && (always || (code != KEY_MOUSE && !KeyCode(code))))
         define_key(seq.c_str(), 0);
     };
-    for (const KeySequence& k : kKeySequences) forget("\033" + std::string(k.bytes), false);
+    for (const KeySequence& k : KeySequences()) forget("\033" + std::string(k.bytes), false);
     for (char c = 1; c < 32; ++c)
       if (c != 27) forget(std::string(1, c), true);
     forget("\x7F", true);
-  }
-
-  std::optional<Event> Character(int ch) {
-    switch (ch) {
-      case 27:
-        return AfterEscape();
-      case 9:
-        return Event::Of(Key::kTab);
-      case 10:
-      case 13:
-        return Event::Of(Key::kEnter);
-      case 8:
-      case 127:
-        return Event::Of(Key::kBackspace);
-      default:
-        break;
-    }
-    if (ch >= 1 && ch <= 26) return Event::Ctrl(static_cast<char>('A' + ch - 1));
-    if (ch < 32) return std::nullopt;
-    if (ch < 128) return Event::Char(static_cast<uint8_t>(ch));
-    return Utf8(ch);
   }
 
   std::optional<Event> Resized() {
@@ -813,7 +597,7 @@ struct CursesTerminal::Impl {
         if (!raw.isKey && raw.code == 3) raise(SIGINT);
         continue;
       }
-      std::optional<Event> e = raw.isKey ? KeyCode(raw.code) : Character(raw.code);
+      std::optional<Event> e = raw.isKey ? KeyCode(raw.code) : decoder->Byte(raw.code);
       if (e) return e;
     }
   }
@@ -823,6 +607,7 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Open(const CursesOptions& option
                                                      std::string& error) {
   auto impl = std::make_unique<Impl>();
   impl->options = options;
+  impl->decoder.emplace(*impl, options.escDigitDelayMs);
   impl->in = options.in ? options.in : stdin;
   impl->out = options.out ? options.out : stdout;
   impl->inFd = fileno(impl->in);
@@ -905,8 +690,11 @@ void CursesTerminal::Suspend() {
   t.HandBack();
   def_prog_mode();
   endwin();
+  // The other program starts on a cleared screen, not under what the shell showed before us.
+  const std::string clear = Cap("clear");
+  WriteAll(t.outFd, clear.data(), clear.size());
   t.suspended = true;
-  t.buttonDown = false;
+  t.decoder->ReleaseButton();
   gSuspended = 1;
 }
 

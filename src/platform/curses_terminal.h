@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/key_decoder.h"
 #include "platform/terminal.h"
 
 namespace qf {
@@ -41,7 +42,7 @@ CellLook LookOf(ColourMode mode, int fg, int bg);
 
 class CursesTerminal : public Terminal {
  public:
-  static constexpr int kAltDelayMs = 50;
+  static constexpr int kAltDelayMs = KeyDecoder::kAltDelayMs;
 
   // Takes over the terminal (alternate screen, raw keys, mouse reporting). Returns nothing and
   // says why in `error` when it cannot (unknown terminal type, for one).

@@ -8,11 +8,15 @@ namespace {
 bool OnScreen(int row, int col) {
   return row >= 1 && row <= kScreenRows && col >= 1 && col <= kScreenCols;
 }
-int Index(int row, int col) { return (row - 1) * kScreenCols + (col - 1); }
+int Index(int row, int col) {
+  return (row - 1) * kScreenCols + (col - 1);
+}
 const Cell kBlank{};
 }  // namespace
 
-Screen::Screen() { cells_.fill(Cell{}); }
+Screen::Screen() {
+  cells_.fill(Cell{});
+}
 
 const Cell& Screen::At(int row, int col) const {
   return OnScreen(row, col) ? cells_[Index(row, col)] : kBlank;

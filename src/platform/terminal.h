@@ -18,8 +18,9 @@ class Terminal {
   // is already there). Returns nothing when the time runs out.
   virtual std::optional<Event> Poll(int timeoutMs) = 0;
   virtual void Beep() = 0;
-  // Hands the terminal over to another program (the command interpreter) and takes it back;
-  // after Resume the whole screen is sent again on the next Present.
+  // Hands the terminal over to another program (the command interpreter), on a cleared screen
+  // with the cursor at the top left, and takes it back; after Resume the whole screen is sent
+  // again on the next Present.
   virtual void Suspend() = 0;
   virtual void Resume() = 0;
 };

@@ -14,7 +14,9 @@ Ui::~Ui() {
   for (Window* w : stack_) w->open_ = false;
 }
 
-void Ui::Present() { terminal_.Present(screen_); }
+void Ui::Present() {
+  terminal_.Present(screen_);
+}
 
 Event Ui::WaitEvent() {
   if (hungUp_) return Event::Of(Key::kHangup);
@@ -28,9 +30,9 @@ Event Ui::WaitEvent() {
   }
 }
 
-std::optional<Event> Ui::PollEvent() {
+std::optional<Event> Ui::PollEvent(bool present) {
   if (hungUp_) return Event::Of(Key::kHangup);
-  Present();
+  if (present) Present();
   for (;;) {
     std::optional<Event> e = terminal_.Poll(0);
     if (!e) return std::nullopt;
@@ -62,8 +64,12 @@ int Ui::FreeHandle() const {
   return 0;
 }
 
-void Ui::Attach(Window* w) { stack_.push_back(w); }
+void Ui::Attach(Window* w) {
+  stack_.push_back(w);
+}
 
-void Ui::Detach(Window* w) { std::erase(stack_, w); }
+void Ui::Detach(Window* w) {
+  std::erase(stack_, w);
+}
 
 }  // namespace qf

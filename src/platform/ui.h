@@ -106,7 +106,8 @@ class Ui {
   // kHangup and hungUp() is true.
   Event WaitEvent();
   // An event if one is already waiting (keyboard polling during long work), else nothing.
-  std::optional<Event> PollEvent();
+  // `present`: the screen is sent to the terminal first.
+  std::optional<Event> PollEvent(bool present = true);
   bool hungUp() const { return hungUp_; }
 
   // Colours of windows and edit fields that do not name their own.

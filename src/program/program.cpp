@@ -51,6 +51,12 @@ const Action kActions[] = {
 };
 
 constexpr Rect kStartAlert{9, 13, 15, 68};
+
+const Action* FindAction(MenuChoice choice) {
+  for (const Action& a : kActions)
+    if (a.menu == choice.menu && a.item == choice.item) return &a;
+  return nullptr;
+}
 constexpr char kVersion[] = "Version 5.04";
 
 // A window of the shell's own: single frame, no title, not modal, a centred line on row 2.
@@ -136,9 +142,15 @@ void Program::Dispatch(MenuChoice choice) {
   ctx_.ui.CloseWindow(1);
   ctx_.ui.CloseWindow(2);
 
-  if (choice == MenuChoice{kRunMenu, kRunExitItem}) exit_ = true;
-  for (const Action& a : kActions)
-    if (a.menu == choice.menu && a.item == choice.item) a.run(ctx_);
+  if (choice == MenuChoice{kRunMenu, kRunExitItem}) {
+    exit_ = true;
+  } else if (const Action* a = FindAction(choice)) {
+    a->run(ctx_);
+  } else {
+    // An item with nothing behind it must not look as if it did something.
+    Alert(ctx_.ui, " | This command is not available in this version.", AlertStyle::kCentred,
+          kStartAlert);
+  }
 
   if (choice.menu == kRunMenu) ClearPageNumber(ctx_);
   if (choice.menu == kConfigMenu) SaveConfig(ctx_);
@@ -177,7 +189,8 @@ void CommandShell(Context& ctx) {
   Screen& screen = ui.screen();
   ui.ShowMouse(false);
   Screen saved = screen;  // every cell with its colours, and the cursor
-  constexpr char kBanner[] = "Enter EXIT to return to program";
+                          // A Unix shell knows no EXIT, only exit.
+  constexpr char kBanner[] = "Type exit to end the shell and return to the program.";
   screen.Clear(7, 0);
   screen.Print(1, 1, kBanner, 7, 0);
   screen.SetCursor(2, 1, true);

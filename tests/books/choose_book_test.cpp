@@ -160,15 +160,19 @@ TEST_F(ChooseBookTest, AFileThatIsNoBookKeepsTheCurrentBook) {
   EXPECT_EQ(EncodeConfig(config), EncodeConfig(before));
 }
 
-TEST_F(ChooseBookTest, ARejectedSuffixIsToldInFull) {
-  term.Push(kEnter);  // "Make Another", the only entry
-  term.Type("ab");
-  term.Push(kEnter);  // the alert is the last screen shown
-  ChooseBook(ctx);
-  for (const char* line :
-       {" You have entered a Short, Blank, Duplicate, or Reserved",
-        " suffix .... Please Re-Enter. Data file suffixes must be", " three characters long."})
-    EXPECT_TRUE(term.Shows(line)) << term.Dump();
+TEST_F(ChooseBookTest, ARejectedSuffixIsToldInFullWithTheRule) {
+  for (const char* typed : {"ab", "a/b",
+                            "\xC3\xA9"
+                            "ab"}) {  // short, a slash, an accented letter
+    term.Push(kEnter);                // "Make Another", the only entry
+    term.Type(typed);
+    term.Push(kEnter);  // the alert is the last screen shown
+    ChooseBook(ctx);
+    for (const char* line : {" You have entered a Short, Blank, Duplicate, or Reserved",
+                             " suffix .... Please Re-Enter. Data file suffixes must be",
+                             " three characters long, letters and digits only."})
+      EXPECT_TRUE(term.Shows(line)) << typed << "\n" << term.Dump();
+  }
 }
 
 TEST_F(ChooseBookTest, ChoosingABookMakesItCurrent) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program in tmux at 80x25: the title and version show, Alt+H opens the Help menu, a
 # printer port chosen in the Config menu reaches the menu bar and the file, the command shell
-# gives the screen back, Ctrl-X ends the program with the terminal as it was.
+# clears the screen under its banner and gives the screen back, Ctrl-X ends the program with the
+# terminal as it was.
 set -euo pipefail
 bin_dir=${1:?usage: program.sh BUILD_DIR}
 bin=$(cd "$bin_dir" && pwd)/quillfin
@@ -23,13 +24,15 @@ for f in QF50BOOK.DEM QF50NOTE.DEM; do
   [ -f "$src/data/$f" ] && cp "$src/data/$f" "$work/"
 done
 
-# The command interpreter leaves a mark and ends at once.
-printf '#!/bin/sh\ntouch "%s/shell-ran"\n' "$work" >"$work/fake-shell"
+# The command interpreter leaves a mark and ends when the test lets it.
+printf '#!/bin/sh\ntouch "%s/shell-ran"\nfor i in $(seq 1 100); do [ -f "%s/shell-go" ] && exit 0; sleep 0.1; done\n' \
+  "$work" "$work" >"$work/fake-shell"
 chmod +x "$work/fake-shell"
 
 # The pane records the terminal settings around the run.
 cat >"$work/run.sh" <<SCRIPT
 cd "$work"
+echo "what the terminal showed before"
 stty -g >before.stty
 COMSPEC="$work/fake-shell" "$bin"
 echo \$? >status
@@ -92,6 +95,12 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 [ -f "$work/shell-ran" ] || fail "F10 starting the command interpreter"
+# The banner stands alone at the top left of a cleared screen, naming the word a shell knows.
+sleep 0.3
+banner="Type exit to end the shell and return to the program."
+[ "$(screen | head -1)" = "$banner" ] || fail "the shell banner on row 1"
+[ -z "$(screen | tail -n +2 | tr -d ' \n')" ] || fail "the screen cleared under the banner"
+touch "$work/shell-go"
 for _ in $(seq 1 50); do
   [ "$(screen)" = "$before" ] && break
   sleep 0.1

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
-
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
 
 namespace qf {
 namespace {
@@ -148,6 +150,38 @@ TEST(FormatFixed, AlignsOnThePointAndCutsDecimals) {
   for (const Case& c : cases)
     EXPECT_EQ(FormatFixed(c.value, c.intPlaces, c.decimals), c.text) << c.value;
 }
+
+// A value typed with two decimals is shown as typed: the decimal text of its stored double holds
+// 15 significant digits, so binary noise in a 16th (8312.2999999999993) cannot cut it low. The
+// sweep covers 0.00 to 18000.00 and 10000.00 to 99999.99 in chunks of a million hundredths, so
+// that the test runner can spread them over its jobs.
+struct HundredthsRange {
+  long first, last;
+};
+class TypedHundredths : public testing::TestWithParam<HundredthsRange> {};
+
+TEST_P(TypedHundredths, ComeBackAsTyped) {
+  char typed[48];
+  for (long h = GetParam().first; h <= GetParam().last; ++h) {
+    if (h >= 100 || h == 0)
+      std::snprintf(typed, sizeof typed, "%ld.%02ld", h / 100, h % 100);
+    else  // below 1 the integer part stays blank
+      std::snprintf(typed, sizeof typed, ".%02ld", h);
+    const double stored = NumberValue(typed);
+    std::string shown = FormatFixed(stored, h >= 100 ? 5 : 4, 2);
+    shown.erase(0, shown.find_first_not_of(' '));
+    ASSERT_EQ(shown, typed);
+  }
+}
+
+std::vector<HundredthsRange> SweepChunks() {
+  std::vector<HundredthsRange> chunks;
+  for (HundredthsRange whole : {HundredthsRange{0, 1800000}, HundredthsRange{1000000, 9999999}})
+    for (long first = whole.first; first <= whole.last; first += 1000000)
+      chunks.push_back({first, std::min(first + 999999, whole.last)});
+  return chunks;
+}
+INSTANTIATE_TEST_SUITE_P(FormatFixed, TypedHundredths, testing::ValuesIn(SweepChunks()));
 
 TEST(FormatInteger, PadsToTheWidth) {
   struct Case {

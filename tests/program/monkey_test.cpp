@@ -196,6 +196,12 @@ class MonkeyTerminal : public HeadlessTerminal {
     }
     return Event::Of(Key::kHangup);
   }
+  // Counts the screens that show the waypoint register's browse display.
+  void Present(const Screen& screen) override {
+    HeadlessTerminal::Present(screen);
+    if (Shows(" WAYPOINT REGISTER DISPLAY ", 3)) ++browseShown_;
+  }
+  int browseShown() const { return browseShown_; }
   int pollsAfterEnd() const { return pollsAfterEnd_; }
   bool Finished() const { return left_ <= 0 && ScriptDone(); }
 
@@ -209,6 +215,7 @@ class MonkeyTerminal : public HeadlessTerminal {
   Monkey monkey_;
   int left_;
   int pollsAfterEnd_ = 0;
+  int browseShown_ = 0;
 };
 
 std::vector<uint8_t> FileBytes(const fs::path& path) {
@@ -334,6 +341,10 @@ TEST_P(MonkeyTest, RandomEventsLeaveTheProgramAndItsFilesSound) {
     ASSERT_TRUE(term_.shown() == cleared) << term_.Dump();
   }
 
+  // Every seed of the list reaches the register's browse display (seeds chosen by hand need not).
+  if (!std::getenv("QF_MONKEY_SEEDS")) {
+    EXPECT_GT(term_.browseShown(), 0);
+  }
   EXPECT_EQ(fs::file_size(dir_ / kConfigFileName), uintmax_t{kConfigRecordSize});
   ASSERT_TRUE(fs::exists(dir_ / "QF50BOOK.DEM"));
   for (const fs::path& d : {dir_, dir_ / "drive_d"})

@@ -189,6 +189,17 @@ TEST_F(Shell, TheFirstChoiceRemovesBothStartWindowsLaterOnesTheReadyWindow) {
   EXPECT_TRUE(term.Shows(kReadyText, 12));
 }
 
+TEST_F(Shell, AnItemWithNothingBehindItSaysSo) {
+  Install();
+  ASSERT_TRUE(program.Start());
+  term.Push(Key::kEnter);
+  program.Dispatch({kFilesMenu, 19});
+  EXPECT_TRUE(term.EverShown("This command is not available in this version.")) << term.Dump();
+  EXPECT_FALSE(program.exitRequested());
+  ui.Present();
+  EXPECT_TRUE(term.Shows(kReadyText, 12)) << term.Dump();
+}
+
 TEST_F(Shell, RunCommandsBlankTheEndOfTheMenuRow) {
   Install();
   ASSERT_TRUE(program.Start());
@@ -327,7 +338,7 @@ TEST_F(CommandShellTest, ReturnsToTheSameScreenCellForCell) {
   CommandShell(ctx);
   EXPECT_EQ(term.suspends(), 1);
   EXPECT_EQ(term.resumes(), 1);
-  EXPECT_TRUE(term.EverShown("Enter EXIT to return to program", 1));
+  EXPECT_TRUE(term.EverShown("Type exit to end the shell and return to the program.", 1));
   EXPECT_TRUE(ui.screen() == before) << term.Dump();
   EXPECT_TRUE(ui.mouseShown());
 }
