@@ -94,8 +94,9 @@ class BookTest : public ::testing::Test {
 
   std::vector<uint8_t> FileBytes(const std::string& name) const {
     std::error_code ec;
-    std::vector<uint8_t> bytes(std::filesystem::file_size(dir_ / name, ec));
+    const uintmax_t size = std::filesystem::file_size(dir_ / name, ec);
     if (ec) return {};
+    std::vector<uint8_t> bytes(size);
     std::ifstream in(dir_ / name, std::ios::binary);
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<long>(bytes.size()));
     return bytes;
