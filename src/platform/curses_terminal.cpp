@@ -113,7 +113,9 @@ void OnStopSignal(int) {
 void OnEndSignal(int sig) {
   // While a child program has the terminal, Ctrl+C is meant for the child.
   if (sig == SIGINT && gSuspended) return;
-  RestoreFromHandler();
+  // Handed over, the screen is the shell's already: only its modes are put back.
+  if (gSuspended && gRestore.haveModes) tcsetattr(gRestore.ttyFd, TCSANOW, &gRestore.shellModes);
+  if (!gSuspended) RestoreFromHandler();
   _exit(128 + sig);
 }
 
