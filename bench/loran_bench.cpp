@@ -8,10 +8,12 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "dialogs/requests.h"
+#include "exchange/exact_position.h"
 #include "loran/formats.h"
 #include "loran/loran.h"
 
@@ -33,52 +35,13 @@ struct Point {
 Point MasterOf(const TripletGeometry& g) {
   return {Geodetic(g.pair[0].masterLat), double(-g.pair[0].masterLon / kRadiansPerDegree)};
 }
-Point SecondaryOf(const TripletPair& p) {
-  return {Geodetic(p.secondaryLat), double(-p.secondaryLon / kRadiansPerDegree)};
-}
 
-// d PathTime / d arc.
-double PathTimeSlope(double arc) {
-  double t = arc * 21282.3593;
-  double slope =
-      t < 537 ? -2.7412979 / (t * t) + 0.00032774624 : -129.04398 / (t * t) + 0.00064576438;
-  return 21282.3593 * (1 + slope);
-}
-
-// The position whose exact TDs are td1 and td2: Newton iteration from `start` (the closed
-// form's answer, so that it settles on the same crossing). Counts its iterations.
-Point ExactTdToPosition(const TripletGeometry& g, double td1, double td2, Point start,
-                        int* iterations = nullptr) {
-  const double target[2] = {td1, td2};
-  Point master = MasterOf(g), at = start;
-  for (int i = 1; i <= 20; ++i) {
-    double sM, aziM, unused;
-    kExact.Inverse(at.lat, at.lon, master.lat, master.lon, sM, aziM, unused);
-    double residual[2], dN[2], dE[2];
-    for (int k = 0; k < 2; ++k) {
-      const TripletPair& p = g.pair[k];
-      Point s = SecondaryOf(p);
-      double sS, aziS;
-      kExact.Inverse(at.lat, at.lon, s.lat, s.lon, sS, aziS, unused);
-      double td = p.baselineTime + p.codingDelay + double(PathTime(sS) - PathTime(sM));
-      residual[k] = target[k] - td;
-      // Moving one unit north or east changes a distance by minus the cosine or sine of the
-      // azimuth towards the station.
-      double gS = PathTimeSlope(sS), gM = PathTimeSlope(sM);
-      dN[k] = -gS * std::cos(aziS * M_PI / 180) + gM * std::cos(aziM * M_PI / 180);
-      dE[k] = -gS * std::sin(aziS * M_PI / 180) + gM * std::sin(aziM * M_PI / 180);
-    }
-    double det = dN[0] * dE[1] - dN[1] * dE[0];
-    double north = (residual[0] * dE[1] - residual[1] * dE[0]) / det;
-    double east = (dN[0] * residual[1] - dN[1] * residual[0]) / det;
-    double step = std::hypot(north, east);
-    double lat2, lon2;
-    kExact.Direct(at.lat, at.lon, std::atan2(east, north) * 180 / M_PI, step, lat2, lon2);
-    at = {lat2, lon2};
-    if (iterations) *iterations = i;
-    if (step < 1e-13) break;
-  }
-  return at;
+// The exact inversion of the exchange code, in GeographicLib's terms.
+Point ExactFix(const TripletGeometry& g, double td1, double td2, int* iterations = nullptr) {
+  std::optional<qf::ExactFix> fix = ExactTdToPosition(g, td1, td2);
+  if (!fix) return {0, 0};
+  if (iterations) *iterations = fix->iterations;
+  return {fix->latitude, -fix->longitude};
 }
 
 struct Sample {
@@ -132,7 +95,7 @@ void ReportAccuracy() {
   long iterations = 0;
   for (const Sample& s : samples) {
     int n = 0;
-    Point exact = ExactTdToPosition(*s.g, s.td1, s.td2, s.closedForm, &n);
+    Point exact = ExactFix(*s.g, s.td1, s.td2, &n);
     iterations += n;
     double gap;
     kExact.Inverse(exact.lat, exact.lon, s.closedForm.lat, s.closedForm.lon, gap);
@@ -212,10 +175,7 @@ void BM_ExactTdToPosition(benchmark::State& state) {
   size_t i = 0;
   for (auto _ : state) {
     const Sample& s = samples[i++ % samples.size()];
-    double lat, lon;
-    TdToPosition(*s.g, s.td1, s.td2, lat, lon);
-    Point p =
-        ExactTdToPosition(*s.g, s.td1, s.td2, {double(UnpackDms(lat)), double(-UnpackDms(lon))});
+    Point p = ExactFix(*s.g, s.td1, s.td2);
     benchmark::DoNotOptimize(p.lat + p.lon);
   }
 }

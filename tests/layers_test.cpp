@@ -21,10 +21,12 @@ const std::map<std::string, int> kLayers = {
     {"loran",    0},  // the computation, standard library only
     {"state",    1},  // records, codecs and Context that every command shares
     {"dialogs",  2},  // windows several commands use
+    {"exchange", 2},  // waypoint files, exact positions, TD offsets
     {"books",    3},  // the commands, one folder per menu area
     {"tools",    3},
     {"settings", 3},
     {"help",     3},
+    {"files",    3},  // waypoints to and from other tools
     {"cli",      3},  // the subcommands of the command line
     {"program",  4},  // start-up, menus, Dispatch, main
 };

@@ -8,4 +8,7 @@ namespace qf::cli {
 
 using AddSubcommand = void (*)(CLI::App& parent, int& status);
 
+void AddExport(CLI::App& parent, int& status);  // export.cpp
+void AddImport(CLI::App& parent, int& status);  // import.cpp
+
 }  // namespace qf::cli

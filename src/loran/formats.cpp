@@ -149,6 +149,9 @@ std::string FormatFixed(double value, int intPlaces, int decimals) {
 std::string FormatInteger(int16_t value, int width, int zeroFill) {
   std::string s = std::to_string(value);
   if (width == 0 && zeroFill == 0) return s;
+  // Zeros go between the minus and the digits: -3 in three places is "-03", never "0-3".
+  if (zeroFill > 0 && value < 0 && width > 0)
+    return "-" + FormatInteger(static_cast<int16_t>(-int(value)), width - 1, zeroFill);
   std::string t = std::string(8, zeroFill > 0 ? '0' : ' ') + s;
   if (width < 0) width = 0;
   return size_t(width) >= t.size() ? t : t.substr(t.size() - width);

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace qf {
 
@@ -14,5 +16,14 @@ char32_t Cp437ToUnicode(uint8_t code);
 // The code of a typed character, or nothing when code page 437 has no such character. Control
 // characters have none: they are keys, not text.
 std::optional<uint8_t> UnicodeToCp437(char32_t ch);
+
+// Appends the UTF-8 bytes of a character of the Basic Multilingual Plane (all that code page 437
+// maps to).
+void AppendUtf8(std::string& out, char32_t ch);
+
+// Texts of files other programs read and write. A character code page 437 lacks, or a byte
+// that is not UTF-8, becomes "?".
+std::string Cp437ToUtf8(std::string_view text);
+std::string Utf8ToCp437(std::string_view text);
 
 }  // namespace qf

@@ -348,19 +348,6 @@ struct CursesTerminal::Impl : KeySource {
     if (atCol == 0) atRow = 0;
   }
 
-  static void AppendUtf8(std::string& out, char32_t u) {
-    if (u < 0x80) {
-      out += static_cast<char>(u);
-    } else if (u < 0x800) {
-      out += static_cast<char>(0xC0 | (u >> 6));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (u >> 12));
-      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    }
-  }
-
   void ShowCursor(bool shown) {
     if (cursorShown == static_cast<int>(shown)) return;
     pending += shown ? caps.cnorm : caps.civis;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "books/commands.h"
+#include "files/commands.h"
 #include "help/help.h"
 #include "program/menus.h"
 #include "settings/commands.h"
@@ -43,6 +44,9 @@ const Action kActions[] = {
     {kConfigMenu, 6, EditPersonalization},
     {kConfigMenu, kConfigExpertItem, ToggleExpert},
     {kFilesMenu, 1, ConvertOldFiles},
+    {kFilesMenu, 2, ExportWaypoints},
+    {kFilesMenu, 3, CalibrateTds},
+    {kFilesMenu, 4, ImportWaypointFile},
     {kHelpMenu, 1, Help<1>},
     {kHelpMenu, 2, Help<2>},
     {kHelpMenu, 4, Help<4>},

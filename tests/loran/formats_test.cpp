@@ -188,8 +188,9 @@ TEST(FormatInteger, PadsToTheWidth) {
     int16_t value;
     int width, zeroFill;
     const char* text;
-  } cases[] = {{5, 2, 1, "05"},      {5, 3, 0, "  5"},  {-12, 0, 0, "-12"},
-               {1250, 0, 0, "1250"}, {123, 2, 1, "23"}, {7, 0, 1, ""}};
+  } cases[] = {{5, 2, 1, "05"},    {5, 3, 0, "  5"}, {-12, 0, 0, "-12"}, {1250, 0, 0, "1250"},
+               {123, 2, 1, "23"},  {7, 0, 1, ""},    {-3, 3, 1, "-03"},  {-1, 3, 1, "-01"},
+               {-45, 3, 1, "-45"}, {-7, 3, 0, " -7"}};
   for (const Case& c : cases) EXPECT_EQ(FormatInteger(c.value, c.width, c.zeroFill), c.text);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/cp437.h"
 
 #include <set>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,29 @@ TEST(Cp437, TypedCharacters) {
   EXPECT_EQ(UnicodeToCp437(U'\u2126'), 234);  // ohm sign as omega
   for (char32_t none : {U'\0', U'\t', U'\x1B', U'\x7F', U'\u20AC', U'\u00E3', U'\U0001F41F'})
     EXPECT_FALSE(UnicodeToCp437(none)) << "U+" << std::hex << static_cast<uint32_t>(none);
+}
+
+TEST(Cp437, TextsOfOtherProgramsFiles) {
+  struct Case {
+    std::string utf8, cp437;
+  };
+  const Case cases[] = {
+      {"caf\xC3\xA9 & <b>", "caf\x82 & <b>"},
+      {"\xE2\x82\xAC"
+       "5",
+       "?5"},                               // the euro sign has no code
+      {"\xF0\x9F\x90\x9F fish", "? fish"},  // nor has a character past the BMP
+      {"cut \xC3", "cut ?"},                // a lead byte at the end
+      {"\xA9"
+       "bad",
+       "?bad"},  // a continuation byte alone
+      {"tab\there\r\n", "tab here  "},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Utf8ToCp437(c.utf8), c.cp437) << c.utf8;
+  EXPECT_EQ(Cp437ToUtf8("caf\x82 \xE3\xF8"), "caf\xC3\xA9 \xCF\x80\xC2\xB0");
+  std::string all;
+  for (int code = 32; code < 256; ++code) all += static_cast<char>(code);
+  EXPECT_EQ(Utf8ToCp437(Cp437ToUtf8(all)), all);
 }
 
 }  // namespace

@@ -52,6 +52,22 @@ class Monkey {
   // Queues the next gesture; `idle` when the desktop waits for a command, where keys other than
   // the menu's do nothing. Returns how many events it queued.
   int Next(HeadlessTerminal& term, bool idle) {
+    // The calculator's first field, empty and with the cursor, gets two pages of the sample book,
+    // each in a field emptied first, and Calc; the rest of the dialog gets the random events.
+    const Screen& shown = term.shown();
+    if (term.Shows("H/D Calculations", 4) && shown.cursorVisible() && shown.cursorRow() == 6 &&
+        shown.Text(6, 25, 9) == std::string(9, ' ')) {
+      int n = 1;
+      for (int fix = 0; fix < 2; ++fix) {
+        const std::string page = std::to_string(1 + Pick(30));
+        for (int i = 0; i < 8; ++i) term.Push(Key::kBackspace);
+        term.Type(page);
+        term.Push(Key::kEnter);
+        n += 9 + static_cast<int>(page.size());
+      }
+      term.Push(Key::kEnter);
+      return n;
+    }
     if (idle && Pick(4) != 0) {
       switch (Pick(3)) {
         case 0:
@@ -196,12 +212,15 @@ class MonkeyTerminal : public HeadlessTerminal {
     }
     return Event::Of(Key::kHangup);
   }
-  // Counts the screens that show the waypoint register's browse display.
+  // Counts the screens that show the waypoint register's browse display, and those on which the
+  // calculator shows a result.
   void Present(const Screen& screen) override {
     HeadlessTerminal::Present(screen);
     if (Shows(" WAYPOINT REGISTER DISPLAY ", 3)) ++browseShown_;
+    if (Shows(" nautical miles.", 12) && !Shows("Heading:     degrees.", 12)) ++calculations_;
   }
   int browseShown() const { return browseShown_; }
+  int calculations() const { return calculations_; }
   int pollsAfterEnd() const { return pollsAfterEnd_; }
   bool Finished() const { return left_ <= 0 && ScriptDone(); }
 
@@ -216,6 +235,7 @@ class MonkeyTerminal : public HeadlessTerminal {
   int left_;
   int pollsAfterEnd_ = 0;
   int browseShown_ = 0;
+  int calculations_ = 0;
 };
 
 std::vector<uint8_t> FileBytes(const fs::path& path) {
@@ -341,9 +361,11 @@ TEST_P(MonkeyTest, RandomEventsLeaveTheProgramAndItsFilesSound) {
     ASSERT_TRUE(term_.shown() == cleared) << term_.Dump();
   }
 
-  // Every seed of the list reaches the register's browse display (seeds chosen by hand need not).
+  // Every seed of the list reaches the register's browse display and gets a result out of the
+  // calculator (seeds chosen by hand need not).
   if (!std::getenv("QF_MONKEY_SEEDS")) {
     EXPECT_GT(term_.browseShown(), 0);
+    EXPECT_GT(term_.calculations(), 0);
   }
   EXPECT_EQ(fs::file_size(dir_ / kConfigFileName), uintmax_t{kConfigRecordSize});
   ASSERT_TRUE(fs::exists(dir_ / "QF50BOOK.DEM"));

@@ -1,0 +1,101 @@
+// quillfin export: a book's pages as GPX or CSV waypoints, without the screen.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "cli/book_on_path.h"
+#include "cli/cli.h"
+#include "cli/subcommands.h"
+#include "exchange/waypoint_export.h"
+
+namespace qf::cli {
+namespace {
+
+struct ExportArgs {
+  std::string format, positions = "exact", offsets, book, out;
+};
+
+bool ParseOffsets(const std::string& text, TdOffsets& offsets) {
+  std::istringstream in(text);
+  char comma = 0;
+  return bool(in >> offsets.td1 >> comma >> offsets.td2) && comma == ',' && (in >> std::ws).eof();
+}
+
+int RunExport(const ExportArgs& a) {
+  ExportOptions options;
+  const bool csvName = a.out.size() >= 4 && (a.out.compare(a.out.size() - 4, 4, ".csv") == 0 ||
+                                             a.out.compare(a.out.size() - 4, 4, ".CSV") == 0);
+  options.format =
+      a.format == "csv" || (a.format.empty() && csvName) ? ExportFormat::kCsv : ExportFormat::kGpx;
+  options.positions = a.positions == "stored" ? PositionChoice::kStored : PositionChoice::kExact;
+  if (!a.offsets.empty() && !ParseOffsets(a.offsets, options.offsets)) {
+    std::fprintf(stderr, "quillfin export: --td-offset wants two numbers, as in 1.2,-0.4\n");
+    return kExitUsage;
+  }
+  std::string error;
+  auto book = BookOnPath::Open(a.book, Book::Access::kRead, error);
+  if (!book) {
+    std::fprintf(stderr, "quillfin export: %s\n", error.c_str());
+    return kExitFailure;
+  }
+  Context& ctx = book->context();
+  if (a.offsets.empty()) {
+    OffsetsFile file = ReadTdOffsets(ctx.dos, OffsetsFileName(ctx.config));
+    if (file.kind == OffsetsFile::kDamaged) {
+      std::fprintf(stderr, "quillfin export: the TD offsets beside %s are damaged\n",
+                   a.book.c_str());
+      return kExitFailure;
+    }
+    options.offsets = file.offsets;
+  }
+  ExportSummary summary;
+  if (BookError e = ExportBook(book->book(), ctx.triplet, options, summary); !e.ok()) {
+    e.file = a.book;
+    std::fprintf(stderr, "quillfin export: %s\n", OneLine(e).c_str());
+    return kExitFailure;
+  }
+  if (a.out.empty()) {
+    std::fwrite(summary.text.data(), 1, summary.text.size(), stdout);
+  } else {
+    std::ofstream out(a.out, std::ios::binary | std::ios::trunc);
+    out.write(summary.text.data(), std::streamsize(summary.text.size()));
+    out.close();
+    if (!out) {
+      std::fprintf(stderr, "quillfin export: %s cannot be written\n", a.out.c_str());
+      return kExitFailure;
+    }
+  }
+  std::fprintf(stderr,
+               "%d pages written, TD offsets %s; largest move from a stored position %.1f m\n",
+               summary.written, OffsetsText(options.offsets).c_str(), summary.largestShiftMetres);
+  if (summary.unsolved > 0)
+    std::fprintf(stderr, "%d pages kept their stored position: their TDs do not solve\n",
+                 summary.unsolved);
+  for (int page : summary.leftOut)
+    std::fprintf(stderr, "page %d left out: it has no position\n", page);
+  return kExitOk;
+}
+
+}  // namespace
+
+void AddExport(CLI::App& parent, int& status) {
+  auto args = std::make_shared<ExportArgs>();
+  CLI::App* cmd = parent.add_subcommand(
+      "export", "Write a book's pages as GPX or CSV waypoints for a GPS or charting program.");
+  cmd->add_option("--format", args->format,
+                  "gpx or csv (default: csv for an OUT ending in "
+                  ".csv, else gpx)")
+      ->check(CLI::IsMember({"gpx", "csv"}));
+  cmd->add_option("--positions", args->positions,
+                  "exact: each page's TDs solved on the ellipsoid (default); stored: the "
+                  "positions as the book holds them")
+      ->check(CLI::IsMember({"exact", "stored"}));
+  cmd->add_option("--td-offset", args->offsets,
+                  "TD offsets A,B in microseconds taken off the TDs before solving (default: the "
+                  "book's own, from a calibration)");
+  cmd->add_option("BOOKFILE", args->book, "the book, a file named QF50BOOK.xxx")->required();
+  cmd->add_option("-o,--output", args->out, "the file to write (default: standard output)");
+  cmd->callback([args, &status] { status = RunExport(*args); });
+}
+
+}  // namespace qf::cli

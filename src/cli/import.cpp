@@ -1,0 +1,60 @@
+// quillfin import: GPX or CSV waypoints appended to a book as pages, without the screen.
+#include <cstdio>
+
+#include "cli/book_on_path.h"
+#include "cli/cli.h"
+#include "cli/subcommands.h"
+#include "exchange/waypoint_import.h"
+#include "platform/cp437.h"
+
+namespace qf::cli {
+namespace {
+
+struct ImportArgs {
+  std::string file, book;
+};
+
+int RunImport(const ImportArgs& a) {
+  std::optional<std::string> bytes = ReadWholeFile(a.file);
+  if (!bytes) {
+    std::fprintf(stderr, "quillfin import: %s cannot be read\n", a.file.c_str());
+    return kExitFailure;
+  }
+  std::vector<ImportedWaypoint> waypoints;
+  FileProblem problem;
+  if (!ReadWaypointFile(*bytes, waypoints, problem)) {
+    std::fprintf(stderr, "quillfin import: %s refused, %s; the book is unchanged\n", a.file.c_str(),
+                 problem.Message().c_str());
+    return kExitFailure;
+  }
+  std::string error;
+  auto book = BookOnPath::Open(a.book, Book::Access::kWrite, error);
+  if (!book) {
+    std::fprintf(stderr, "quillfin import: %s\n", error.c_str());
+    return kExitFailure;
+  }
+  ImportSummary summary;
+  BookError e = ImportWaypoints(book->book(), book->context().triplet, waypoints, summary);
+  std::printf("%d of %zu waypoints added to %s\n", summary.added, waypoints.size(), a.book.c_str());
+  for (const std::string& left : summary.leftOut)
+    std::printf("left out: %s\n", Cp437ToUtf8(left).c_str());
+  if (!e.ok()) {
+    e.file = a.book;
+    std::fprintf(stderr, "quillfin import: %s\n", OneLine(e).c_str());
+    return kExitFailure;
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+void AddImport(CLI::App& parent, int& status) {
+  auto args = std::make_shared<ImportArgs>();
+  CLI::App* cmd = parent.add_subcommand(
+      "import", "Append the waypoints of a GPX or CSV file to a book as pages.");
+  cmd->add_option("FILE", args->file, "the GPX or CSV file")->required();
+  cmd->add_option("BOOKFILE", args->book, "the book, a file named QF50BOOK.xxx")->required();
+  cmd->callback([args, &status] { status = RunImport(*args); });
+}
+
+}  // namespace qf::cli

@@ -1,0 +1,85 @@
+#include "exchange/csv.h"
+
+namespace qf {
+
+std::string CsvLine(const std::vector<std::string>& fields) {
+  std::string out;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) out += ',';
+    const std::string& f = fields[i];
+    if (f.find_first_of(",\"\r\n") == std::string::npos) {
+      out += f;
+      continue;
+    }
+    out += '"';
+    for (char c : f) {
+      if (c == '"') out += '"';
+      out += c;
+    }
+    out += '"';
+  }
+  return out + "\r\n";
+}
+
+bool ParseCsv(std::string_view text, std::vector<CsvRecord>& records, int& errorLine,
+              std::string& reason) {
+  int line = 1;
+  size_t i = 0;
+  while (i < text.size()) {
+    CsvRecord record{line, {}};
+    std::string field;
+    bool ended = false;
+    while (!ended) {
+      if (i < text.size() && text[i] == '"') {
+        const int opened = line;
+        ++i;
+        for (;;) {
+          if (i >= text.size()) {
+            errorLine = opened;
+            reason = "a quoted field is not closed";
+            return false;
+          }
+          char c = text[i++];
+          if (c == '"') {
+            if (i < text.size() && text[i] == '"') {
+              field += '"';
+              ++i;
+              continue;
+            }
+            break;
+          }
+          if (c == '\n') ++line;
+          field += c;
+        }
+        if (i < text.size() && text[i] != ',' && text[i] != '\r' && text[i] != '\n') {
+          errorLine = line;
+          reason = "text follows a closing quote";
+          return false;
+        }
+      }
+      while (i < text.size() && text[i] != ',' && text[i] != '\r' && text[i] != '\n') {
+        if (text[i] == '"') {
+          errorLine = line;
+          reason = "a quote inside an unquoted field";
+          return false;
+        }
+        field += text[i++];
+      }
+      record.fields.push_back(std::move(field));
+      field.clear();
+      if (i < text.size() && text[i] == ',') {
+        ++i;
+        continue;
+      }
+      if (i < text.size() && text[i] == '\r') ++i;
+      if (i < text.size() && text[i] == '\n') ++i;
+      ++line;
+      ended = true;
+    }
+    if (record.fields.size() == 1 && record.fields[0].empty()) continue;  // a blank line
+    records.push_back(std::move(record));
+  }
+  return true;
+}
+
+}  // namespace qf

@@ -1,0 +1,23 @@
+// Comma-separated values as RFC 4180 has them: fields quoted when they hold a comma, a quote or
+// a line end, quotes doubled, lines ended by CR LF.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qf {
+
+std::string CsvLine(const std::vector<std::string>& fields);
+
+struct CsvRecord {
+  int line = 0;  // where the record starts, from 1
+  std::vector<std::string> fields;
+};
+
+// Splits the text into records (blank lines skipped). False with the line and the reason when a
+// quoted field is not closed or a quote stands inside an unquoted field.
+bool ParseCsv(std::string_view text, std::vector<CsvRecord>& records, int& errorLine,
+              std::string& reason);
+
+}  // namespace qf

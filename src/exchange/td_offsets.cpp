@@ -1,0 +1,73 @@
+#include "exchange/td_offsets.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "state/config_record.h"
+
+namespace qf {
+namespace {
+
+constexpr char kNotePrefix[] = "# measured at ";
+
+bool ReadNumber(const std::string& line, std::string_view key, double& value) {
+  if (line.compare(0, key.size(), key) != 0) return false;
+  std::istringstream in(line.substr(key.size()));
+  double v;
+  if (!(in >> v) || !std::isfinite(v)) return false;
+  value = v;
+  return true;
+}
+
+}  // namespace
+
+std::string OffsetsFileName(const ConfigRecord& config) {
+  return config.dataDrive + "QF50OFFS." + config.bookSuffix;
+}
+
+OffsetsFile ReadTdOffsets(const Dos& dos, std::string_view dosName) {
+  OffsetsFile file;
+  if (!dos.Exists(dosName)) return file;
+  std::ifstream in(dos.Resolve(dosName).path, std::ios::binary);
+  bool have1 = false, have2 = false;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind(kNotePrefix, 0) == 0) file.note = line.substr(sizeof kNotePrefix - 1);
+    have1 = ReadNumber(line, "td1 = ", file.offsets.td1) || have1;
+    have2 = ReadNumber(line, "td2 = ", file.offsets.td2) || have2;
+  }
+  file.kind = have1 && have2 ? OffsetsFile::kSet : OffsetsFile::kDamaged;
+  if (file.kind == OffsetsFile::kDamaged) file.offsets = {};
+  return file;
+}
+
+DosStatus WriteTdOffsets(const Dos& dos, std::string_view dosName, const TdOffsets& offsets,
+                         std::string_view note) {
+  char numbers[96];
+  std::snprintf(numbers, sizeof numbers, "td1 = %.17g\r\ntd2 = %.17g\r\n", offsets.td1,
+                offsets.td2);
+  std::string text = "# TD offsets: stored TDs minus the TDs of a known position, in us\r\n" +
+                     std::string(kNotePrefix) + std::string(note) + "\r\n" + numbers;
+  DosStatus status;
+  OutputStream out = OutputStream::OpenFile(dos, dosName, status);
+  if (status != DosStatus::kOk) return status;
+  status = out.Write(text);
+  DosStatus closed = out.Close();
+  return status != DosStatus::kOk ? status : closed;
+}
+
+DosStatus ClearTdOffsets(const Dos& dos, std::string_view dosName) {
+  if (!dos.Exists(dosName)) return DosStatus::kOk;
+  return dos.Delete(dosName);
+}
+
+std::string OffsetsText(const TdOffsets& offsets) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%+.2f / %+.2f", offsets.td1, offsets.td2);
+  return text;
+}
+
+}  // namespace qf

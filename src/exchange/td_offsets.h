@@ -1,0 +1,39 @@
+// The TD offsets of a book: its stored TDs minus the TDs of a position the user knows, measured
+// at one page. They live in a small text file beside the book ("QF50OFFS." + the suffix), so the
+// book and notes files keep their layout; exports subtract them before solving.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/dos.h"
+
+namespace qf {
+
+struct ConfigRecord;
+
+struct TdOffsets {
+  double td1 = 0, td2 = 0;  // microseconds
+  bool any() const { return td1 != 0 || td2 != 0; }
+};
+
+std::string OffsetsFileName(const ConfigRecord& config);
+
+struct OffsetsFile {
+  enum Kind : uint8_t { kNone, kSet, kDamaged };
+  Kind kind = kNone;
+  TdOffsets offsets;
+  std::string note;  // where they were measured, as written
+};
+// kNone when the file is absent; kDamaged when it is there but does not hold two offsets.
+OffsetsFile ReadTdOffsets(const Dos& dos, std::string_view dosName);
+// `note` says where the offsets were measured (one line).
+DosStatus WriteTdOffsets(const Dos& dos, std::string_view dosName, const TdOffsets& offsets,
+                         std::string_view note);
+// Removes the file; a file that is not there is no failure.
+DosStatus ClearTdOffsets(const Dos& dos, std::string_view dosName);
+
+// "+1.23 / -0.40" (microseconds) for the dialogs and the command's output.
+std::string OffsetsText(const TdOffsets& offsets);
+
+}  // namespace qf

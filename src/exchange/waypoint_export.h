@@ -1,0 +1,71 @@
+// A book's pages as waypoints for other tools: each page positioned (exactly from its TDs, or as
+// stored), then written as GPX 1.1 or as CSV.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "exchange/td_offsets.h"
+#include "loran/loran.h"
+#include "state/book_file.h"
+#include "state/book_records.h"
+
+namespace qf {
+
+enum class ExportFormat : uint8_t { kGpx, kCsv };
+enum class PositionChoice : uint8_t { kExact, kStored };
+
+// How an exported position was found.
+enum class Found : uint8_t {
+  kExact,           // the stored TDs solved on the ellipsoid
+  kCalibrated,      // the same after the book's TD offsets were taken off
+  kStored,          // as the book holds it
+  kStoredUnsolved,  // as the book holds it: the TDs did not solve
+};
+std::string_view FoundText(Found found);
+
+struct ExportedPage {
+  int page = 0;
+  WaypointRecord record;
+  std::string notes;     // code page 437, trimmed
+  double latitude = 0;   // decimal degrees, north positive
+  double longitude = 0;  // decimal degrees, west positive like the book's
+  Found found = Found::kStored;
+  double shiftMetres = 0;  // from the stored position; 0 when there is none
+};
+
+// The page's exported position, or false when it has none (no TDs that solve, no stored
+// position).
+bool PositionPage(const TripletGeometry& g, PositionChoice choice, const TdOffsets& offsets,
+                  ExportedPage& page);
+
+struct ExportOptions {
+  ExportFormat format = ExportFormat::kGpx;
+  PositionChoice positions = PositionChoice::kExact;
+  TdOffsets offsets;  // applied to exact positions only
+};
+
+struct ExportSummary {
+  std::string text;  // the file's bytes
+  int written = 0;
+  std::vector<int> leftOut;  // pages without any position
+  int unsolved = 0;          // pages exported with their stored position for want of a solution
+  double largestShiftMetres = 0;
+};
+
+using ExportProgress = std::function<void(int page, int pages)>;
+
+// Reads every page of the open book (with its notes) and composes the file.
+BookError ExportBook(Book& book, const TripletGeometry& g, const ExportOptions& options,
+                     ExportSummary& summary, const ExportProgress& progress = {});
+
+// The CSV columns, in their order: the header line.
+const std::vector<std::string>& CsvHeader();
+
+std::string GpxText(const std::vector<ExportedPage>& pages);
+std::string CsvText(const std::vector<ExportedPage>& pages);
+
+}  // namespace qf

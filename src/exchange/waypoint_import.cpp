@@ -1,0 +1,249 @@
+#include "exchange/waypoint_import.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "exchange/csv.h"
+#include "exchange/exact_position.h"
+#include "loran/formats.h"
+#include "platform/cp437.h"
+#include "platform/text.h"
+
+namespace qf {
+namespace {
+
+// A waypoint whose TDs solve back further than this from it cannot be told apart on the book's
+// triplet.
+constexpr double kSolveBackMetres = 1;
+
+std::string_view LocalName(std::string_view name) {
+  size_t colon = name.find(':');
+  return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return out;
+}
+
+bool ReadDegrees(std::string_view text, double limit, double& value) {
+  std::string t = TrimText(text);
+  if (!t.empty() && t[0] == '+') t.erase(0, 1);
+  auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+  return !t.empty() && ec == std::errc() && end == t.data() + t.size() && std::isfinite(value) &&
+         std::fabs(value) <= limit;
+}
+
+int StructureTypeNamed(std::string_view name) {
+  const std::string wanted = Lower(TrimText(name));
+  for (int type = 1; type <= 9; ++type)
+    if (Lower(StructureLegendName(type)) == wanted || Lower(StructureScreenName(type)) == wanted)
+      return type;
+  return 0;
+}
+
+bool Refuse(FileProblem& problem, int line, std::string reason) {
+  problem = {line, std::move(reason)};
+  return false;
+}
+
+class LineIndex {
+ public:
+  explicit LineIndex(std::string_view text) {
+    for (size_t i = 0; i < text.size(); ++i)
+      if (text[i] == '\n') ends_.push_back(i);
+  }
+  int LineOf(ptrdiff_t offset) const {
+    if (offset < 0) return 0;
+    return int(std::lower_bound(ends_.begin(), ends_.end(), size_t(offset)) - ends_.begin()) + 1;
+  }
+
+ private:
+  std::vector<size_t> ends_;
+};
+
+pugi::xml_node Child(pugi::xml_node node, std::string_view name) {
+  for (pugi::xml_node c : node.children())
+    if (LocalName(c.name()) == name) return c;
+  return {};
+}
+
+bool ReadGpx(std::string_view bytes, std::vector<ImportedWaypoint>& waypoints,
+             FileProblem& problem) {
+  const LineIndex lines(bytes);
+  pugi::xml_document doc;
+  pugi::xml_parse_result parsed = doc.load_buffer(bytes.data(), bytes.size());
+  if (!parsed)
+    return Refuse(problem, lines.LineOf(parsed.offset),
+                  std::string("damaged XML: ") + parsed.description());
+  pugi::xml_node root = doc.document_element();
+  if (LocalName(root.name()) != "gpx")
+    return Refuse(problem, lines.LineOf(root.offset_debug()),
+                  "not a GPX file: the document is <" + std::string(root.name()) + ">");
+  for (pugi::xml_node w : root.children()) {
+    if (LocalName(w.name()) != "wpt") continue;
+    ImportedWaypoint p;
+    p.line = lines.LineOf(w.offset_debug());
+    if (!ReadDegrees(w.attribute("lat").value(), 90, p.latitude))
+      return Refuse(problem, p.line, "the waypoint has no latitude from -90 to 90");
+    if (!ReadDegrees(w.attribute("lon").value(), 180, p.longitude))
+      return Refuse(problem, p.line, "the waypoint has no longitude from -180 to 180");
+    p.name = Child(w, "name").text().get();
+    std::string cmt = Child(w, "cmt").text().get(), desc = Child(w, "desc").text().get();
+    p.comments = cmt.empty() ? desc : cmt;
+    if (!cmt.empty()) p.notes = desc;
+    p.structureType = StructureTypeNamed(Child(w, "sym").text().get());
+    waypoints.push_back(std::move(p));
+  }
+  return true;
+}
+
+// The columns a CSV may name, by any of their usual names.
+struct Column {
+  const char* names[4];
+};
+enum : int { kName, kLatitude, kLongitude, kComments, kNotes, kType, kColumns };
+constexpr Column kCsvColumns[kColumns] = {
+    {{"name", "ident", "waypoint", nullptr}},    {{"latitude", "lat", nullptr, nullptr}},
+    {{"longitude", "lon", "long", "lng"}},       {{"comments", "comment", "cmt", nullptr}},
+    {{"notes", "desc", "description", nullptr}}, {{"type", "sym", "symbol", nullptr}},
+};
+
+bool ReadCsv(std::string_view bytes, std::vector<ImportedWaypoint>& waypoints,
+             FileProblem& problem) {
+  std::vector<CsvRecord> records;
+  int line = 0;
+  std::string reason;
+  if (!ParseCsv(bytes, records, line, reason))
+    return Refuse(problem, line, "damaged CSV: " + reason);
+  if (records.empty()) return Refuse(problem, 1, "the file is empty");
+  const CsvRecord& header = records.front();
+  int at[kColumns];
+  std::fill(std::begin(at), std::end(at), -1);
+  for (size_t i = 0; i < header.fields.size(); ++i) {
+    const std::string name = Lower(TrimText(header.fields[i]));
+    for (int c = 0; c < kColumns; ++c)
+      for (const char* n : kCsvColumns[c].names)
+        if (n && name == n && at[c] < 0) at[c] = int(i);
+  }
+  if (at[kLatitude] < 0 || at[kLongitude] < 0)
+    return Refuse(problem, header.line,
+                  "not a GPX or CSV waypoint file: the first line names no latitude and "
+                  "longitude columns");
+  for (size_t r = 1; r < records.size(); ++r) {
+    const CsvRecord& row = records[r];
+    if (row.fields.size() != header.fields.size())
+      return Refuse(problem, row.line,
+                    std::to_string(row.fields.size()) + " fields where the first line names " +
+                        std::to_string(header.fields.size()));
+    auto field = [&](int c) { return at[c] < 0 ? std::string() : row.fields[size_t(at[c])]; };
+    ImportedWaypoint p;
+    p.line = row.line;
+    if (!ReadDegrees(field(kLatitude), 90, p.latitude))
+      return Refuse(problem, row.line, "the latitude is no number from -90 to 90");
+    if (!ReadDegrees(field(kLongitude), 180, p.longitude))
+      return Refuse(problem, row.line, "the longitude is no number from -180 to 180");
+    p.name = field(kName);
+    p.comments = field(kComments);
+    p.notes = field(kNotes);
+    if (p.comments.empty()) std::swap(p.comments, p.notes);
+    p.structureType = StructureTypeNamed(field(kType));
+    waypoints.push_back(std::move(p));
+  }
+  return true;
+}
+
+// A PackedDms that keeps the fraction of the second, so that the TDs are those of the very
+// position and not of the nearest whole second.
+double FinePack(double degrees) {
+  double sign = degrees < 0 ? -1 : 1, v = std::fabs(degrees);
+  double d = std::floor(v), minutes = (v - d) * 60, m = std::floor(minutes);
+  return sign * (d + m / 100 + (minutes - m) * 60 / 10000);
+}
+
+std::string Fit(std::string_view utf8, size_t width) {
+  return FitText(TrimText(Utf8ToCp437(utf8)), width);
+}
+
+}  // namespace
+
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (!in) return std::nullopt;
+  return std::move(bytes).str();
+}
+
+std::string FileProblem::Message() const {
+  return "line " + std::to_string(line) + ": " + reason;
+}
+
+bool ReadWaypointFile(std::string_view bytes, std::vector<ImportedWaypoint>& waypoints,
+                      FileProblem& problem) {
+  waypoints.clear();
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  if (size_t zero = bytes.find('\0'); zero != std::string_view::npos)
+    return Refuse(problem, LineIndex(bytes).LineOf(ptrdiff_t(zero)),
+                  "not a GPX or CSV waypoint file: it holds binary data");
+  size_t first = bytes.find_first_not_of(" \t\r\n");
+  bool ok = first != std::string_view::npos && bytes[first] == '<'
+                ? ReadGpx(bytes, waypoints, problem)
+                : ReadCsv(bytes, waypoints, problem);
+  if (!ok) waypoints.clear();
+  return ok;
+}
+
+std::string OutsideCoverage(const TripletGeometry& g, double latitude, double longitudeWest,
+                            double& td1, double& td2) {
+  PositionToTd(g, FinePack(latitude), FinePack(longitudeWest), td1, td2);
+  auto fix = ExactTdToPosition(g, td1, td2);
+  if (!fix) return "outside the coverage: its TDs do not solve";
+  if (DistanceMetres(fix->latitude, fix->longitude, latitude, longitudeWest) > kSolveBackMetres)
+    return "outside the coverage: its TDs lead elsewhere";
+  return "";
+}
+
+BookError ImportWaypoints(Book& book, const TripletGeometry& g,
+                          const std::vector<ImportedWaypoint>& waypoints, ImportSummary& summary) {
+  summary = {};
+  const std::string triplet = book.control().TripletCode();
+  for (const ImportedWaypoint& w : waypoints) {
+    WaypointRecord page;
+    page.name = Fit(w.name, 20);
+    const double west = w.longitude == 0 ? 0 : -w.longitude;
+    if (std::string why = OutsideCoverage(g, w.latitude, west, page.td1, page.td2); !why.empty()) {
+      std::string name = TrimText(page.name).empty() ? "(no name)" : TrimText(page.name);
+      summary.leftOut.push_back(name + " (line " + std::to_string(w.line) + "): " + why);
+      continue;
+    }
+    // The book's form of a position is the whole second, as a typed one would be; the TDs keep
+    // the file's precision.
+    page.latitude = PackPosition(w.latitude);
+    page.longitude = PackPosition(west);
+    ToDegreesMinutes(page.latitude, page.longitude, page.latitudeDdmm, page.longitudeDdmm);
+    page.triplet = FitText(triplet, 6);
+    page.comments = Fit(w.comments, 30);
+    page.structureType = int16_t(w.structureType);
+    if (BookError e = book.RoomForPage(); !e.ok()) return e;
+    book.page() = page;
+    const std::string notes = Fit(w.notes, 254);
+    if (!TrimText(notes).empty()) {
+      if (BookError e = book.AllocateNotes(book.lastRecord() + 1); !e.ok()) return e;
+      book.notes().notesText = notes;
+      if (BookError e = book.WriteNotes(book.page().notesRecord); !e.ok()) return e;
+    }
+    if (BookError e = book.AppendPage(); !e.ok()) return e;
+    ++summary.added;
+  }
+  return {};
+}
+
+}  // namespace qf

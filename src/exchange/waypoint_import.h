@@ -1,0 +1,55 @@
+// Waypoints from other tools' files (GPX or CSV) appended to a book as pages, their TDs computed
+// from their positions.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "loran/loran.h"
+#include "state/book_file.h"
+
+namespace qf {
+
+struct ImportedWaypoint {
+  int line = 0;
+  std::string name;      // UTF-8, as the file has it
+  double latitude = 0;   // decimal degrees, north positive
+  double longitude = 0;  // decimal degrees, east positive, as the files count
+  std::string comments;  // UTF-8
+  std::string notes;     // UTF-8
+  int structureType = 0;
+};
+
+struct FileProblem {
+  int line = 0;
+  std::string reason;
+  std::string Message() const;  // "line 12: ..."
+};
+
+// The bytes of a file on this system, or nothing when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
+
+// The waypoints of a GPX or CSV file (told apart by the first character). False with the line
+// and the reason when the file is neither, or is damaged; then nothing is returned.
+bool ReadWaypointFile(std::string_view bytes, std::vector<ImportedWaypoint>& waypoints,
+                      FileProblem& problem);
+
+// Why a position cannot be a page of a book on this triplet, or "" when it can: its TDs must
+// pass the range rule and solve back to it. Fills the TDs.
+std::string OutsideCoverage(const TripletGeometry& g, double latitude, double longitudeWest,
+                            double& td1, double& td2);
+
+struct ImportSummary {
+  int added = 0;
+  std::vector<std::string> leftOut;  // "NAME (line 4): the reason", code page 437
+};
+
+// Appends each waypoint in coverage as a page of the open book (opened for writing with its
+// notes). Stops at the first failed write, with the pages added so far counted.
+BookError ImportWaypoints(Book& book, const TripletGeometry& g,
+                          const std::vector<ImportedWaypoint>& waypoints, ImportSummary& summary);
+
+}  // namespace qf

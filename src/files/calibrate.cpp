@@ -1,0 +1,157 @@
+// Files: Calibrate. At a page whose true position the user knows, the TD offsets are the page's
+// stored TDs minus the exact TDs of that position; kept beside the book, exports take them off.
+#include <cmath>
+#include <cstdio>
+
+#include "dialogs/select_page.h"
+#include "exchange/exact_position.h"
+#include "exchange/td_offsets.h"
+#include "files/commands.h"
+#include "loran/formats.h"
+#include "platform/text.h"
+#include "state/book_file.h"
+#include "state/colour_scheme.h"
+#include "state/context.h"
+
+namespace qf {
+namespace {
+
+enum : int { kAccept = 1, kCancel = 2, kClear = 3 };
+constexpr Control kLatitude = Field(1), kLongitude = Field(2);
+constexpr Control kOk = Button(1), kClearOffsets = Button(2), kQuit = Button(3);
+
+// clang-format off
+constexpr FocusRow kCalibrateMoves[] = {
+    //            enter          tab                backTab          up            down            left   right
+    {kLatitude,     To(kLongitude), To(kLongitude),   To(kQuit),       kStay,        To(kLongitude), kStay, kStay},
+    {kLongitude,    Act(kAccept),   To(kOk),          To(kLatitude),   To(kLatitude), To(kOk),       kStay, kStay},
+    {kOk,           Act(kAccept),   To(kClearOffsets), To(kLongitude), To(kLongitude), kStay,        kStay, To(kClearOffsets)},
+    {kClearOffsets, Act(kClear),    To(kQuit),        To(kOk),         To(kLongitude), kStay,        To(kOk), To(kQuit)},
+    {kQuit,         Act(kCancel),   To(kLatitude),    To(kClearOffsets), To(kLongitude), kStay,      To(kClearOffsets), kStay},
+};
+// clang-format on
+
+// DDMM.mm (degrees * 100 + decimal minutes, as typed) to decimal degrees; nothing when the
+// minutes reach 60, the degrees pass `limit` or the text is no number.
+std::optional<double> Degrees(std::string_view typed, double limit) {
+  const std::string t = TrimText(typed);
+  if (t.empty()) return std::nullopt;
+  const double v = NumberValue(t), a = std::fabs(v);
+  const double whole = std::floor(a / 100), minutes = a - whole * 100;
+  const double degrees = std::copysign(whole + minutes / 60, v);
+  if (minutes >= 60 || std::fabs(degrees) > limit || (v == 0 && t != "0")) return std::nullopt;
+  return degrees;
+}
+
+std::string Ddmm(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4f", value);
+  return text;
+}
+
+std::string Tds(double td1, double td2) {
+  char text[64];
+  std::snprintf(text, sizeof text, "TD1 %.2f   TD2 %.2f", td1, td2);
+  return text;
+}
+
+}  // namespace
+
+void CalibrateTds(Context& ctx) {
+  Book book(ctx);
+  if (BookError e = book.OpenBook(Book::Access::kRead); !e.ok()) {
+    ShowBookError(ctx.ui, e);
+    return;
+  }
+  const std::string offsetsName = OffsetsFileName(ctx.config);
+  const OffsetsFile current = ReadTdOffsets(ctx.dos, offsetsName);
+  if (book.pageCount() < 1) {
+    ShowReport(ctx, "There are no waypoints in this book to calibrate from.");
+    return;
+  }
+  std::optional<int> record = SelectPage(ctx);
+  if (!record) return;
+  if (BookError e = book.ReadPage(*record); !e.ok()) {
+    ShowBookError(ctx.ui, e);
+    return;
+  }
+  book.Close();
+  const WaypointRecord page = book.page();
+  const int pageNumber = *record - 1;
+  if (page.td1 == 0 && page.td2 == 0) {
+    ShowReport(ctx, "Page " + std::to_string(pageNumber) +
+                        " has no TDs: choose a page whose TDs were taken at the spot.");
+    return;
+  }
+  Window w(
+      ctx.ui, 1,
+      {{6, 10, 17, 70}, FrameStyle::kSingle, "Calibrate TDs", true, WindowColoursOf(ctx.colours)});
+  w.Print(1, 2, "Page " + std::to_string(pageNumber) + "  " + TrimText(page.name));
+  w.Print(2, 2, "Stored   " + Tds(page.td1, page.td2));
+  w.Print(
+      3, 2,
+      "Offsets now: " + (current.kind == OffsetsFile::kSet ? OffsetsText(current.offsets) + " us"
+                                                           : std::string("none")));
+  w.Print(5, 2, "Type the true position of this spot (a buoy, an inlet,");
+  w.Print(6, 2, "a place fixed with a GPS):");
+  w.Print(7, 14, "DDMM.mm");
+  w.Print(7, 36, "(D)DDMM.mm");
+  w.Print(8, 3, "Latitude:");
+  w.Print(8, 26, "Longitude:");
+  const bool stored = page.latitude != 0;
+  w.AddField(kLatitude.id, 8, 14, 10, 12, stored ? Ddmm(page.latitudeDdmm) : "",
+             FieldColoursOf(ctx.colours));
+  w.AddField(kLongitude.id, 8, 37, 11, 12, stored ? Ddmm(page.longitudeDdmm) : "",
+             FieldColoursOf(ctx.colours));
+  w.Separator(10);
+  w.AddButton(kOk.id, 11, 8, "OK", true);
+  w.AddButton(kClearOffsets.id, 11, 22, "Clear Offsets");
+  w.AddButton(kQuit.id, 11, 44, "Cancel");
+  w.SetFocus(kLatitude);
+  for (;;) {
+    const int action = RunForm(w, {kCalibrateMoves, kCancel, false});
+    if (action == kCancel) return;
+    if (action == kClear) {
+      w.Close();
+      const DosStatus s = ClearTdOffsets(ctx.dos, offsetsName);
+      ShowReport(ctx, s == DosStatus::kOk
+                          ? "TD offsets cleared: exports solve the stored TDs as they are."
+                          : offsetsName + " cannot be removed:| " + std::string(Describe(s)) + ".");
+      return;
+    }
+    std::optional<double> lat = Degrees(w.FieldText(kLatitude.id), 90);
+    std::optional<double> lon = Degrees(w.FieldText(kLongitude.id), 180);
+    if (!lat || !lon || *lat == 0) {
+      Alert(ctx.ui,
+            "Type the latitude as DDMM.mm and the longitude as DDDMM.mm,|west positive, "
+            "minutes below 60.",
+            AlertStyle::kCentred, {20, 10, 22, 70});
+      w.SetFocus(lat && *lat != 0 ? kLongitude : kLatitude);
+      continue;
+    }
+    std::optional<ExactTds> truth = ExactPositionToTd(ctx.triplet, *lat, *lon);
+    if (!truth) return;
+    const TdOffsets offsets{page.td1 - truth->td1, page.td2 - truth->td2};
+    w.Close();
+    char where[80];
+    std::snprintf(where, sizeof where, "page %d, %.6f N %.6f W", pageNumber, *lat, *lon);
+    std::string away;
+    if (auto solved = ExactTdToPosition(ctx.triplet, page.td1, page.td2)) {
+      char text[64];
+      std::snprintf(text, sizeof text, "| The stored TDs put the spot %.1f m away.",
+                    DistanceMetres(solved->latitude, solved->longitude, *lat, *lon));
+      away = text;
+    }
+    if (Alert(ctx.ui,
+              " True position  " + Tds(truth->td1, truth->td2) + "| TD offsets     " +
+                  OffsetsText(offsets) + " us" + away + "| | Keep these offsets for this book?",
+              AlertStyle::kLeft, {9, 14, 15, 66}, {"Keep", "Cancel"}) != 1)
+      return;
+    const DosStatus s = WriteTdOffsets(ctx.dos, offsetsName, offsets, where);
+    if (s != DosStatus::kOk)
+      ShowReport(ctx, offsetsName + " cannot be written:| " + std::string(Describe(s)) + ".");
+    return;
+  }
+}
+
+}  // namespace qf

@@ -1,0 +1,163 @@
+// Files: Export. The current book's pages as a GPX or CSV file on the data drive, positioned
+// exactly from their TDs (less the book's TD offsets) or as stored.
+#include <cstdio>
+#include <memory>
+
+#include "exchange/td_offsets.h"
+#include "exchange/waypoint_export.h"
+#include "files/commands.h"
+#include "platform/text.h"
+#include "state/book_file.h"
+#include "state/colour_scheme.h"
+#include "state/context.h"
+
+namespace qf {
+namespace {
+
+constexpr int kProgressStep = 2000;
+
+enum : int { kAccept = 1, kCancel = 2, kChanged = 3 };
+constexpr Control kGpx = Button(1), kCsv = Button(2), kExact = Button(3), kStored = Button(4);
+constexpr Control kOk = Button(5), kQuit = Button(6);
+constexpr Control kName = Field(1);
+
+// clang-format off
+constexpr FocusRow kExportMoves[] = {
+    //       enter           tab          backTab      up           down         left         right
+    {kGpx,    Act(kChanged), To(kExact),  To(kQuit),   kStay,       To(kCsv),    kStay,       To(kCsv)},
+    {kCsv,    Act(kChanged), To(kExact),  To(kQuit),   To(kGpx),    kStay,       To(kGpx),    kStay},
+    {kExact,  Act(kChanged), To(kName),   To(kGpx),    kStay,       To(kStored), kStay,       To(kStored)},
+    {kStored, Act(kChanged), To(kName),   To(kGpx),    To(kExact),  kStay,       To(kExact),  kStay},
+    {kName,   Act(kAccept),  To(kOk),     To(kExact),  To(kExact),  To(kOk),     kStay,       kStay},
+    {kOk,     Act(kAccept),  To(kQuit),   To(kName),   To(kName),   kStay,       kStay,       To(kQuit)},
+    {kQuit,   Act(kCancel),  To(kGpx),    To(kOk),     To(kName),   kStay,       To(kOk),     kStay},
+};
+// clang-format on
+
+// The name with the extension the format calls for, when it ends in the other one.
+std::string WithExtension(std::string name, bool csv) {
+  const std::string from = csv ? ".GPX" : ".CSV", to = csv ? ".CSV" : ".GPX";
+  const std::string upper = UpperCase(name);
+  if (upper.size() >= 4 && upper.compare(upper.size() - 4, 4, from) == 0)
+    name.replace(name.size() - 4, 4, to);
+  return name;
+}
+
+struct Choice {
+  ExportOptions options;
+  std::string file;
+};
+
+std::optional<Choice> AskExport(Context& ctx, const OffsetsFile& offsets) {
+  Window w(ctx.ui, 1,
+           {{6, 10, 16, 70},
+            FrameStyle::kSingle,
+            "Export Waypoints",
+            true,
+            WindowColoursOf(ctx.colours)});
+  w.Print(1, 2, "Waypoints of " + BookFileName(ctx.config) + " for a GPS or a chart program");
+  w.Print(3, 2, "Format:");
+  w.AddOption(kGpx.id, 3, 14, "GPX 1.1", 1, true);
+  w.AddOption(kCsv.id, 3, 34, "CSV", 1, false);
+  w.Print(5, 2, "Positions:");
+  w.AddOption(kExact.id, 5, 14, "Exact from TDs", 2, true);
+  w.AddOption(kStored.id, 5, 34, "As stored", 2, false);
+  w.Print(7, 2, "TD offsets:");
+  w.Print(7, 14,
+          offsets.kind == OffsetsFile::kSet       ? OffsetsText(offsets.offsets) + " us (Calibrate)"
+          : offsets.kind == OffsetsFile::kDamaged ? "damaged file, not applied"
+                                                  : "none");
+  w.Print(9, 2, "File name:");
+  w.AddField(kName.id, 9, 14, 40, 64, "QF50" + ctx.config.bookSuffix + ".GPX",
+             FieldColoursOf(ctx.colours));
+  w.Separator(10);
+  w.AddButton(kOk.id, 11, 18, "OK", true);
+  w.AddButton(kQuit.id, 11, 34, "Cancel");
+  w.SetFocus(kGpx);
+  for (;;) {
+    const bool wasCsv = w.Checked(kCsv.id), wasStored = w.Checked(kStored.id);
+    const int action = RunForm(w, {kExportMoves, kCancel, false});
+    if (action == kCancel) return std::nullopt;
+    const bool csv = w.Checked(kCsv.id);
+    // A click or Space on an option changes the choice; Enter on one leaves it and accepts.
+    if (action == kChanged && (csv != wasCsv || w.Checked(kStored.id) != wasStored)) {
+      w.SetFieldText(kName.id, WithExtension(w.FieldText(kName.id), csv));
+      continue;
+    }
+    const std::string name = TrimText(w.FieldText(kName.id));
+    if (name.empty()) {
+      ctx.ui.Beep();
+      w.SetFocus(kName);
+      continue;
+    }
+    Choice c;
+    c.options.format = csv ? ExportFormat::kCsv : ExportFormat::kGpx;
+    c.options.positions = w.Checked(kStored.id) ? PositionChoice::kStored : PositionChoice::kExact;
+    c.options.offsets = offsets.offsets;
+    // A bare name goes on the data drive, beside the book.
+    c.file = name.size() > 1 && name[1] == ':' ? UpperCase(name)
+                                               : ctx.config.dataDrive + UpperCase(name);
+    return c;
+  }
+}
+
+}  // namespace
+
+void ExportWaypoints(Context& ctx) {
+  Book book(ctx);
+  if (BookError e = book.OpenBook(Book::Access::kRead, Book::Notes::kYes); !e.ok()) {
+    ShowBookError(ctx.ui, e);
+    return;
+  }
+  const OffsetsFile offsets = ReadTdOffsets(ctx.dos, OffsetsFileName(ctx.config));
+  std::optional<Choice> choice = AskExport(ctx, offsets);
+  if (!choice) return;
+  if (ctx.dos.Exists(choice->file) &&
+      Alert(ctx.ui, choice->file + " is already there.| |Replace it?", AlertStyle::kCentred,
+            {10, 20, 14, 60}, {"Replace", "Cancel"}) != 1)
+    return;
+  ExportSummary summary;
+  // A large book shows how far the solving has come, redrawn every so many pages.
+  std::unique_ptr<Window> progressWindow;
+  auto progress = [&](int page, int pages) {
+    if (pages < kProgressStep || page % kProgressStep != 1) return;
+    if (!progressWindow)
+      progressWindow = std::make_unique<Window>(
+          ctx.ui, 1,
+          WindowSpec{
+              {11, 25, 13, 55}, FrameStyle::kSingle, "", true, WindowColoursOf(ctx.colours)});
+    progressWindow->ClearRow(2);
+    progressWindow->PrintCentred(2,
+                                 "Page " + std::to_string(page) + " of " + std::to_string(pages));
+    ctx.ui.Present();
+  };
+  const BookError exported = ExportBook(book, ctx.triplet, choice->options, summary, progress);
+  progressWindow.reset();
+  if (BookError e = exported; !e.ok()) {
+    ShowBookError(ctx.ui, e);
+    return;
+  }
+  book.Close();
+  DosStatus status;
+  OutputStream out = OutputStream::OpenFile(ctx.dos, choice->file, status);
+  if (status == DosStatus::kOk) status = out.Write(summary.text);
+  if (DosStatus closed = out.Close(); status == DosStatus::kOk) status = closed;
+  if (status != DosStatus::kOk) {
+    ShowReport(ctx, choice->file + " cannot be written:| " + std::string(Describe(status)) + ".");
+    return;
+  }
+  char shift[96];
+  std::snprintf(shift, sizeof shift, "%.1f m", summary.largestShiftMetres);
+  std::string text = std::to_string(summary.written) + " pages written to " + choice->file +
+                     ".| |Largest distance between a stored and an exported|position: " + shift +
+                     ".";
+  if (summary.unsolved > 0)
+    text += "|" + std::to_string(summary.unsolved) +
+            " pages kept their stored position: their TDs do not solve.";
+  if (!summary.leftOut.empty())
+    text +=
+        "|" + std::to_string(summary.leftOut.size()) + " pages without a position were left out.";
+  ShowReport(ctx, text);
+}
+
+}  // namespace qf

@@ -1,0 +1,54 @@
+// Files: Import. The waypoints of a GPX or CSV file appended to the current book as pages.
+
+#include "dialogs/requests.h"
+#include "exchange/waypoint_import.h"
+#include "files/commands.h"
+#include "state/book_file.h"
+#include "state/context.h"
+
+namespace qf {
+namespace {
+
+// The closing alert names this many left-out waypoints, then counts the rest.
+constexpr size_t kNamedLeftOut = 8;
+
+}  // namespace
+
+void ImportWaypointFile(Context& ctx) {
+  std::optional<std::string> name = AskFileName(ctx.ui, ctx.colours);
+  if (!name) return;
+  if (!ctx.dos.Exists(*name)) {
+    ShowReport(ctx, *name + " is not there.");
+    return;
+  }
+  std::optional<std::string> bytes = ReadWholeFile(ctx.dos.Resolve(*name).path);
+  if (!bytes) {
+    ShowReport(ctx, *name + " cannot be read.");
+    return;
+  }
+  std::vector<ImportedWaypoint> waypoints;
+  FileProblem problem;
+  if (!ReadWaypointFile(*bytes, waypoints, problem)) {
+    ShowReport(ctx, *name + " was refused:| |" + problem.Message() + ".| |The book is unchanged.");
+    return;
+  }
+  Book book(ctx);
+  if (BookError e = book.OpenBook(Book::Access::kWrite, Book::Notes::kYes); !e.ok()) {
+    ShowBookError(ctx.ui, e);
+    return;
+  }
+  ImportSummary summary;
+  BookError e = ImportWaypoints(book, ctx.triplet, waypoints, summary);
+  book.Close();
+  if (!e.ok()) ShowBookError(ctx.ui, e);
+  std::string text = std::to_string(summary.added) + " of " + std::to_string(waypoints.size()) +
+                     " waypoints added to " + BookFileName(ctx.config) + ".";
+  if (!summary.leftOut.empty()) text += "| |Left out:";
+  for (size_t i = 0; i < summary.leftOut.size() && i < kNamedLeftOut; ++i)
+    text += "|" + summary.leftOut[i];
+  if (summary.leftOut.size() > kNamedLeftOut)
+    text += "|and " + std::to_string(summary.leftOut.size() - kNamedLeftOut) + " more.";
+  ShowReport(ctx, text);
+}
+
+}  // namespace qf

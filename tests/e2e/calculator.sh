@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The real program in tmux at 80x25: F5 on the sample book, pages 1 and 2 typed for the two
+# fixes, Calc, and the heading, distance and chart of times read off the screen.
+set -euo pipefail
+bin_dir=${1:?usage: calculator.sh BUILD_DIR}
+bin=$(cd "$bin_dir" && pwd)/quillfin
+src=${QF_SOURCE_DIR:?QF_SOURCE_DIR must name the source tree}
+
+export LC_ALL=C.UTF-8
+unset TMUX
+
+work=$(mktemp -d)
+sock="qf-calculator-$$"
+cleanup() {
+  tmux -L "$sock" kill-server 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+for f in QF50CNFG.PMS QF50BOOK.DEM QF50NOTE.DEM; do cp "$src/data/$f" "$work/"; done
+cat >"$work/run.sh" <<SCRIPT
+cd "$work"
+"$bin"
+touch finished
+sleep 60
+SCRIPT
+tmux -L "$sock" -f /dev/null new-session -d -x 80 -y 25 "TERM=xterm-256color bash $work/run.sh"
+
+screen() { tmux -L "$sock" capture-pane -p -t 0; }
+keys() { tmux -L "$sock" send-keys -t 0 "$@"; sleep 0.2; }
+fail() {
+  echo "FAIL: $1" >&2
+  screen >&2 || true
+  exit 1
+}
+wait_for() {  # text, what it means
+  for _ in $(seq 1 200); do  # a sanitizer build starts slowly
+    screen | grep -qF -- "$1" && return 0
+    sleep 0.1
+  done
+  fail "$2"
+}
+shows() {  # text, what it means
+  screen | grep -qF -- "$1" || fail "$2"
+}
+
+wait_for "Version 5.04" "the title window"
+before=$(md5sum "$work/QF50BOOK.DEM")
+
+keys F5
+wait_for "HEADING AND DISTANCE CALCULATIONS" "the introduction"
+keys Enter
+wait_for "H/D Calculations" "the calculator"
+shows "Enter page number or TD for 7980W" "the prompt of the book's triplet"
+
+keys 1 Enter
+wait_for "JOHNS PASS" "page 1 over the current fix's prompt"
+shows "14218.58  44710.00" "the TDs of page 1"
+keys 2 Enter
+wait_for "EGMONT SEA BUOY" "page 2 over the destination's prompt"
+keys Enter
+
+# Johns Pass to the Egmont sea buoy: 10.7 minutes south, 3.5 west, with the book's +5 degrees.
+wait_for "Heading: 201 degrees.  Distance:  11.1 nautical miles." "the heading and distance"
+shows " Time:  2:13    1:07    0:44    0:33    0:27    0:22" "the chart of times at 5 to 30 knots"
+
+# Again: an empty form; Calc at once gives the same result from the fixes kept.
+keys Enter
+wait_for "Enter page number or TD for 7980W" "the form drawn again"
+screen | grep -qF "JOHNS PASS" && fail "the page names taken away by Again"
+keys Tab Tab Tab Tab Enter
+wait_for "Heading: 201 degrees." "the same result after Again"
+
+keys Escape
+wait_for "The Quillfin is awaiting your command." "the ready window after the calculator"
+[ "$(md5sum "$work/QF50BOOK.DEM")" = "$before" ] || fail "the book unchanged"
+
+keys C-x
+for _ in $(seq 1 100); do [ -f "$work/finished" ] && break; sleep 0.1; done
+[ -f "$work/finished" ] || fail "Ctrl-X ending the program"
+echo "calculator: ok"

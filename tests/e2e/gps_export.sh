@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The real program in tmux at 80x25 on the sample book: Files, Export writes a GPX file that
+# gpsbabel reads back with the book's thirty spots west of Greenwich; Files, Import brings a CSV
+# in as a new page.
+set -euo pipefail
+bin_dir=${1:?usage: gps_export.sh BUILD_DIR}
+bin=$(cd "$bin_dir" && pwd)/quillfin
+src=${QF_SOURCE_DIR:?QF_SOURCE_DIR must name the source tree}
+
+work=$(mktemp -d)
+sock="qf-gps-$$"
+cleanup() {
+  tmux -L "$sock" kill-server 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+cp "$src/data/QF50CNFG.PMS" "$src/data/QF50BOOK.DEM" "$src/data/QF50NOTE.DEM" "$work/"
+printf 'name,lat,lon,comment\r\nNEW REEF,27.65,-82.95,from the chart plotter\r\n' >"$work/SPOTS.CSV"
+cat >"$work/run.sh" <<SCRIPT
+cd "$work"
+"$bin"
+touch finished
+sleep 60
+SCRIPT
+tmux -L "$sock" -f /dev/null new-session -d -x 80 -y 25 "TERM=xterm-256color bash $work/run.sh"
+
+screen() { tmux -L "$sock" capture-pane -p -t 0; }
+keys() { tmux -L "$sock" send-keys -t 0 "$@"; sleep 0.2; }
+fail() {
+  echo "FAIL: $1" >&2
+  screen >&2 || true
+  exit 1
+}
+wait_for() {  # text, what it means
+  for _ in $(seq 1 100); do
+    screen | grep -qF -- "$1" && return 0
+    sleep 0.1
+  done
+  fail "$2"
+}
+
+wait_for "Press <ALT> key" "the start hint"
+keys Enter
+keys M-f
+wait_for "Export" "the Files menu"
+keys e
+wait_for "Export Waypoints" "the export dialog"
+wait_for "TD offsets: none" "the book's offsets"
+keys Enter
+wait_for "30 pages written to C:QF50DEM.GPX." "the closing alert"
+keys Enter
+[ -s "$work/QF50DEM.GPX" ] || fail "the GPX file"
+
+if command -v gpsbabel >/dev/null; then
+  # gpsbabel's plain CSV: latitude, longitude, then the text without its commas.
+  read -r count west < <(gpsbabel -i gpx -f "$work/QF50DEM.GPX" -o csv -F - |
+    awk -F', ' '{ n++; if ($2 < -81 && $2 > -84) w++ } END { print n, w }')
+  [ "$count" = 30 ] && [ "$west" = 30 ] || fail "gpsbabel reads 30 spots west ($count, $west)"
+fi
+
+keys M-f
+keys i
+wait_for "REQUEST FOR FILENAME" "the file name request"
+keys -l "spots.csv"
+keys Enter
+wait_for "1 of 1 waypoints added to C:QF50BOOK.DEM." "the import alert"
+keys Enter
+[ "$(stat -c %s "$work/QF50BOOK.DEM")" -ge $((32 * 128)) ] || fail "the book holds page 31"
+
+keys C-x
+for _ in $(seq 1 50); do [ -e "$work/finished" ] && break; sleep 0.1; done
+[ -e "$work/finished" ] || fail "the program ends on Ctrl-X"
+echo "gps export: every check passed"

@@ -1,0 +1,107 @@
+// The exact TD solver against TDs worked out here directly on GeographicLib's geodesics.
+#include "exchange/exact_position.h"
+
+#include <gtest/gtest.h>
+#include <GeographicLib/Geodesic.hpp>
+
+#include <cmath>
+#include <string>
+
+#include "loran/loran.h"
+
+namespace qf {
+namespace {
+
+const GeographicLib::Geodesic kUnit(1, 1 / 298.26);
+
+double Geodetic(double beta) {
+  return std::atan(std::tan(beta) * 298.26 / 297.26) * 180 / M_PI;
+}
+
+// The TD of one pair at a geodetic position (degrees, east positive), from the stations of the
+// set-up geometry.
+double IndependentTd(const TripletPair& p, double lat, double lonEast) {
+  double toMaster, toSecondary;
+  kUnit.Inverse(lat, lonEast, Geodetic(p.masterLat), -p.masterLon * 180 / M_PI, toMaster);
+  kUnit.Inverse(lat, lonEast, Geodetic(p.secondaryLat), -p.secondaryLon * 180 / M_PI, toSecondary);
+  return p.baselineTime + p.codingDelay + double(PathTime(toSecondary) - PathTime(toMaster));
+}
+
+TEST(ExactTdToPosition, SolvesIndependentTdsToWithinACentimetre) {
+  struct Case {
+    const char* triplet;
+    double lat, lonWest;
+  };
+  const Case cases[] = {
+      {"7980WX", 29.5, 88.0},  {"7980WY", 27.0, 82.5},   {"9960WY", 41.0, 70.5},
+      {"9940WX", 36.0, 122.5}, {"7970WX", 62.0, -4.0},   {"9960XW", 39.2, 74.1},
+      {"5930XY", 45.0, 61.0},  {"9970WY", 35.0, -140.0},
+  };
+  for (const Case& c : cases) {
+    TripletGeometry g;
+    ASSERT_EQ(SetUpTriplet(g, 0, c.triplet), TripletStatus::kOk) << c.triplet;
+    double td1 = IndependentTd(g.pair[0], c.lat, -c.lonWest);
+    double td2 = IndependentTd(g.pair[1], c.lat, -c.lonWest);
+    auto fix = ExactTdToPosition(g, td1, td2);
+    ASSERT_TRUE(fix) << c.triplet;
+    EXPECT_LT(DistanceMetres(fix->latitude, fix->longitude, c.lat, c.lonWest), 0.01)
+        << c.triplet << " " << fix->latitude << " " << fix->longitude;
+    auto tds = ExactPositionToTd(g, c.lat, c.lonWest);
+    ASSERT_TRUE(tds);
+    EXPECT_NEAR(tds->td1, td1, 1e-6);
+    EXPECT_NEAR(tds->td2, td2, 1e-6);
+  }
+}
+
+TEST(ExactTdToPosition, EmptyWhenNothingSolves) {
+  TripletGeometry unset;
+  EXPECT_FALSE(ExactTdToPosition(unset, 14000, 30000));
+  EXPECT_FALSE(ExactPositionToTd(unset, 29, 88));
+  TripletGeometry g;
+  ASSERT_EQ(SetUpTriplet(g, 0, "7980WX"), TripletStatus::kOk);
+  EXPECT_FALSE(ExactTdToPosition(g, 0, 0));
+  EXPECT_FALSE(ExactTdToPosition(g, 99999, 99999));
+}
+
+// Whatever the TDs, a fix that comes back has those TDs; the far crossing of the closed form
+// (9960 W and Y) included.
+TEST(ExactTdToPosition, AFixHasTheTdsItWasAskedFor) {
+  int solved = 0, refused = 0;
+  for (const char* code : {"9960WY", "9960YW", "7980WX", "9940WX", "4990XY"}) {
+    TripletGeometry g;
+    ASSERT_EQ(SetUpTriplet(g, 0, code), TripletStatus::kOk);
+    const TripletPair &p1 = g.pair[0], &p2 = g.pair[1];
+    for (int i = 1; i < 12; ++i)
+      for (int j = 1; j < 12; ++j) {
+        double td1 = p1.codingDelay + 2 * p1.baselineTime * i / 12;
+        double td2 = p2.codingDelay + 2 * p2.baselineTime * j / 12;
+        auto fix = ExactTdToPosition(g, td1, td2);
+        if (!fix) {
+          ++refused;
+          continue;
+        }
+        ++solved;
+        auto tds = ExactPositionToTd(g, fix->latitude, fix->longitude);
+        EXPECT_NEAR(tds->td1, td1, 1e-4) << code << " " << td1 << " " << td2;
+        EXPECT_NEAR(tds->td2, td2, 1e-4) << code << " " << td1 << " " << td2;
+      }
+  }
+  EXPECT_GT(solved, 100);
+  EXPECT_GT(refused, 0);
+  TripletGeometry g;
+  ASSERT_EQ(SetUpTriplet(g, 0, "9960WY"), TripletStatus::kOk);
+  if (auto far = ExactTdToPosition(g, 14805.14, 43610.50)) {
+    auto tds = ExactPositionToTd(g, far->latitude, far->longitude);
+    EXPECT_NEAR(tds->td1, 14805.14, 1e-4);
+    EXPECT_NEAR(tds->td2, 43610.50, 1e-4);
+  }
+}
+
+TEST(DistanceMetres, MeasuresOnTheSolversEllipsoid) {
+  // One minute of latitude at the equator, in metres, on an equatorial radius of 6378135 m.
+  EXPECT_NEAR(DistanceMetres(0, 10, 1.0 / 60, 10), 1842.9, 0.1);
+  EXPECT_EQ(DistanceMetres(29, 88, 29, 88), 0);
+}
+
+}  // namespace
+}  // namespace qf

@@ -1,0 +1,375 @@
+// Export and import of waypoint files on small books, read back by gpsbabel where it is
+// installed, and the subcommands around them.
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "cli/cli.h"
+#include "exchange/csv.h"
+#include "exchange/exact_position.h"
+#include "exchange/td_offsets.h"
+#include "exchange/waypoint_export.h"
+#include "exchange/waypoint_fixture.h"
+#include "exchange/waypoint_import.h"
+#include "loran/formats.h"
+#include "platform/text.h"
+
+namespace qf {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs a shell command; its standard output, or nothing when it failed.
+std::optional<std::string> Shell(const std::string& command) {
+  FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
+  if (!pipe) return std::nullopt;
+  std::string out;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  return ::pclose(pipe) == 0 ? std::optional(out) : std::nullopt;
+}
+
+bool HaveGpsbabel() {
+  static const bool have = Shell("gpsbabel -V").has_value();
+  return have;
+}
+
+struct Point {
+  std::string name;
+  double lat, lon;  // east positive
+};
+
+// gpsbabel's reading of a file, as its own CSV (No,Latitude,Longitude,Name,...).
+std::vector<Point> ReadByGpsbabel(const std::string& format, const fs::path& file) {
+  std::optional<std::string> out =
+      Shell("gpsbabel -i " + format + " -f '" + file.string() + "' -o unicsv,utf8 -F -");
+  EXPECT_TRUE(out) << file;
+  std::vector<CsvRecord> rows;
+  int line;
+  std::string reason;
+  EXPECT_TRUE(ParseCsv(out.value_or(""), rows, line, reason)) << reason;
+  std::vector<Point> points;
+  if (rows.empty()) return points;
+  const auto& h = rows[0].fields;
+  auto at = [&](const char* name) {
+    return size_t(std::find(h.begin(), h.end(), name) - h.begin());
+  };
+  for (size_t r = 1; r < rows.size(); ++r) {
+    const auto& f = rows[r].fields;
+    points.push_back(
+        {f.at(at("Name")), std::stod(f.at(at("Latitude"))), std::stod(f.at(at("Longitude")))});
+  }
+  return points;
+}
+
+class WaypointFiles : public WaypointBookTest {
+ public:
+  ExportSummary Export(ExportFormat format, TdOffsets offsets = {}) {
+    Book b(ctx);
+    EXPECT_TRUE(b.OpenBook(Book::Access::kRead, Book::Notes::kYes).ok());
+    ExportSummary summary;
+    EXPECT_TRUE(ExportBook(b, triplet, {format, PositionChoice::kExact, offsets}, summary).ok());
+    return summary;
+  }
+
+  struct Outcome {
+    int status;
+    std::string out, err;
+  };
+  static Outcome Cli(std::vector<std::string> args) {
+    std::vector<const char*> argv = {"quillfin"};
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    Outcome o;
+    o.status = cli::RunCommandLine(int(argv.size()), argv.data()).value_or(-1);
+    o.out = testing::internal::GetCapturedStdout();
+    o.err = testing::internal::GetCapturedStderr();
+    return o;
+  }
+  std::string BookPath() const { return (dir_ / BookFile()).string(); }
+};
+
+std::vector<pugi::xml_node> Waypoints(const pugi::xml_document& doc) {
+  std::vector<pugi::xml_node> w;
+  for (pugi::xml_node n : doc.child("gpx").children("wpt")) w.push_back(n);
+  return w;
+}
+
+TEST_F(WaypointFiles, GpxHoldsEastPositiveExactPositionsAndEscapedNames) {
+  WaypointRecord odd = Typed("FISH & <CHIPS> caf\x82", 27.5, 82.5);
+  odd.structureType = 9;
+  WaypointRecord unsolved = Typed("STALE TDS", 27.6, 82.7);
+  unsolved.td1 = 1;  // below the coding delay: no crossing
+  WaypointRecord nothing = Page("NOWHERE");
+  WriteBook({odd, ByTds("BY TDS", 27.75, 82.95), unsolved, nothing});
+
+  ExportSummary s = Export(ExportFormat::kGpx);
+  EXPECT_EQ(s.written, 3);
+  EXPECT_EQ(s.unsolved, 1);
+  EXPECT_EQ(s.leftOut, std::vector<int>{4});
+  EXPECT_NE(s.text.find("FISH &amp; &lt;CHIPS&gt; caf\xC3\xA9"), std::string::npos) << s.text;
+
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(s.text.c_str()));
+  auto w = Waypoints(doc);
+  ASSERT_EQ(w.size(), 3u);
+  // The book's 82 30' west is -82.5 in the file.
+  EXPECT_NEAR(w[0].attribute("lon").as_double(), -82.5, 1e-6);
+  EXPECT_NEAR(w[0].attribute("lat").as_double(), 27.5, 1e-6);
+  EXPECT_STREQ(w[0].child_value("sym"), "Wreck");
+  // The page typed as TDs lands on the place the TDs came from, not on the closed form's fix.
+  EXPECT_LT(DistanceMetres(w[1].attribute("lat").as_double(), -w[1].attribute("lon").as_double(),
+                           27.75, 82.95),
+            0.01);
+  EXPECT_GT(s.largestShiftMetres, 1);
+  EXPECT_STREQ(w[2].child("extensions").child_value("qf:position"), "stored: TDs do not solve");
+  EXPECT_NEAR(w[2].attribute("lon").as_double(), -82.7, 1e-6);
+}
+
+TEST(CsvText, QuotesWhatNeedsItAndSplitsMinutesWithoutSixty) {
+  ExportedPage p;
+  p.page = 7;
+  p.record.name = FitText("SAY \"HI\", BOB", 20);
+  p.record.comments = FitText("line one", 30);
+  p.record.flags = " H   ";
+  p.latitude = 27.99999999999;
+  p.longitude = 82.5;
+  p.found = Found::kExact;
+  const std::string text = CsvText({p});
+  EXPECT_EQ(
+      text.substr(text.find("\r\n") + 2),
+      "7,\"SAY \"\"HI\"\", BOB\",28.000000000,-82.500000000,2800.0000,-8230.0000,0,0,,, H   ,0,"
+      "line one,,exact\r\n");
+}
+
+TEST_F(WaypointFiles, GpsbabelReadsBothFormatsBack) {
+  if (!HaveGpsbabel()) GTEST_SKIP() << "gpsbabel is not installed";
+  WriteBook({Typed("FISH & <CHIPS> caf\x82", 27.5, 82.5), ByTds("BY, \"TDS\"", 27.75, 82.95),
+             Typed("JOHNS PASS", 27.78, 82.79)});
+  const std::vector<std::string> names = {"FISH & <CHIPS> caf\xC3\xA9", "BY, \"TDS\"",
+                                          "JOHNS PASS"};
+  for (ExportFormat format : {ExportFormat::kGpx, ExportFormat::kCsv}) {
+    const bool gpx = format == ExportFormat::kGpx;
+    std::string text = Export(format).text;
+    std::vector<Point> read =
+        ReadByGpsbabel(gpx ? "gpx" : "unicsv,utf8", Save(gpx ? "out.gpx" : "out.csv", text));
+    pugi::xml_document doc;
+    if (gpx) doc.load_string(text.c_str());
+    ASSERT_EQ(read.size(), names.size()) << text;
+    for (size_t i = 0; i < names.size(); ++i) {
+      EXPECT_EQ(read[i].name, names[i]);
+      if (gpx) {
+        EXPECT_NEAR(read[i].lat, Waypoints(doc)[i].attribute("lat").as_double(), 1e-6);
+        EXPECT_NEAR(read[i].lon, Waypoints(doc)[i].attribute("lon").as_double(), 1e-6);
+      }
+    }
+    EXPECT_NEAR(read[0].lon, -82.5, 1e-6);
+    EXPECT_NEAR(read[1].lat, 27.75, 1e-6);
+    EXPECT_NEAR(read[1].lon, -82.95, 1e-6);
+  }
+}
+
+TEST_F(WaypointFiles, OffsetsFromAKnownSpotMoveEveryPageAndClearingRestoresThem) {
+  WriteBook(
+      {Typed("BUOY", 27.6, 82.85), Typed("REEF", 27.74, 82.91), ByTds("LEDGE", 27.87, 83.09)});
+  const ExportSummary plain = Export(ExportFormat::kGpx);
+
+  // The buoy is really 150 m further north than its TDs say.
+  const double trueLat = 27.6 + 150.0 / 111000, trueLon = double(UnpackDms(PackPosition(82.85)));
+  ExactTds truth = *ExactPositionToTd(triplet, trueLat, trueLon);
+  WaypointRecord buoy = Typed("BUOY", 27.6, 82.85);
+  const std::string name = OffsetsFileName(config);
+  ASSERT_EQ(WriteTdOffsets(dos, name, {buoy.td1 - truth.td1, buoy.td2 - truth.td2}, "page 1"),
+            DosStatus::kOk);
+  OffsetsFile file = ReadTdOffsets(dos, name);
+  ASSERT_EQ(file.kind, OffsetsFile::kSet);
+  EXPECT_EQ(file.note, "page 1");
+
+  const ExportSummary moved = Export(ExportFormat::kGpx, file.offsets);
+  pugi::xml_document a, b;
+  a.load_string(plain.text.c_str());
+  b.load_string(moved.text.c_str());
+  auto before = Waypoints(a), after = Waypoints(b);
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_LT(DistanceMetres(after[0].attribute("lat").as_double(),
+                           -after[0].attribute("lon").as_double(), trueLat, trueLon),
+            0.01);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_GT(DistanceMetres(
+                  before[i].attribute("lat").as_double(), -before[i].attribute("lon").as_double(),
+                  after[i].attribute("lat").as_double(), -after[i].attribute("lon").as_double()),
+              50)
+        << i;
+    EXPECT_STREQ(after[i].child("extensions").child_value("qf:position"), "exact with TD offsets");
+  }
+
+  ASSERT_EQ(ClearTdOffsets(dos, name), DosStatus::kOk);
+  EXPECT_EQ(ReadTdOffsets(dos, name).kind, OffsetsFile::kNone);
+  EXPECT_EQ(Export(ExportFormat::kGpx, ReadTdOffsets(dos, name).offsets).text, plain.text);
+
+  Save("QF50OFFS.TST", "td1 = 0.5\r\n");
+  EXPECT_EQ(ReadTdOffsets(dos, name).kind, OffsetsFile::kDamaged);
+}
+
+TEST_F(WaypointFiles, ImportAddsWhatTheTripletCoversAndNamesTheRest) {
+  WriteBook({Typed("HOME", 27.78, 82.79)});
+  const std::string gpx =
+      "<?xml version=\"1.0\"?>\n"
+      "<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+      "  <wpt lat=\"27.61234567\" lon=\"-82.84567891\"><name>A VERY LONG NAME FOR A BUOY "
+      "caf\xC3\xA9</name>\n"
+      "    <cmt>green can</cmt><desc>lit, 4 s</desc><sym>Navigation aid</sym></wpt>\n"
+      "  <wpt lat=\"-33.85\" lon=\"151.2\"><name>SYDNEY</name></wpt>\n"
+      "  <wpt lat=\"27.9\" lon=\"-83.1\"><name>LEDGE</name><desc>only a desc</desc></wpt>\n"
+      "</gpx>\n";
+  std::vector<ImportedWaypoint> waypoints;
+  FileProblem problem;
+  ASSERT_TRUE(ReadWaypointFile(gpx, waypoints, problem)) << problem.Message();
+  Book b(ctx);
+  ASSERT_TRUE(b.OpenBook(Book::Access::kWrite, Book::Notes::kYes).ok());
+  ImportSummary summary;
+  ASSERT_TRUE(ImportWaypoints(b, triplet, waypoints, summary).ok());
+  b.Close();
+
+  EXPECT_EQ(summary.added, 2);
+  ASSERT_EQ(summary.leftOut.size(), 1u);
+  EXPECT_EQ(summary.leftOut[0].rfind("SYDNEY (line 5): outside the coverage", 0), 0u)
+      << summary.leftOut[0];
+  EXPECT_EQ(PageNames(), (std::vector<std::string>{"HOME", "A VERY LONG NAME FOR", "LEDGE"}));
+  WaypointRecord buoy = PageOnDisk(3);
+  EXPECT_EQ(Trim(buoy.comments), "green can");
+  EXPECT_EQ(buoy.structureType, 8);
+  EXPECT_EQ(buoy.triplet, "7980WY");
+  EXPECT_EQ(Trim(NotesOnDisk(buoy.notesRecord).notesText), "lit, 4 s");
+  auto fix = ExactTdToPosition(triplet, buoy.td1, buoy.td2);
+  ASSERT_TRUE(fix);
+  EXPECT_LT(DistanceMetres(fix->latitude, fix->longitude, 27.61234567, 82.84567891), 1);
+  EXPECT_EQ(Trim(PageOnDisk(4).comments), "only a desc");
+  EXPECT_EQ(PageOnDisk(4).notesRecord, 0);
+}
+
+TEST_F(WaypointFiles, OwnCsvAndGpxComeBackAsTheSamePages) {
+  WaypointRecord wreck = Typed("TUG \"MARY\", 1962", 27.71, 82.93);
+  wreck.comments = FitText("upright, 40 ft", 30);
+  wreck.structureType = 9;
+  WriteBook({wreck, ByTds("LEDGE", 27.87, 83.09)});
+  for (const char* name : {"own.csv", "own.gpx"}) {
+    ASSERT_EQ(Cli({"export", BookPath(), "-o", (dir_ / name).string()}).status, cli::kExitOk);
+    WriteBook({});
+    Outcome o = Cli({"import", (dir_ / name).string(), BookPath()});
+    ASSERT_EQ(o.status, cli::kExitOk) << o.err;
+    ASSERT_EQ(PageNames(), (std::vector<std::string>{"TUG \"MARY\", 1962", "LEDGE"})) << name;
+    WaypointRecord back = PageOnDisk(2);
+    EXPECT_EQ(Trim(back.comments), "upright, 40 ft") << name;
+    EXPECT_EQ(back.structureType, 9) << name;
+    auto fix = ExactTdToPosition(triplet, PageOnDisk(3).td1, PageOnDisk(3).td2);
+    ASSERT_TRUE(fix);
+    EXPECT_LT(DistanceMetres(fix->latitude, fix->longitude, 27.87, 83.09), 1) << name;
+    WriteBook({wreck, ByTds("LEDGE", 27.87, 83.09)});
+  }
+}
+
+TEST(ReadWaypointFile, RefusesDamagedAndForeignFilesWithTheLine) {
+  struct Case {
+    const char* what;
+    std::string text;
+    int line;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"unclosed GPX", "<?xml version=\"1.0\"?>\n<gpx>\n<wpt lat=\"1\" lon=\"2\">\n</gpx>\n", 4,
+       "damaged XML"},
+      {"other XML", "<?xml version=\"1.0\"?>\n<kml></kml>\n", 2, "not a GPX file"},
+      {"GPX without lon", "<gpx>\n<wpt lat=\"27\"/>\n</gpx>", 2, "no longitude"},
+      {"CSV short row", "name,lat,lon\r\nA,27,-82\r\nB,27\r\n", 3, "2 fields"},
+      {"CSV bad number", "name,lat,lon\nA,27,-82\nB,north,-82\n", 3, "latitude"},
+      {"CSV open quote", "name,lat,lon\n\"A,27,-82\n", 2, "not closed"},
+      {"plain text", "hello\nworld\n", 1, "not a GPX or CSV"},
+      {"binary", std::string("\x01\x02\n\0\x03", 5), 2, "binary"},
+  };
+  for (const Case& c : cases) {
+    std::vector<ImportedWaypoint> waypoints;
+    FileProblem problem;
+    EXPECT_FALSE(ReadWaypointFile(c.text, waypoints, problem)) << c.what;
+    EXPECT_EQ(problem.line, c.line) << c.what << ": " << problem.Message();
+    EXPECT_NE(problem.reason.find(c.reason), std::string::npos) << c.what << ": " << problem.reason;
+    EXPECT_TRUE(waypoints.empty());
+  }
+}
+
+TEST_F(WaypointFiles, GpxWrittenByGpsbabelImportsWithinAMetre) {
+  if (!HaveGpsbabel()) GTEST_SKIP() << "gpsbabel is not installed";
+  WriteBook({});
+  const std::vector<Point> known = {{"ALPHA", 27.512345, -82.612345},
+                                    {"BRAVO", 28.123456, -83.456789},
+                                    {"CHARLIE", 26.987654, -82.234567}};
+  std::string csv = "name,lat,lon\n";
+  char line[96];
+  for (const Point& p : known) {
+    std::snprintf(line, sizeof line, "%s,%.6f,%.6f\n", p.name.c_str(), p.lat, p.lon);
+    csv += line;
+  }
+  fs::path in = Save("known.csv", csv), gpx = dir_ / "known.gpx";
+  ASSERT_TRUE(
+      Shell("gpsbabel -i unicsv -f '" + in.string() + "' -o gpx -F '" + gpx.string() + "'"));
+  Outcome o = Cli({"import", gpx.string(), BookPath()});
+  ASSERT_EQ(o.status, cli::kExitOk) << o.err;
+  EXPECT_NE(o.out.find("3 of 3 waypoints added"), std::string::npos) << o.out;
+  ASSERT_EQ(ControlOnDisk().lastRecord, 4);
+  for (size_t i = 0; i < known.size(); ++i) {
+    WaypointRecord p = PageOnDisk(int(i) + 2);
+    EXPECT_EQ(Trim(p.name), known[i].name);
+    auto fix = ExactTdToPosition(triplet, p.td1, p.td2);
+    ASSERT_TRUE(fix);
+    EXPECT_LT(DistanceMetres(fix->latitude, fix->longitude, known[i].lat, -known[i].lon), 1);
+  }
+}
+
+TEST_F(WaypointFiles, CommandLineRefusalsLeaveTheBookAndSayWhy) {
+  WriteBook({Typed("HOME", 27.78, 82.79)});
+  const std::vector<uint8_t> before = FileBytes(BookFile());
+  const fs::path damaged = Save("bad.gpx", "<gpx>\n<wpt lat=\"27\" lon=\"-82\">\n<name>A</gpx>\n");
+  const fs::path shortCsv = Save("short.csv", "name,lat,lon\nA,27.5,-82.5\nB,27.6\n");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"import", damaged.string(), BookPath()}, cli::kExitFailure, "line 3"},
+      {{"import", shortCsv.string(), BookPath()}, cli::kExitFailure, "line 3: 2 fields"},
+      {{"import", shortCsv.string(), (dir_ / "QF50BOOK.NOT").string()},
+       cli::kExitFailure,
+       "line 3"},
+      {{"export", (dir_ / "QF50BOOK.NOT").string()}, cli::kExitFailure, "no book at"},
+      {{"export", BookPath(), "-o", (dir_ / "no/such/dir/out.gpx").string()},
+       cli::kExitFailure,
+       "cannot be written"},
+      {{"export", "--td-offset", "1;2", BookPath()}, cli::kExitUsage, "--td-offset"},
+      {{"export", "--format", "kml", BookPath()}, cli::kExitUsage, "kml"},
+  };
+  for (const Case& c : cases) {
+    Outcome o = Cli(c.args);
+    EXPECT_EQ(o.status, c.status) << c.args[0] << " " << c.args[1];
+    EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+  }
+  EXPECT_EQ(FileBytes(BookFile()), before);
+
+  Outcome help = Cli({"export", "--help"});
+  EXPECT_EQ(help.status, cli::kExitOk);
+  EXPECT_NE(help.out.find("--positions"), std::string::npos) << help.out;
+  Outcome top = Cli({"--help"});
+  EXPECT_NE(top.out.find("import"), std::string::npos) << top.out;
+
+  Outcome csv = Cli({"export", BookPath(), "-o", (dir_ / "out.csv").string()});
+  EXPECT_EQ(csv.status, cli::kExitOk) << csv.err;
+  EXPECT_EQ(FileBytes("out.csv").at(0), 'p');  // the CSV header, chosen by the name
+}
+
+}  // namespace
+}  // namespace qf

@@ -1,0 +1,103 @@
+// The Files commands Export, Calibrate and Import, scripted on the headless terminal.
+#include "files/commands.h"
+
+#include <pugixml.hpp>
+
+#include "exchange/td_offsets.h"
+#include "exchange/waypoint_fixture.h"
+
+namespace qf {
+namespace {
+
+class FilesCommands : public WaypointBookTest {
+ public:
+  void ClearField(int characters = 12) {
+    for (int i = 0; i < characters; ++i) term.Push(Key::kBackspace);
+  }
+  // The exported waypoints of a GPX file on drive C:.
+  std::vector<std::pair<double, double>> GpxPositions(const std::string& name) {
+    std::vector<uint8_t> bytes = FileBytes(name);
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_buffer(bytes.data(), bytes.size())) << name;
+    std::vector<std::pair<double, double>> at;
+    for (pugi::xml_node w : doc.child("gpx").children("wpt"))
+      at.emplace_back(w.attribute("lat").as_double(), -w.attribute("lon").as_double());
+    return at;
+  }
+};
+
+TEST_F(FilesCommands, CalibrateAtAKnownSpotThenExportThenClear) {
+  WriteBook({Typed("BUOY", 27.6, 82.85), Typed("REEF", 27.74, 82.91)});
+  // The buoy lies at 27 36.0810 N, 82 51.0000 W: 150 m north of where its TDs put it.
+  term.Type("1");
+  term.Push(Key::kEnter);
+  ClearField();
+  term.Type("2736.0810");
+  term.Push({Event::Of(Key::kEnter), Event::Of(Key::kEnter)});
+  term.Push(Key::kEnter);  // Keep
+  CalibrateTds(ctx);
+  OffsetsFile kept = ReadTdOffsets(dos, OffsetsFileName(config));
+  ASSERT_EQ(kept.kind, OffsetsFile::kSet) << term.Dump();
+  const double trueLat = 27.6 + 0.081 / 60, trueLon = 82.85;
+  WaypointRecord buoy = PageOnDisk(2);
+  ExactTds truth = *ExactPositionToTd(triplet, trueLat, trueLon);
+  EXPECT_NEAR(kept.offsets.td1, buoy.td1 - truth.td1, 1e-9);
+  EXPECT_NEAR(kept.offsets.td2, buoy.td2 - truth.td2, 1e-9);
+
+  // Export applies the offsets; Enter on the format accepts the dialog, then the closing alert.
+  term.Push({Event::Of(Key::kEnter), Event::Of(Key::kEnter)});
+  ExportWaypoints(ctx);
+  EXPECT_TRUE(term.Shows("2 pages written to C:QF50TST.GPX.")) << term.Dump();
+  auto moved = GpxPositions("QF50TST.GPX");
+  ASSERT_EQ(moved.size(), 2u);
+  EXPECT_LT(DistanceMetres(moved[0].first, moved[0].second, trueLat, trueLon), 0.01);
+
+  term.Type("1");
+  term.Push({Event::Of(Key::kEnter), Event::Of(Key::kTab), Event::Of(Key::kTab),
+             Event::Of(Key::kTab), Event::Of(Key::kEnter), Event::Of(Key::kEnter)});  // Clear
+  CalibrateTds(ctx);
+  EXPECT_FALSE(FileExists("QF50OFFS.TST")) << term.Dump();
+
+  // Replacing the file, now without offsets, puts the buoy back where its TDs say.
+  term.Push({Event::Of(Key::kEnter), Event::Of(Key::kEnter), Event::Of(Key::kEnter)});
+  ExportWaypoints(ctx);
+  auto plain = GpxPositions("QF50TST.GPX");
+  ASSERT_EQ(plain.size(), 2u);
+  EXPECT_LT(DistanceMetres(plain[0].first, plain[0].second, 27.6, 82.85), 0.05);
+}
+
+TEST_F(FilesCommands, ExportAsCsvOfStoredPositions) {
+  WriteBook({ByTds("LEDGE", 27.87, 83.09)});
+  // Format CSV (Down, Space), positions As stored (Tab, Down, Space), then OK.
+  term.Push({Event::Of(Key::kDown), Event::Char(' '), Event::Of(Key::kTab), Event::Of(Key::kDown),
+             Event::Char(' '), Event::Of(Key::kTab), Event::Of(Key::kEnter)});
+  ExportWaypoints(ctx);
+  ASSERT_TRUE(FileExists("QF50TST.CSV")) << term.Dump();
+  std::vector<uint8_t> bytes = FileBytes("QF50TST.CSV");
+  std::string text(bytes.begin(), bytes.end());
+  EXPECT_NE(text.find(",stored\r\n"), std::string::npos) << text;
+  EXPECT_TRUE(term.Shows("position: 0.0 m.")) << term.Dump();
+}
+
+TEST_F(FilesCommands, ImportNamesWhatItLeftOutAndRefusesADamagedFile) {
+  WriteBook({Typed("HOME", 27.78, 82.79)});
+  Save("SPOTS.CSV", "name,lat,lon,comment\r\nWRECK,27.7,-82.9,tug\r\nFAR,60,10,\r\n");
+  term.Type("SPOTS.CSV");
+  term.Push({Event::Of(Key::kEnter), Event::Of(Key::kEnter)});
+  ImportWaypointFile(ctx);
+  EXPECT_TRUE(term.Shows("1 of 2 waypoints added to C:QF50BOOK.TST.")) << term.Dump();
+  EXPECT_TRUE(term.Shows("FAR (line 3): outside the coverage")) << term.Dump();
+  EXPECT_EQ(PageNames(), (std::vector<std::string>{"HOME", "WRECK"}));
+
+  const std::vector<uint8_t> before = FileBytes(BookFile());
+  Save("BAD.GPX", "<gpx>\n<wpt lat=\"27.7\" lon=\"-82.9\">\n<name>X\n</gpx>\n");
+  term.Type("bad.gpx");
+  term.Push({Event::Of(Key::kEnter), Event::Of(Key::kEnter)});
+  ImportWaypointFile(ctx);
+  EXPECT_TRUE(term.Shows("BAD.GPX was refused:")) << term.Dump();
+  EXPECT_TRUE(term.Shows("line 4: damaged XML")) << term.Dump();
+  EXPECT_EQ(FileBytes(BookFile()), before);
+}
+
+}  // namespace
+}  // namespace qf
