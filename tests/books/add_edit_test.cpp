@@ -341,7 +341,7 @@ TEST_F(EditTest, AReadOnlyBookIsShownAndItsSaveRefused) {
   EXPECT_EQ(FileBytes(BookFile()), before);
   EXPECT_FALSE(FileExists("QF50NOTE.TST"));
 
-  term = testing::RecordingTerminal();
+  term = RecordingTerminal();
   EditWaypoints(ctx);  // ends at the first box
   EXPECT_TRUE(term.Shows("C:QF50BOOK.TST cannot be written:")) << term.Dump();
   EXPECT_TRUE(term.Shows("changes cannot be saved"));
@@ -359,7 +359,7 @@ TEST_F(EditTest, ADamagedBookIsShownAndItsSaveRefused) {
     notes.insert(notes.end(), bytes.begin(), bytes.end());
     WriteFile("QF50NOTE.TST", notes);
     const std::vector<uint8_t> book = FileBytes(BookFile());
-    term = testing::RecordingTerminal();
+    term = RecordingTerminal();
     term.Push(kEnter);  // the damage
     term.Type("1");
     term.Push(kEnter);
@@ -385,7 +385,7 @@ TEST_F(EditTest, EmptyBookBoxWays) {
   EditWaypoints(ctx);
   EXPECT_EQ(term.Pending(), 1u);
 
-  term = testing::RecordingTerminal();
+  term = RecordingTerminal();
   term.Push(kEnter);   // Add Data
   term.Push(kEscape);  // leaves the add function at its first question
   EditWaypoints(ctx);

@@ -12,9 +12,6 @@
 namespace qf {
 namespace {
 
-using testing::Fault;
-using testing::FaultLoop;
-
 const Event kEnter = Event::Of(Key::kEnter);
 const Event kEscape = Event::Of(Key::kEscape);
 const Event kDown = Event::Of(Key::kDown);
@@ -75,7 +72,7 @@ class FaultInjectionTest : public BookTest, public ::testing::WithParamInterface
         },
         command,
         [&](int, bool reached) {
-          ASSERT_EQ(testing::BookFault(dos, "C:", "TST"), "");
+          ASSERT_EQ(BookOnDiskFault(dos, "C:", "TST"), "");
           const BookState now = State();
           bool notesOfEither = now.pages == after.pages && now.notes.size() == before.notes.size();
           for (size_t i = 0; notesOfEither && i < now.notes.size(); ++i)
@@ -86,7 +83,7 @@ class FaultInjectionTest : public BookTest, public ::testing::WithParamInterface
           }
           if (more) more(reached);
         }};
-    testing::FaultLoopResult result = testing::RunFaultLoop(dos, loop, GetParam());
+    FaultLoopResult result = RunFaultLoop(dos, loop, GetParam());
     if (GetParam() == Fault::kFail) {
       // What the command wrote is on the disk when it ends.
       const auto& c = result.cleanChanges;
@@ -151,7 +148,7 @@ TEST_P(FaultInjectionTest, Create) {
   };
   auto wholeOrNone = [&](bool reached) {
     if (FileExists("QF50BOOK.N7W")) {
-      EXPECT_EQ(testing::BookFault(dos, "C:", "N7W"), "");
+      EXPECT_EQ(BookOnDiskFault(dos, "C:", "N7W"), "");
     }
     if (reached && GetParam() == Fault::kFail) {
       EXPECT_FALSE(FileExists("QF50BOOK.N7W"));

@@ -6,7 +6,7 @@
 
 #include "platform/headless_terminal.h"
 
-namespace qf::testing {
+namespace qf {
 
 // Keeps every presented screen, so that a test can see an alert after it has closed.
 class RecordingTerminal : public HeadlessTerminal {
@@ -39,4 +39,4 @@ class RecordingTerminal : public HeadlessTerminal {
   std::vector<Screen> history_;
 };
 
-}  // namespace qf::testing
+}  // namespace qf

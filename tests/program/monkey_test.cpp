@@ -377,7 +377,7 @@ TEST_P(MonkeyTest, RandomEventsLeaveTheProgramAndItsFilesSound) {
       }
       // Every book opens, undamaged, and agrees with its notes file.
       if (name.starts_with("QF50BOOK.") && name.size() == 12) {
-        EXPECT_EQ(testing::BookFault(dos_, d == dir_ ? "C:" : "D:", name.substr(9)), "") << name;
+        EXPECT_EQ(BookOnDiskFault(dos_, d == dir_ ? "C:" : "D:", name.substr(9)), "") << name;
       }
     }
 }

@@ -19,6 +19,8 @@
 
 namespace qf::testing {
 
+using qf::RecordingTerminal;
+
 class ProgramTest : public ::testing::Test {
  protected:
   ProgramTest()

@@ -148,7 +148,7 @@ class BookTest : public ::testing::Test {
   std::vector<std::string> immutable_;
   std::filesystem::path dir_ = MakeDir();
   Dos dos{dir_, NoEnvironment};
-  testing::RecordingTerminal term;
+  RecordingTerminal term;
   Ui ui{term};
   ConfigRecord config;
   ColourScheme colours = kColourPalette;

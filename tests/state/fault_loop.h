@@ -15,7 +15,7 @@
 
 #include "platform/dos.h"
 
-namespace qf::testing {
+namespace qf {
 
 enum class Fault : uint8_t {
   kFail,  // the change fails with "disk full", as ENOSPC would make it
@@ -86,4 +86,4 @@ inline FaultLoopResult RunFaultLoop(Dos& dos, const FaultLoop& loop, Fault fault
   return result;
 }
 
-}  // namespace qf::testing
+}  // namespace qf
