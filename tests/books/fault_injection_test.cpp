@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "books/commands.h"
+#include "files/commands.h"
 #include "state/book_check.h"
 #include "state/book_fixture.h"
 #include "state/fault_loop.h"
@@ -15,6 +16,10 @@ namespace {
 const Event kEnter = Event::Of(Key::kEnter);
 const Event kEscape = Event::Of(Key::kEscape);
 const Event kDown = Event::Of(Key::kDown);
+
+std::vector<uint8_t> Text(std::string_view s) {
+  return {s.begin(), s.end()};
+}
 
 // The pages of the book on disk, each with the text of its notes.
 struct BookState {
@@ -56,35 +61,47 @@ class FaultInjectionTest : public BookTest, public ::testing::WithParamInterface
     return s;
   }
 
+  // A state a command may leave when it fails: as before or after it, the pages after it with
+  // some notes as before (a SAVE of both that failed in the middle), or some of the pages it
+  // adds (the pages of an import until the failure).
+  static bool Between(const BookState& before, const BookState& now, const BookState& after) {
+    if (now == before || now == after) return true;
+    if (now.pages == after.pages && now.notes.size() == before.notes.size()) {
+      for (size_t i = 0; i < now.notes.size(); ++i)
+        if (now.notes[i] != before.notes[i] && now.notes[i] != after.notes[i]) return false;
+      return true;
+    }
+    auto prefix = [](const auto& a, const auto& b) {
+      return a.size() <= b.size() && std::equal(a.begin(), a.end(), b.begin());
+    };
+    return prefix(before.pages, now.pages) && prefix(now.pages, after.pages) &&
+           prefix(before.notes, now.notes) && prefix(now.notes, after.notes);
+  }
+
   // Runs the loop for one command, after a clean run that gives the state after it. `more`
   // checks what else the command makes.
   int Loop(std::function<void()> keys, std::function<void()> command,
-           std::function<void(bool reached)> more = {}) {
+           std::function<void(bool reached)> more = {}, bool writesTheBook = true) {
     WriteFixture();
     const BookState before = State();
     keys();
     command();
     const BookState after = State();
-    FaultLoop loop{
-        [&] {
-          WriteFixture();
-          keys();
-        },
-        command,
-        [&](int, bool reached) {
-          ASSERT_EQ(BookOnDiskFault(dos, "C:", "TST"), "");
-          const BookState now = State();
-          bool notesOfEither = now.pages == after.pages && now.notes.size() == before.notes.size();
-          for (size_t i = 0; notesOfEither && i < now.notes.size(); ++i)
-            notesOfEither = now.notes[i] == before.notes[i] || now.notes[i] == after.notes[i];
-          EXPECT_TRUE(now == before || now == after || notesOfEither);
-          if (reached && GetParam() == Fault::kFail) {
-            EXPECT_TRUE(term.EverShown("disk full")) << term.Dump();
-          }
-          if (more) more(reached);
-        }};
+    FaultLoop loop{[&] {
+                     WriteFixture();
+                     keys();
+                   },
+                   command,
+                   [&](int, bool reached) {
+                     ASSERT_EQ(BookOnDiskFault(dos, "C:", "TST"), "");
+                     EXPECT_TRUE(Between(before, State(), after));
+                     if (reached && GetParam() == Fault::kFail) {
+                       EXPECT_TRUE(term.EverShown("disk full")) << term.Dump();
+                     }
+                     if (more) more(reached);
+                   }};
     FaultLoopResult result = RunFaultLoop(dos, loop, GetParam());
-    if (GetParam() == Fault::kFail) {
+    if (GetParam() == Fault::kFail && writesTheBook) {
       // What the command wrote is on the disk when it ends.
       const auto& c = result.cleanChanges;
       auto lastWrite = std::find(c.rbegin(), c.rend(), FileChange::kWrite);
@@ -159,6 +176,28 @@ TEST_P(FaultInjectionTest, Create) {
                 keys, [&] { ChooseBook(ctx); }, wholeOrNone),
             0);
   EXPECT_TRUE(FileExists("QF50BOOK.N7W"));
+}
+
+TEST_P(FaultInjectionTest, Import) {
+  auto keys = [&] {
+    WriteFile("SPOTS.CSV", Text("name,lat,lon,comment\r\nWRECK,27.7,-82.9,tug\r\n"
+                                "LEDGE,27.8,-82.95,\r\nREEF,27.75,-82.8,rocks\r\n"));
+    term.Type("SPOTS.CSV");
+    term.Push({kEnter, kEnter, kEscape});
+  };
+  EXPECT_GT(Loop(keys, [&] { ImportWaypointFile(ctx); }), 0);
+}
+
+TEST_P(FaultInjectionTest, Export) {
+  // The book is only read; the file written says so when it fails.
+  auto keys = [&] {
+    std::filesystem::remove(dir_ / "QF50TST.GPX");
+    term.Push({kEnter, kEnter, kEscape});
+  };
+  EXPECT_GT(Loop(
+                keys, [&] { ExportWaypoints(ctx); }, {}, false),
+            0);
+  EXPECT_TRUE(FileExists("QF50TST.GPX"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultInjectionTest, ::testing::Values(Fault::kFail, Fault::kKill),
