@@ -13,7 +13,8 @@ namespace qf {
 // What keeps the book with `suffix` on `dataDrive` from being sound; empty when nothing does. It
 // must open without being damaged (lastRecord within the file, every page's notes record within
 // 0 to notesUsed) and its notes file must hold the notesUsed records.
-inline std::string BookOnDiskFault(Dos& dos, const std::string& dataDrive, const std::string& suffix) {
+inline std::string BookOnDiskFault(Dos& dos, const std::string& dataDrive,
+                                   const std::string& suffix) {
   HeadlessTerminal term;
   Ui ui(term);
   ConfigRecord config;
