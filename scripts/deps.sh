@@ -2,7 +2,7 @@
 # Checks the Debian build dependencies; installs the missing ones when run as root.
 set -euo pipefail
 packages=(cmake ninja-build g++ libncurses-dev libgtest-dev libbenchmark-dev libgeographiclib-dev tmux
-          libcli11-dev libpugixml-dev libcairo2-dev fonts-dejavu-core fontconfig
+          libcli11-dev libpugixml-dev pkg-config libcairo2-dev libfontconfig-dev fonts-dejavu-core fontconfig
           gpsbabel poppler-utils groff man-db clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do

@@ -22,6 +22,7 @@ const std::map<std::string, int> kLayers = {
     {"state",    1},  // records, codecs and Context that every command shares
     {"dialogs",  2},  // windows several commands use
     {"exchange", 2},  // waypoint files, exact positions, TD offsets
+    {"render",   2},  // printer streams and charts drawn with cairo
     {"books",    3},  // the commands, one folder per menu area
     {"tools",    3},
     {"settings", 3},

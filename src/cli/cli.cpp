@@ -15,7 +15,8 @@ namespace {
 constexpr char kVersionText[] = "quillfin 5.04";
 
 // One line per subcommand; the help lists them in this order.
-const std::vector<AddSubcommand> kSubcommands = {AddExport, AddImport};
+const std::vector<AddSubcommand> kSubcommands = {AddExport, AddImport, AddPrintPdf, AddPrintText,
+                                                 AddChart};
 
 }  // namespace
 

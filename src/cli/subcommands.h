@@ -8,7 +8,10 @@ namespace qf::cli {
 
 using AddSubcommand = void (*)(CLI::App& parent, int& status);
 
-void AddExport(CLI::App& parent, int& status);  // export.cpp
-void AddImport(CLI::App& parent, int& status);  // import.cpp
+void AddExport(CLI::App& parent, int& status);     // export.cpp
+void AddImport(CLI::App& parent, int& status);     // import.cpp
+void AddPrintPdf(CLI::App& parent, int& status);   // print-pdf
+void AddPrintText(CLI::App& parent, int& status);  // print-text
+void AddChart(CLI::App& parent, int& status);      // chart
 
 }  // namespace qf::cli

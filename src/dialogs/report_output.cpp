@@ -1,6 +1,8 @@
 #include "dialogs/report_output.h"
 
+#include "platform/text.h"
 #include "platform/ui.h"
+#include "state/context.h"
 
 namespace qf {
 
@@ -12,6 +14,31 @@ int AskOutputDevice(Ui& ui, int row, int col) {
 int AskPrinterReady(Ui& ui) {
   return Alert(ui, " | Adjust paper to top of form and make printer ready.", AlertStyle::kCentred,
                {10, 14, 14, 66}, {"OK", "Cancel"});
+}
+
+ReportPrinter::ReportPrinter(Context& ctx)
+    : ctx_(ctx), device_(TrimText(ctx.config.printerPortName)), channel_(SinkTo(stream_)) {
+  DosStatus status = DosStatus::kOk;
+  stream_ = OutputStream::OpenPrinter(ctx.dos, device_, status);
+  if (status != DosStatus::kOk) Fail("cannot be opened", status);
+}
+
+void ReportPrinter::Fail(std::string_view what, DosStatus status) {
+  if (failed_) return;
+  failed_ = true;
+  std::string target = ctx_.dos.PrinterTarget(device_);
+  if (!target.empty()) target = " (" + target + ")";
+  Alert(ctx_.ui,
+        " The printer " + device_ + target + " " + std::string(what) + ": " +
+            std::string(Describe(status)) + ".| Nothing more is sent to it.",
+        AlertStyle::kWrap, {9, 12, 14, 68});
+}
+
+bool ReportPrinter::Close() {
+  if (!stream_.isOpen()) return !failed_;
+  const DosStatus status = stream_.Close();
+  if (status != DosStatus::kOk) Fail("could not be written", status);
+  return !failed_;
 }
 
 }  // namespace qf

@@ -1,9 +1,16 @@
 // The two questions every printed report asks: where the output goes, and whether the paper is
-// ready.
+// ready; and the printer of the configuration as a report channel.
 #pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/dos.h"
+#include "platform/printer.h"
 
 namespace qf {
 
+struct Context;
 class Ui;
 
 enum OutputDevice : int {
@@ -20,5 +27,29 @@ int AskOutputDevice(Ui& ui, int row, int col);
 // The paper check: 1 for OK, 2 for Cancel (Escape counts as Cancel).
 inline constexpr int kPrinterReady = 1, kPrinterCancel = 2;
 int AskPrinterReady(Ui& ui);
+
+// The device named by printerPortName, open as a report channel 133 columns wide. A device that
+// cannot be opened, written or closed is named in an alert with the reason, once.
+class ReportPrinter {
+ public:
+  explicit ReportPrinter(Context& ctx);
+  ~ReportPrinter() { Close(); }
+  ReportPrinter(const ReportPrinter&) = delete;
+  ReportPrinter& operator=(const ReportPrinter&) = delete;
+
+  bool isOpen() const { return stream_.isOpen(); }
+  PrintChannel& channel() { return channel_; }
+  // Closes the device; true only when everything sent reached it. Closing again does nothing.
+  bool Close();
+
+ private:
+  void Fail(std::string_view what, DosStatus status);
+
+  Context& ctx_;
+  std::string device_;
+  OutputStream stream_;
+  PrintChannel channel_;
+  bool failed_ = false;
+};
 
 }  // namespace qf

@@ -48,7 +48,7 @@ void ShowPageNumber(Context& ctx, int column, int page) {
   PrintOnMenuRow(ctx, column, text);
 }
 
-std::optional<int> SelectPage(Context& ctx) {
+std::optional<int> SelectPage(Context& ctx, int* typed) {
   const int lastRecord = ctx.book.control.lastRecord;
   Window w(ctx.ui, 1,
            {{8, 18, 15, 62}, FrameStyle::kSingle, "", true, WindowColoursOf(ctx.colours)});
@@ -67,6 +67,7 @@ std::optional<int> SelectPage(Context& ctx) {
       return std::nullopt;
     }
     const int page = static_cast<int>(RecordOf(w.FieldText(kNumber.id)) - 1);
+    if (typed) *typed = page;
     ctx.config.resultCode = 0;
     const bool valid = CheckPage(ctx.book.control, page) == 0;
     if (!valid && Alert(ctx.ui, "<--<<< Invalid Record Number", AlertStyle::kWrap, {12, 46, 14, 74},

@@ -11,7 +11,8 @@ struct Context;
 // The SELECT RECORD dialog over the control record in the context's buffers. Returns the record
 // number of the chosen page (resultCode 0), or nothing when the user cancelled (resultCode 4).
 // Either way the typed page is shown on row 1 from column 76, unless Escape left the dialog.
-std::optional<int> SelectPage(Context& ctx);
+// `typed`, when given, takes every page number typed and confirmed.
+std::optional<int> SelectPage(Context& ctx, int* typed = nullptr);
 
 // 0 when 1 <= page <= lastRecord - 1; 4 when the page is below 1; 8 when above.
 int CheckPage(const BookControlRecord& control, int page);

@@ -151,10 +151,11 @@ class RecordFile {
 
   bool isOpen() const { return fd_ >= 0; }
   int recordLength() const { return recordLength_; }
-  // Reads record `n` (from 1) into `out` (recordLength bytes, or a multiple of it for the records
-  // that follow too); bytes past the end of the file read as zero.
+  // Reads record `n` (from 1) into `out` (recordLength bytes), or records n, n + 1, ... when
+  // `out` holds several whole records; bytes past the end of the file read as zero.
   DosStatus Read(int n, std::span<uint8_t> out) const;
-  // Writes record `n`; writing past the end extends the file.
+  // Writes record `n`, or records n, n + 1, ... when `data` holds several whole records;
+  // writing past the end extends the file.
   DosStatus Write(int n, std::span<const uint8_t> data);
   // Cuts or extends the file to `bytes`.
   DosStatus Truncate(long long bytes);

@@ -39,6 +39,7 @@ Move KeyMove(const FocusRow& row, const DialogEvent& e, const FormRules& rules) 
 
 int RunForm(Window& window, const FormRules& rules) {
   for (;;) {
+    const Control before = window.focus();
     DialogEvent e = window.NextEvent();
     Move move = kStay;
     if (e.kind == DialogEvent::kKey) {
@@ -47,11 +48,12 @@ int RunForm(Window& window, const FormRules& rules) {
     } else if (e.kind == DialogEvent::kButton) {
       window.SetFocus(Button(e.id));
       if (const FocusRow* row = RowOf(rules.rows, Button(e.id))) move = row->enter;
-    } else {
+    } else if (e.kind != DialogEvent::kField) {
       continue;  // a clicked field already has the focus; the rest means nothing to a form
     }
-    if (move.action != 0) return move.action;
     if (move.to != kNoControl) window.SetFocus(move.to);
+    if (rules.moved && window.focus() != before) rules.moved(before, e);
+    if (move.action != 0) return move.action;
   }
 }
 

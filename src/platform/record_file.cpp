@@ -133,7 +133,7 @@ DosStatus RecordFile::Read(int n, std::span<uint8_t> out) const {
 }
 
 DosStatus RecordFile::Write(int n, std::span<const uint8_t> data) {
-  if (fd_ < 0 || n < 1 || data.size() != static_cast<size_t>(recordLength_))
+  if (fd_ < 0 || n < 1 || data.empty() || data.size() % static_cast<size_t>(recordLength_) != 0)
     return DosStatus::kIoError;
   if (DosStatus s = AllowChange(hook_, FileChange::kWrite); s != DosStatus::kOk) return s;
   dirty_ = written_ = true;

@@ -3,6 +3,7 @@
 // column 0 and the row or column just past the interior are the frame.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -294,6 +295,9 @@ struct FormRules {
   std::span<const FocusRow> rows{};
   int escapeAction = 0;       // what Escape (and the end of input) ends the form with
   bool spacePresses = false;  // Space on a button counts as Enter on it
+  // Called after every event that moved the focus, with where it was before (a prompt that
+  // follows the focus, for one).
+  std::function<void(Control from, const DialogEvent& event)> moved{};
 };
 
 // Runs the window's event loop under a focus table until an action comes up, and returns it.

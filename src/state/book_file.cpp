@@ -209,6 +209,17 @@ BookError Book::ReadPage(int record) {
   return {};
 }
 
+BookError Book::ReadPages(int first, std::span<WaypointRecord> pages) {
+  std::vector<uint8_t> bytes(pages.size() * kBookRecordSize);
+  if (pages.empty()) return {};
+  if (DosStatus s = book_.Read(first, bytes); s != DosStatus::kOk)
+    return Fail(BookError::kRead, false, s);
+  for (size_t i = 0; i < pages.size(); ++i)
+    pages[i] = DecodePage(std::span<const uint8_t, kBookRecordSize>(
+        bytes.data() + i * kBookRecordSize, kBookRecordSize));
+  return {};
+}
+
 BookError Book::WritePage(int record) {
   if (DosStatus s = book_.Write(record, EncodePage(page())); s != DosStatus::kOk)
     return Fail(BookError::kWrite, false, s);

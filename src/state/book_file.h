@@ -3,6 +3,7 @@
 // what went wrong as a BookError, which the command shows as an alert.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -91,6 +92,9 @@ class Book {
 
   // Moving single records between the buffers and the files.
   BookError ReadPage(int record);
+  // The pages at records first, first + 1, ... into `pages`, in one read, for a scan of the
+  // whole book; the page buffer is left as it was.
+  BookError ReadPages(int first, std::span<WaypointRecord> pages);
   BookError WritePage(int record);
   BookError WriteControl();
   BookError ReadNotes(int n);

@@ -2,27 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
+#include "cli/run_cli.h"
 
 namespace qf::cli {
 namespace {
-
-struct Outcome {
-  std::optional<int> status;
-  std::string out, err;
-};
-
-Outcome RunWith(std::vector<const char*> args) {
-  args.insert(args.begin(), "quillfin");
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  Outcome r;
-  r.status = RunCommandLine(int(args.size()), args.data());
-  r.out = testing::internal::GetCapturedStdout();
-  r.err = testing::internal::GetCapturedStderr();
-  return r;
-}
 
 TEST(CommandLine, NoArgumentsStartsTheScreenProgram) {
   const char* argv[] = {"quillfin"};

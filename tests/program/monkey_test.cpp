@@ -204,6 +204,16 @@ class MonkeyTerminal : public HeadlessTerminal {
         Push(Event::Ctrl('X'));
       }
     }
+    // The vicinity command takes Escape in its "Selected Record invalid" alert as Re-Select: only
+    // its Exit button leaves the page choice.
+    if (ScriptDone() && left_ <= 0 && timeoutMs < 0 && reselects_ < 3 &&
+        (Shows("SELECT RECORD") || Shows("Selected Record invalid."))) {
+      ++reselects_;
+      if (Shows("SELECT RECORD")) Push(Key::kEscape);
+      Push({Event::Of(Key::kTab), Event::Of(Key::kEnter)});
+      for (int i = 0; i < 30; ++i) Push(Key::kEscape);
+      Push(Event::Ctrl('X'));
+    }
     if (!ScriptDone() || timeoutMs >= 0) return HeadlessTerminal::Poll(timeoutMs);
     if (++pollsAfterEnd_ > 100000) {
       std::fprintf(stderr, "seed %u: the program keeps reading after its input ended\n%s\n", seed_,
@@ -212,15 +222,19 @@ class MonkeyTerminal : public HeadlessTerminal {
     }
     return Event::Of(Key::kHangup);
   }
-  // Counts the screens that show the waypoint register's browse display, and those on which the
-  // calculator shows a result.
+  // Counts the screens that show the waypoint register's browse display, those on which the
+  // calculator shows a result, the vicinity list, and a float plan being printed.
   void Present(const Screen& screen) override {
     HeadlessTerminal::Present(screen);
     if (Shows(" WAYPOINT REGISTER DISPLAY ", 3)) ++browseShown_;
     if (Shows(" nautical miles.", 12) && !Shows("Heading:     degrees.", 12)) ++calculations_;
+    if (Shows("Waypoints in vicinity of:", 3)) ++vicinityLists_;
+    if (Shows("Please wait while the float plan is being printed.", 22)) ++floatPlans_;
   }
   int browseShown() const { return browseShown_; }
   int calculations() const { return calculations_; }
+  int vicinityLists() const { return vicinityLists_; }
+  int floatPlans() const { return floatPlans_; }
   int pollsAfterEnd() const { return pollsAfterEnd_; }
   bool Finished() const { return left_ <= 0 && ScriptDone(); }
 
@@ -236,6 +250,9 @@ class MonkeyTerminal : public HeadlessTerminal {
   int pollsAfterEnd_ = 0;
   int browseShown_ = 0;
   int calculations_ = 0;
+  int vicinityLists_ = 0;
+  int floatPlans_ = 0;
+  int reselects_ = 0;
 };
 
 std::vector<uint8_t> FileBytes(const fs::path& path) {
@@ -282,16 +299,19 @@ fs::path MakeTempDir() {
   return pattern;
 }
 
-class MonkeyTest : public ::testing::TestWithParam<unsigned> {
- protected:
-  MonkeyTest()
+// The directory, DOS services and terminal of one seed's run.
+class MonkeyRig {
+ public:
+  explicit MonkeyRig(unsigned seed)
       : dir_(MakeTempDir()),
-        dos_(dir_, [this](std::string_view name) -> std::optional<std::string> {
-          if (name == "COMSPEC") return "/bin/true";
-          if (name == "QUILLFIN_DRIVE_D") return (dir_ / "drive_d").string();
-          if (name.starts_with("QUILLFIN_LPT")) return (dir_ / name).string() + ".txt";
-          return std::nullopt;
-        }) {
+        dos_(dir_,
+             [this](std::string_view name) -> std::optional<std::string> {
+               if (name == "COMSPEC") return "/bin/true";
+               if (name == "QUILLFIN_DRIVE_D") return (dir_ / "drive_d").string();
+               if (name.starts_with("QUILLFIN_LPT")) return (dir_ / name).string() + ".txt";
+               return std::nullopt;
+             }),
+        term_(seed, EventCount()) {
     // Drive D: holds the sample book too, so that a change of drive finds one to open.
     const fs::path data = fs::path(QF_SOURCE_DIR) / "data";
     fs::create_directory(dir_ / "drive_d");
@@ -300,14 +320,24 @@ class MonkeyTest : public ::testing::TestWithParam<unsigned> {
       for (const char* name : {"QF50BOOK.DEM", "QF50NOTE.DEM"})
         fs::copy_file(data / name, to / name);
   }
-  ~MonkeyTest() override {
+  ~MonkeyRig() {
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
+  MonkeyRig(const MonkeyRig&) = delete;
+  MonkeyRig& operator=(const MonkeyRig&) = delete;
+
+  // Starts the program again after every Exit until the events are used up.
+  void RunProgram();
 
   fs::path dir_;
   Dos dos_;
-  MonkeyTerminal term_{GetParam(), EventCount()};
+  MonkeyTerminal term_;
+};
+
+class MonkeyTest : public ::testing::TestWithParam<unsigned>, protected MonkeyRig {
+ protected:
+  MonkeyTest() : MonkeyRig(GetParam()) {}
 };
 
 // One start of the program: everything a process holds in memory.
@@ -341,7 +371,7 @@ class QuietStdout {
   int saved_;
 };
 
-TEST_P(MonkeyTest, RandomEventsLeaveTheProgramAndItsFilesSound) {
+void MonkeyRig::RunProgram() {
   Screen cleared;
   cleared.Clear(15, 0);
   cleared.SetCursor(1, 1, false);
@@ -360,6 +390,11 @@ TEST_P(MonkeyTest, RandomEventsLeaveTheProgramAndItsFilesSound) {
     program.End();
     ASSERT_TRUE(term_.shown() == cleared) << term_.Dump();
   }
+}
+
+TEST_P(MonkeyTest, RandomEventsLeaveTheProgramAndItsFilesSound) {
+  RunProgram();
+  if (HasFatalFailure()) return;
 
   // Every seed of the list reaches the register's browse display and gets a result out of the
   // calculator (seeds chosen by hand need not).
@@ -383,6 +418,22 @@ TEST_P(MonkeyTest, RandomEventsLeaveTheProgramAndItsFilesSound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyTest, ::testing::ValuesIn(Seeds()));
+
+// The vicinity list and a float plan being printed lie deeper than one command key: the seeds of
+// the list between them get there.
+TEST(MonkeyReach, TheSeedsReachTheVicinityListAndAPrintingFloatPlan) {
+  bool list = false, plan = false;
+  for (unsigned seed : kSeeds) {
+    MonkeyRig rig(seed);
+    rig.RunProgram();
+    if (::testing::Test::HasFatalFailure()) return;
+    list = list || rig.term_.vicinityLists() > 0;
+    plan = plan || rig.term_.floatPlans() > 0;
+    if (list && plan) break;
+  }
+  EXPECT_TRUE(list);
+  EXPECT_TRUE(plan);
+}
 
 }  // namespace
 }  // namespace qf

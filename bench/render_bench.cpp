@@ -1,0 +1,119 @@
+// A long register printout drawn as a PDF (time per sheet), and the chart of a book as full as
+// a book can be (32,765 pages) in each of its formats.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "loran/formats.h"
+#include "render/chart.h"
+#include "render/printer_stream.h"
+#include "render/sheet_pdf.h"
+
+namespace {
+
+using namespace qf;
+using namespace qf::render;
+
+// A register stream of `sheets` sheets: condensed header, 46 data lines of 132 columns, footer.
+std::string RegisterStream(int sheets) {
+  std::string out;
+  char line[160];
+  int page = 0;
+  for (int s = 0; s < sheets; ++s) {
+    out += "\x0fWAYPOINT REGISTER - Book: DEM\x14";
+    out += std::string(26, ' ') + "THE QUILLFIN Ver 5.0" + std::string(48, ' ') + "12-20-26\r\n";
+    out += "VESSEL: REEL TIME" + std::string(100, ' ') + "\r\n";
+    out += std::string(132, '=') + "\r\n";
+    out += "*=*=*=*  STRICTLY CONFIDENTIAL  *=*=*=*           LATITUDE  LONGITUDE\r\n";
+    out += "       NAME           PAGE    7980W      7980Y    DDMM.mm   DDDMM.mm  DETAIL\r\n";
+    out += std::string(132, '=') + "\r\n";
+    for (int k = 0; k < 46; ++k) {
+      ++page;
+      std::snprintf(line, sizeof line,
+                    "%-20s  %4d   %8.2f  %8.2f  %8.2f   %8.2f  %4d      %d     %2d    AH       "
+                    "%-30s \r\n",
+                    ("WAYPOINT " + std::to_string(page)).c_str(), page % 10000, 13400 + page * 0.01,
+                    44000 + page * 0.02, 2730.5, 8300.25, page % 100, page % 10, page % 99,
+                    "LEDGE 40 FT \xf8");
+      out += line;
+    }
+    out += " \r\n \r\n" + std::string(29, ' ') + "*=* NOTICE *=*  PROPRIETARY INFORMATION\r\n";
+    for (int k = 0; k < 7; ++k) out += "     F1:   A=Primary location   1=Depression\r\n";
+    out += "\x8c";
+  }
+  return out;
+}
+
+void RegisterStreamToPdf(benchmark::State& state) {
+  const int sheets = int(state.range(0));
+  const std::string stream = RegisterStream(sheets);
+  std::string pdf, error;
+  for (auto _ : state) {
+    if (!SheetsToPdf(ReadPrinterStream(stream), Paper::kLetter, pdf, error))
+      state.SkipWithError(error.c_str());
+    benchmark::DoNotOptimize(pdf.data());
+  }
+  state.SetItemsProcessed(state.iterations() * sheets);
+  state.counters["time_per_sheet"] = benchmark::Counter(
+      double(sheets), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["pdf_MB"] = double(pdf.size()) / 1e6;
+}
+BENCHMARK(RegisterStreamToPdf)->Arg(700)->Unit(benchmark::kMillisecond);
+
+// 32,765 pages spread over a degree of the 7980 chain's water.
+ChartBook FullBook() {
+  ChartBook book;
+  book.name = "QF50BOOK.BIG";
+  book.control.gri = "7980";
+  book.control.secondary1 = "W";
+  book.control.secondary2 = "Y";
+  book.control.lastRecord = 32766;
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> lat(26.5, 27.5), lon(82.5, 83.5);
+  for (int page = 1; page < book.control.lastRecord; ++page) {
+    WaypointRecord r;
+    r.latitude = PackPosition(lat(random));
+    r.longitude = PackPosition(lon(random));
+    r.name = ("SPOT " + std::to_string(page) + std::string(20, ' ')).substr(0, 20);
+    r.structureType = int16_t(page % 10);
+    book.pages.push_back({page, r});
+  }
+  return book;
+}
+
+void ChartOfAFullBook(benchmark::State& state) {
+  static const ChartBook book = FullBook();
+  const auto format = ChartFormat(state.range(0));
+  std::string bytes, error, warning;
+  for (auto _ : state) {
+    ChartModel chart;
+    if (!BuildChart(book, {}, chart, error, warning) || !DrawChart(chart, format, bytes, error))
+      state.SkipWithError(error.c_str());
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  state.counters["file_MB"] = double(bytes.size()) / 1e6;
+}
+BENCHMARK(ChartOfAFullBook)
+    ->ArgName("pdf0_svg1_png2")
+    ->Arg(int(ChartFormat::kPdf))
+    ->Arg(int(ChartFormat::kSvg))
+    ->Arg(int(ChartFormat::kPng))
+    ->Unit(benchmark::kMillisecond);
+
+// The layout alone: reading positions, the TD samples and the contour tracing.
+void ChartLayoutOfAFullBook(benchmark::State& state) {
+  static const ChartBook book = FullBook();
+  std::string error, warning;
+  for (auto _ : state) {
+    ChartModel chart;
+    BuildChart(book, {}, chart, error, warning);
+    benchmark::DoNotOptimize(chart.contours.data());
+  }
+}
+BENCHMARK(ChartLayoutOfAFullBook)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,76 @@
+// quillfin chart BOOKFILE [-o chart.pdf|chart.svg|chart.png] [--page N [--radius NM]]
+// [--size WxH]: the book's pages on a Mercator chart with the TD lines of its triplet.
+#include <cstdio>
+
+#include "cli/cli.h"
+#include "cli/files.h"
+#include "cli/subcommands.h"
+#include "render/chart.h"
+
+namespace qf::cli {
+namespace {
+
+struct ChartArguments {
+  std::string book, output = "chart.pdf", size = "1100x850";
+  int page = 0;
+  double radius = 10;
+};
+
+// "1100x850" into a width and a height.
+bool ParseSize(const std::string& text, double& width, double& height) {
+  int w = 0, h = 0;
+  char x = 0, extra = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X'))
+    return false;
+  width = w, height = h;
+  return w >= 300 && h >= 200 && w <= 8000 && h <= 8000;
+}
+
+int Fail(const std::string& why, int status) {
+  std::fprintf(stderr, "quillfin chart: %s\n", why.c_str());
+  return status;
+}
+
+int RunChart(const ChartArguments& args) {
+  const std::optional<render::ChartFormat> format = render::ChartFormatOf(args.output);
+  if (!format) return Fail(args.output + ": the name must end in .pdf, .svg or .png", kExitUsage);
+  render::ChartOptions options;
+  if (!ParseSize(args.size, options.width, options.height))
+    return Fail("--size " + args.size + ": give WIDTHxHEIGHT, from 300x200 to 8000x8000",
+                kExitUsage);
+  options.centrePage = args.page;
+  options.radiusNm = args.radius;
+
+  render::ChartBook book;
+  render::ChartModel chart;
+  std::string error, warning, bytes;
+  if (!render::ReadChartBook(args.book, book, error) ||
+      !render::BuildChart(book, options, chart, error, warning))
+    return Fail(error, kExitFailure);
+  if (!warning.empty()) Fail(warning, kExitOk);
+  if (!render::DrawChart(chart, *format, bytes, error) || !WriteOutput(args.output, bytes, error))
+    return Fail(error, kExitFailure);
+  return kExitOk;
+}
+
+}  // namespace
+
+void AddChart(CLI::App& parent, int& status) {
+  auto args = std::make_shared<ChartArguments>();
+  CLI::App* sub = parent.add_subcommand(
+      "chart", "Draws a chart of a book's pages by position, with the TD lines of its triplet");
+  sub->add_option("book", args->book, "The book file, e.g. QF50BOOK.DEM")->required();
+  sub->add_option("-o,--output", args->output,
+                  "The chart file; .pdf, .svg or .png says the format (default: chart.pdf)");
+  CLI::Option* page = sub->add_option("--page", args->page, "Centres the chart on this page")
+                          ->check(CLI::Range(1, 32767));
+  sub->add_option("--radius", args->radius,
+                  "With --page: nautical miles from the page to the nearer edges (default: 10)")
+      ->check(CLI::Range(0.01, 3000.0))
+      ->needs(page);
+  sub->add_option("--size", args->size,
+                  "WIDTHxHEIGHT in points for PDF and SVG, in pixels for PNG (default: 1100x850)");
+  sub->callback([args, &status] { status = RunChart(*args); });
+}
+
+}  // namespace qf::cli

@@ -1,0 +1,36 @@
+// quillfin print-text [STREAM] [-o FILE]: a printer stream as UTF-8 text, sheets separated by a
+// form feed.
+#include <cstdio>
+
+#include "cli/cli.h"
+#include "cli/files.h"
+#include "cli/subcommands.h"
+#include "render/printer_stream.h"
+
+namespace qf::cli {
+
+void AddPrintText(CLI::App& parent, int& status) {
+  struct Options {
+    std::string input, output;
+  };
+  auto options = std::make_shared<Options>();
+  CLI::App* sub = parent.add_subcommand(
+      "print-text",
+      "Reads a printer stream and writes it as UTF-8 text, a form feed between sheets");
+  sub->add_option("stream", options->input,
+                  "The printer stream, e.g. LPT1.PRN (default: standard input)");
+  sub->add_option("-o,--output", options->output, "The text file (default: standard output)");
+  sub->callback([options, &status] {
+    std::string stream, error;
+    if (!ReadInput(options->input, stream, error) ||
+        !WriteOutput(options->output, render::SheetsToText(render::ReadPrinterStream(stream)),
+                     error)) {
+      std::fprintf(stderr, "quillfin print-text: %s\n", error.c_str());
+      status = kExitFailure;
+      return;
+    }
+    status = kExitOk;
+  });
+}
+
+}  // namespace qf::cli

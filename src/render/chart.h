@@ -1,0 +1,92 @@
+// The chart of a book: its pages by position on a Mercator chart with a graticule, a scale bar
+// and the TD1 and TD2 lines of position of the book's triplet. BuildChart lays it out (pure
+// geometry, in output points from the top left); DrawChart draws the layout with cairo.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "state/book_records.h"
+
+namespace qf::render {
+
+struct ChartBook {
+  std::string name;  // shown in the title
+  BookControlRecord control;
+  struct Page {
+    int number;
+    WaypointRecord record;
+  };
+  std::vector<Page> pages;  // every page of the book, in page order
+};
+
+// Reads a book file by its path. False with the reason when it cannot be read or is no book.
+bool ReadChartBook(const std::string& path, ChartBook& book, std::string& error);
+
+struct ChartOptions {
+  int centrePage = 0;    // 0: every page with a position
+  double radiusNm = 10;  // with a centre page: nautical miles from it to the nearer edges
+  double width = 1100;   // points (PDF, SVG) or pixels (PNG)
+  double height = 850;
+};
+
+struct Point {
+  double x = 0, y = 0;
+};
+
+struct ChartSymbol {
+  int page = 0;
+  int type = 0;       // structure type 0..9
+  std::string label;  // page number and name, UTF-8
+  Point at;
+};
+
+struct Contour {
+  int td = 1;  // 1 or 2
+  double level = 0;
+  std::string label;
+  std::vector<Point> line;
+};
+
+struct GridLine {
+  bool meridian = false;  // a meridian is vertical, a parallel horizontal
+  double at = 0;          // x of a meridian, y of a parallel
+  std::string label;
+};
+
+struct ChartModel {
+  double width = 0, height = 0;
+  double left = 0, top = 0, right = 0, bottom = 0;  // the map frame
+  std::string title;
+  std::vector<GridLine> graticule;
+  std::vector<Contour> contours;  // empty when the triplet is not in the chain table
+  std::vector<ChartSymbol> symbols;
+  int centrePage = 0;      // ringed, when the chart is centred on a page
+  std::vector<int> types;  // structure types shown, ascending, for the legend
+  std::string td1Name, td2Name;
+  double scaleNm = 0, scaleLength = 0;
+
+  // The projection: degrees north and east to output points.
+  double centreX = 0, centreY = 0, pointsPerRadian = 1;
+  Point Project(double latitude, double eastLongitude) const;
+  void Unproject(Point p, double& latitude, double& eastLongitude) const;
+};
+
+// The layout, or false with the reason (no page with a position, no such centre page). A
+// triplet missing from the chain table leaves the chart without TD lines and says so in
+// `warning`.
+bool BuildChart(const ChartBook& book, const ChartOptions& options, ChartModel& chart,
+                std::string& error, std::string& warning);
+
+enum class ChartFormat { kPdf, kSvg, kPng };
+// The format an output file name asks for by its extension, any case.
+std::optional<ChartFormat> ChartFormatOf(std::string_view path);
+
+bool DrawChart(const ChartModel& chart, ChartFormat format, std::string& bytes, std::string& error);
+
+// Every page symbol is one filled path in this colour, and nothing else on the chart is.
+inline constexpr double kSymbolRed = 0.8;
+
+}  // namespace qf::render

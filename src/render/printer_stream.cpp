@@ -1,0 +1,166 @@
+#include "render/printer_stream.h"
+
+#include <algorithm>
+
+#include "platform/cp437.h"
+
+namespace qf::render {
+namespace {
+
+constexpr uint8_t kBackspace = 8, kTab = 9, kLineFeed = 10, kFormFeed = 12, kReturn = 13;
+constexpr uint8_t kCondensedOn = 15, kCondensedOff = 20, kEscape = 27, kDelete = 127;
+constexpr uint8_t kEject = 140;
+constexpr int kTabStop = 8;
+
+// ESC commands whose one parameter byte follows the command letter; any other ESC command is
+// the ESC and one letter, like the reset ESC "@".
+constexpr std::u8string_view kOneParameter = u8"!-3AJQWlpwx";
+
+bool IsBlank(char32_t c) {
+  return c == U' ' || c == U'\u00A0';
+}
+
+class Reader {
+ public:
+  void Feed(std::span<const uint8_t> bytes) {
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      const uint8_t b = bytes[i];
+      switch (b) {
+        case kLineFeed:
+          EndLine();
+          break;
+        case kReturn:
+          column_ = 0;
+          break;
+        case kFormFeed:
+        case kEject:
+          Eject();
+          break;
+        case kCondensedOn:
+          condensed_ = true;
+          break;
+        case kCondensedOff:
+          condensed_ = false;
+          break;
+        case kTab:
+          column_ = (column_ / kTabStop + 1) * kTabStop;
+          break;
+        case kBackspace:
+          if (column_ > 0) --column_;
+          break;
+        case kEscape:
+          if (i + 1 < bytes.size()) {
+            const uint8_t command = bytes[++i];
+            if (command == '@') condensed_ = false;
+            if (kOneParameter.find(char8_t(command)) != std::u8string_view::npos) ++i;
+          }
+          break;
+        default:
+          if (b >= 32 && b != kDelete) Put(Cp437ToUnicode(b));
+          break;
+      }
+    }
+  }
+
+  std::vector<Sheet> Finish() {
+    if (!line_.empty()) EndLine();
+    const bool prints = std::any_of(sheet_.lines.begin(), sheet_.lines.end(),
+                                    [](const std::u32string& l) { return PrintedWidth(l) > 0; });
+    if (prints) EndSheet();
+    return std::move(sheets_);
+  }
+
+ private:
+  // A character printed over another leaves both on paper; a blank over one leaves it.
+  void Put(char32_t c) {
+    if (column_ < line_.size()) {
+      if (!IsBlank(c)) line_[column_] = c;
+    } else {
+      line_.resize(column_, U' ');
+      line_ += c;
+    }
+    ++column_;
+    if (condensed_) sheet_.condensed = true;
+  }
+
+  // Condensed print ends with the line.
+  void EndLine() {
+    sheet_.lines.push_back(std::move(line_));
+    line_.clear();
+    column_ = 0;
+    condensed_ = false;
+  }
+
+  void Eject() {
+    if (!line_.empty()) EndLine();
+    condensed_ = false;
+    column_ = 0;
+    EndSheet();
+  }
+
+  void EndSheet() {
+    int widest = 0;
+    for (const std::u32string& l : sheet_.lines) widest = std::max(widest, PrintedWidth(l));
+    if (widest > kNormalColumns) sheet_.condensed = true;
+    sheet_.columns = std::max(widest, sheet_.condensed ? kCondensedColumns : kNormalColumns);
+    sheets_.push_back(std::move(sheet_));
+    sheet_ = Sheet{};
+  }
+
+  std::vector<Sheet> sheets_;
+  Sheet sheet_;
+  std::u32string line_;
+  size_t column_ = 0;
+  bool condensed_ = false;
+};
+
+}  // namespace
+
+std::vector<Sheet> ReadPrinterStream(std::span<const uint8_t> bytes) {
+  Reader reader;
+  reader.Feed(bytes);
+  return reader.Finish();
+}
+
+int PrintedWidth(std::u32string_view line) {
+  size_t n = line.size();
+  while (n > 0 && IsBlank(line[n - 1])) --n;
+  return int(n);
+}
+
+std::string ToUtf8(std::u32string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char32_t c : text) {
+    if (c < 0x80) {
+      out += char(c);
+    } else if (c < 0x800) {
+      out += char(0xC0 | (c >> 6));
+      out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += char(0xE0 | (c >> 12));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    } else {
+      out += char(0xF0 | (c >> 18));
+      out += char(0x80 | ((c >> 12) & 0x3F));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::string SheetsToText(const std::vector<Sheet>& sheets) {
+  std::string out;
+  for (size_t s = 0; s < sheets.size(); ++s) {
+    if (s > 0) out += '\f';
+    for (const std::u32string& line : sheets[s].lines) {
+      out += ToUtf8(std::u32string_view(line).substr(0, size_t(PrintedWidth(line))));
+      out += '\n';
+    }
+  }
+  return out;
+}
+
+}  // namespace qf::render

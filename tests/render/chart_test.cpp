@@ -1,0 +1,214 @@
+// The chart of a book: its layout on the TD lines, and the three files cairo writes, read back
+// by pugixml, libpng (through cairo) and pdfinfo.
+#include "render/chart.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <pugixml.hpp>
+#include <string>
+
+#include "cli/run_cli.h"
+#include "loran/loran.h"
+#include "state/book_fixture.h"
+
+namespace qf::render {
+namespace {
+
+class ChartTest : public BookTest {
+ protected:
+  // A page at a packed position (degrees + minutes/100, west positive).
+  static WaypointRecord At(std::string name, double latitude, double longitude, int type = 0) {
+    WaypointRecord p = Page(std::move(name));
+    p.latitude = latitude;
+    p.longitude = longitude;
+    p.structureType = int16_t(type);
+    return p;
+  }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+  ChartModel Build(const std::vector<WaypointRecord>& pages, ChartOptions options = {}) {
+    WriteBook(pages);
+    ChartBook b;
+    ChartModel chart;
+    std::string error, warning;
+    EXPECT_TRUE(ReadChartBook(Path(BookFile()), b, error)) << error;
+    EXPECT_TRUE(BuildChart(b, options, chart, error, warning)) << error;
+    EXPECT_EQ(warning, "");
+    return chart;
+  }
+  std::string Failure(const std::vector<WaypointRecord>& pages, ChartOptions options = {}) {
+    WriteBook(pages);
+    ChartBook b;
+    ChartModel chart;
+    std::string error, warning;
+    if (ReadChartBook(Path(BookFile()), b, error)) BuildChart(b, options, chart, error, warning);
+    return error;
+  }
+};
+
+bool Crosses(Point a, Point b, Point c, Point d) {
+  auto side = [](Point p, Point q, Point r) {
+    return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+  };
+  return side(a, b, c) * side(a, b, d) < 0 && side(c, d, a) * side(c, d, b) < 0;
+}
+
+bool LineCrosses(const Contour& c, Point a, Point b) {
+  for (size_t k = 1; k < c.line.size(); ++k)
+    if (Crosses(c.line[k - 1], c.line[k], a, b)) return true;
+  return false;
+}
+
+TEST_F(ChartTest, OnePageSitsInTheMiddleOfAFullChart) {
+  ChartModel chart = Build({At("LONE REEF", 27.30, 83.00, 9)});
+  ASSERT_EQ(chart.symbols.size(), 1u);
+  EXPECT_EQ(chart.symbols[0].label, "1 LONE REEF");
+  EXPECT_EQ(chart.symbols[0].type, 9);
+  EXPECT_NEAR(chart.symbols[0].at.x, (chart.left + chart.right) / 2, 0.5);
+  EXPECT_NEAR(chart.symbols[0].at.y, (chart.top + chart.bottom) / 2, 0.5);
+  EXPECT_EQ(chart.types, std::vector<int>{9});
+
+  int meridians = 0, parallels = 0;
+  bool labelled = false;
+  for (const GridLine& g : chart.graticule) {
+    (g.meridian ? meridians : parallels)++;
+    labelled = labelled || g.label == "27\u00b030'N" || g.label == "83\u00b000'W";
+  }
+  EXPECT_GE(meridians, 2);
+  EXPECT_GE(parallels, 2);
+  EXPECT_TRUE(labelled) << "a line through the page's own minute, labelled";
+  EXPECT_GT(chart.scaleNm, 0);
+  EXPECT_LE(chart.scaleLength, (chart.right - chart.left) / 4);
+  bool td[3] = {};
+  for (const Contour& c : chart.contours) td[c.td] = true;
+  EXPECT_TRUE(td[1] && td[2]) << "TD1 and TD2 lines";
+}
+
+TEST_F(ChartTest, AContourPassesBetweenPagesExactlyWhenItsValueLiesBetweenTheirs) {
+  const WaypointRecord a = At("WEST", 27.30, 83.02), b = At("EAST", 27.31, 82.58);
+  ChartModel chart = Build({a, b});
+  ASSERT_EQ(chart.symbols.size(), 2u);
+  TripletGeometry g;
+  ASSERT_EQ(SetUpTriplet(g, 0, "7980WY"), TripletStatus::kOk);
+  double tdA[2], tdB[2];
+  PositionToTd(g, a.latitude, a.longitude, tdA[0], tdA[1]);
+  PositionToTd(g, b.latitude, b.longitude, tdB[0], tdB[1]);
+  int between[3] = {};
+  for (const Contour& c : chart.contours) {
+    const double lo = std::min(tdA[c.td - 1], tdB[c.td - 1]);
+    const double hi = std::max(tdA[c.td - 1], tdB[c.td - 1]);
+    const bool inside = c.level > lo && c.level < hi;
+    between[c.td] += inside;
+    EXPECT_EQ(LineCrosses(c, chart.symbols[0].at, chart.symbols[1].at), inside)
+        << "TD" << c.td << " " << c.label << " between " << lo << " and " << hi;
+  }
+  EXPECT_GT(between[1], 0) << "the pages straddle a TD1 line";
+  EXPECT_GT(between[2], 0) << "and a TD2 line";
+}
+
+TEST_F(ChartTest, ACentrePageAndItsRadius) {
+  const std::vector<WaypointRecord> pages = {At("NEAR", 27.30, 83.00, 2), At("NO FIX", 0, 0),
+                                             At("CLOSE", 27.32, 83.01, 5), At("FAR", 28.30, 83.00)};
+  ChartOptions options;
+  options.centrePage = 1;
+  options.radiusNm = 5;
+  ChartModel chart = Build(pages, options);
+  ASSERT_EQ(chart.symbols.size(), 2u)
+      << "the page 60 NM off and the one without a position stay off";
+  EXPECT_EQ(chart.symbols[0].page, 1);
+  EXPECT_EQ(chart.symbols[1].page, 3);
+  EXPECT_EQ(chart.types, (std::vector<int>{2, 5}));
+  // Five miles to the nearer edges: the frame is ten miles high, a minute of latitude a mile.
+  double north, south, lon;
+  chart.Unproject({chart.left, chart.top}, north, lon);
+  chart.Unproject({chart.left, chart.bottom}, south, lon);
+  EXPECT_NEAR((north - south) * 60, 10, 0.01);
+
+  options.centrePage = 2;
+  EXPECT_EQ(Failure(pages, options), "QF50BOOK.TST: page 2 has no position");
+  options.centrePage = 5;
+  EXPECT_EQ(Failure(pages, options), "QF50BOOK.TST: there is no page 5 (the book has 4 pages)");
+}
+
+TEST_F(ChartTest, BooksWithNothingToChartAreRefused) {
+  EXPECT_EQ(Failure({At("A", 0, 0), At("B", 0, 0)}),
+            "QF50BOOK.TST: no page has a position, so there is nothing to chart");
+  EXPECT_EQ(Failure({}), "QF50BOOK.TST: no page has a position, so there is nothing to chart");
+  WriteFile("NOTABOOK", std::vector<uint8_t>(128, 'x'));
+  ChartBook b;
+  std::string error;
+  EXPECT_FALSE(ReadChartBook(Path("NOTABOOK"), b, error));
+  EXPECT_NE(error.find("not a book"), std::string::npos) << error;
+  EXPECT_FALSE(ReadChartBook(Path("MISSING"), b, error));
+  EXPECT_NE(error.find("MISSING: No such file or directory"), std::string::npos) << error;
+
+  // On the command line: the reason, and no file.
+  const std::string book = Path(BookFile()), out = Path("c.pdf");
+  cli::Outcome r = cli::RunWith({"chart", book.c_str(), "-o", out.c_str()});
+  EXPECT_EQ(r.status, cli::kExitFailure);
+  EXPECT_NE(r.err.find("nothing to chart"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST_F(ChartTest, SvgPngAndPdfAsTheirReadersSeeThem) {
+  WriteBook({At("ONE", 27.30, 83.00, 1), At("TWO", 27.34, 82.55, 6), At("THREE", 27.20, 82.50),
+             At("FOUR", 27.25, 83.05, 9)});
+  const std::string book = Path(BookFile());
+
+  const std::string svg = Path("chart.svg");
+  cli::Outcome r = cli::RunWith({"chart", book.c_str(), "-o", svg.c_str()});
+  ASSERT_EQ(r.status, cli::kExitOk) << r.err;
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_file(svg.c_str())) << "valid XML";
+  EXPECT_STREQ(doc.document_element().name(), "svg");
+  EXPECT_STREQ(doc.document_element().attribute("width").value(), "1100pt");
+  // kSymbolRed is the fill of the page symbols and of nothing else.
+  int symbols = 0;
+  for (pugi::xpath_node n : doc.select_nodes("//*[local-name()='path']"))
+    symbols += std::string(n.node().attribute("style").value()).find("fill:rgb(80%,0%,0%)") !=
+               std::string::npos;
+  EXPECT_EQ(symbols, 4) << "one symbol per page";
+
+  const std::string png = Path("chart.PNG");
+  r = cli::RunWith({"chart", book.c_str(), "-o", png.c_str(), "--size", "640x480"});
+  ASSERT_EQ(r.status, cli::kExitOk) << r.err;
+  cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+  EXPECT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+  EXPECT_EQ(cairo_image_surface_get_width(image), 640);
+  EXPECT_EQ(cairo_image_surface_get_height(image), 480);
+  cairo_surface_destroy(image);
+
+  const std::string pdf = Path("chart.pdf");
+  r = cli::RunWith({"chart", book.c_str(), "-o", pdf.c_str(), "--page", "2", "--radius", "3"});
+  ASSERT_EQ(r.status, cli::kExitOk) << r.err;
+  FILE* info = ::popen(("pdfinfo '" + pdf + "'").c_str(), "r");
+  std::string text(4096, '\0');
+  text.resize(std::fread(text.data(), 1, text.size(), info));
+  EXPECT_EQ(::pclose(info), 0) << text;
+  EXPECT_NE(text.find("Pages:           1\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Page size:       1100 x 850 pts"), std::string::npos) << text;
+
+  struct Wrong {
+    std::vector<const char*> args;
+    const char* says;
+  };
+  const Wrong wrongs[] = {
+      {{"-o", "chart.jpg"}, "must end in .pdf, .svg or .png"},
+      {{"--radius", "3"}, "--radius"},
+      {{"--size", "10x10"}, "--size 10x10"},
+  };
+  for (const Wrong& w : wrongs) {
+    std::vector<const char*> args = {"chart", book.c_str()};
+    args.insert(args.end(), w.args.begin(), w.args.end());
+    r = cli::RunWith(args);
+    EXPECT_EQ(r.status, cli::kExitUsage) << w.says;
+    EXPECT_NE(r.err.find(w.says), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace
+}  // namespace qf::render

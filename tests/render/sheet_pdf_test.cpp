@@ -1,0 +1,158 @@
+// The printer stream as PDF and text, read back by real clients: pdfinfo and pdftotext.
+#include "render/sheet_pdf.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/run_cli.h"
+#include "render/report_sheets.h"
+
+namespace qf::render {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Shell(const std::string& command) {
+  std::string out;
+  FILE* p = ::popen(command.c_str(), "r");
+  if (!p) return out;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+  ::pclose(p);
+  return out;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The lines that print something, without trailing blanks and without the indent the page
+// margin gives them. pdftotext guesses empty lines from the gaps and shortens long runs of
+// them, so those are compared in the text form only.
+std::vector<std::string> Normal(std::vector<std::string> lines) {
+  for (std::string& l : lines) l.erase(l.find_last_not_of(" \f") + 1);
+  std::erase(lines, "");
+  size_t indent = std::string::npos;
+  for (const std::string& l : lines)
+    if (!l.empty()) indent = std::min(indent, l.find_first_not_of(' '));
+  for (std::string& l : lines)
+    if (!l.empty()) l.erase(0, indent);
+  return lines;
+}
+
+class SheetPdfTest : public ::testing::Test {
+ protected:
+  SheetPdfTest() { fs::create_directories(dir_); }
+  ~SheetPdfTest() override { fs::remove_all(dir_); }
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string WriteStream(const std::string& name, const std::string& bytes) const {
+    std::ofstream(Path(name), std::ios::binary) << bytes;
+    return Path(name);
+  }
+
+  // What pdfinfo says on one line, e.g. Info("Pages") is "3".
+  static std::string Info(const std::string& pdf, const std::string& field) {
+    for (const std::string& l : Lines(Shell("pdfinfo '" + pdf + "' 2>&1")))
+      if (l.rfind(field + ":", 0) == 0) return l.substr(l.find_first_not_of(' ', field.size() + 1));
+    return "(no " + field + ")";
+  }
+  // A page's text as pdftotext lays it out, on the column width the sheet was drawn at.
+  static std::vector<std::string> PageText(const std::string& pdf, int page, int columns,
+                                           double paperWidth = 612) {
+    char pitch[32];
+    std::snprintf(pitch, sizeof pitch, "%.4f", (paperWidth - 72) / columns);
+    const std::string n = std::to_string(page);
+    return Normal(Lines(Shell("pdftotext -layout -fixed " + std::string(pitch) + " -f " + n +
+                              " -l " + n + " '" + pdf + "' -")));
+  }
+
+  fs::path dir_ = fs::temp_directory_path() / ("qf_render_" + std::to_string(::getpid()));
+};
+
+TEST_F(SheetPdfTest, ReportSheetsComeBackLineForLine) {
+  const HandSheet sheets[] = {VicinitySheet(), FloatPlanSheet(), RegisterSheet()};
+  std::string stream;
+  for (const HandSheet& s : sheets) stream += StreamOf(s);
+  const std::string prn = WriteStream("LPT1.PRN", stream), pdf = Path("reports.pdf");
+
+  cli::Outcome r = cli::RunWith({"print-pdf", prn.c_str(), "-o", pdf.c_str()});
+  ASSERT_EQ(r.status, cli::kExitOk) << r.err;
+  EXPECT_EQ(Info(pdf, "Pages"), "3");
+  EXPECT_EQ(Info(pdf, "Page size"), "612 x 792 pts (letter)");
+  for (int k = 0; k < 3; ++k)
+    EXPECT_EQ(PageText(pdf, k + 1, sheets[k].columns), Normal(TextOf(sheets[k])))
+        << "sheet " << k + 1;
+
+  // The same stream as text: the reset's line end leaves the first line empty.
+  const std::string txt = Path("reports.txt");
+  r = cli::RunWith({"print-text", prn.c_str(), "-o", txt.c_str()});
+  ASSERT_EQ(r.status, cli::kExitOk) << r.err;
+  std::string expected = "\n";
+  for (int k = 0; k < 3; ++k) {
+    if (k > 0) expected += "\f";
+    for (const std::string& l : TextOf(sheets[k])) expected += l + "\n";
+  }
+  std::ifstream in(txt, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), expected);
+}
+
+TEST_F(SheetPdfTest, A4AndStreamsWithoutAnEject) {
+  struct Case {
+    const char* what;
+    std::string stream;
+    std::vector<const char*> options;
+    std::string pages, size;
+    std::vector<std::string> lastPage;
+  };
+  const Case cases[] = {
+      {"an empty stream is one blank page", "", {}, "1", "612 x 792 pts (letter)", {}},
+      {"no final eject",
+       "ONE\r\n\x8cTWO\r\n  2",
+       {"--paper", "A4"},
+       "2",
+       "595.276 x 841.89 pts (A4)",
+       {"TWO", "  2"}},
+  };
+  for (const Case& c : cases) {
+    const std::string prn = WriteStream("in.prn", c.stream), pdf = Path("out.pdf");
+    std::vector<const char*> args = {"print-pdf", prn.c_str(), "-o", pdf.c_str()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    cli::Outcome r = cli::RunWith(args);
+    ASSERT_EQ(r.status, cli::kExitOk) << c.what << ": " << r.err;
+    EXPECT_EQ(Info(pdf, "Pages"), c.pages) << c.what;
+    EXPECT_EQ(Info(pdf, "Page size"), c.size) << c.what;
+    const double width = c.options.empty() ? 612 : 595.276;
+    EXPECT_EQ(PageText(pdf, std::stoi(c.pages), 80, width), c.lastPage) << c.what;
+  }
+}
+
+TEST_F(SheetPdfTest, ErrorsAreNamed) {
+  const std::string missing = Path("NOSUCH.PRN");
+  cli::Outcome r = cli::RunWith({"print-pdf", missing.c_str(), "-o", Path("x.pdf").c_str()});
+  EXPECT_EQ(r.status, cli::kExitFailure);
+  EXPECT_NE(r.err.find("NOSUCH.PRN: No such file or directory"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(Path("x.pdf")));
+
+  r = cli::RunWith({"print-pdf", missing.c_str(), "--paper", "a3"});
+  EXPECT_EQ(r.status, cli::kExitUsage);
+
+  const std::string prn = WriteStream("in.prn", "A\r\n");
+  r = cli::RunWith({"print-text", prn.c_str(), "-o", Path("no/such/dir.txt").c_str()});
+  EXPECT_EQ(r.status, cli::kExitFailure);
+  EXPECT_NE(r.err.find("dir.txt"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace qf::render
