@@ -78,6 +78,12 @@ std::string WholeFixed(double value, int intPlaces, int decimals) {
   return FormatFixed(value, std::max(intPlaces, needed), decimals);
 }
 
+// A TD in a message: every integer digit and two decimals, ".50" for .5 (five integer places
+// would turn anything below 1 into "0.00").
+std::string TdText(double td) {
+  return TrimText(WholeFixed(td, 1, 2));
+}
+
 // Three digits with leading zeros; a negative correction can take a heading below 0 ("-03").
 std::string HeadingText(int heading) {
   return FormatInteger(static_cast<int16_t>(heading), 3, 1);
@@ -250,9 +256,8 @@ class CalculatorDialog {
   void NotCovered(int fixIndex) {
     const Fix& fix = fixes_[fixIndex];
     Alert(ctx_.ui,
-          std::string("The ") + kFixPlaces[fixIndex].what + " with TD1 " +
-              TrimText(WholeFixed(fix.td1, 5, 2)) + " and TD2 " +
-              TrimText(WholeFixed(fix.td2, 5, 2)) + "|lies outside the coverage of triplet " +
+          std::string("The ") + kFixPlaces[fixIndex].what + " with TD1 " + TdText(fix.td1) +
+              " and TD2 " + TdText(fix.td2) + "|lies outside the coverage of triplet " +
               ctx_.book.control.TripletCode() + ".|Enter a fix this triplet covers.",
           AlertStyle::kLeft, {10, 12, 14, 68}, {"Continue"});
     Show({});

@@ -89,6 +89,8 @@ wait_until "the shell's screen back" lacks "Waypoint"
 # screens carry no terminfo delays ("$<5>") as text.
 for term in xterm vt100; do
   tm kill-server 2>/dev/null || true
+  # A server of its own: a new session on the socket of one still shutting down can fail.
+  sock="qf-e2e-$$-$term"
   rm -f "$work/after" "$work/rc"
   tm new-session -d -x 80 -y 25 -s e2e "env TERM=$term sh $work/pane.sh"
   wait_until "the window under $term" shows "Name: Gulf reef"

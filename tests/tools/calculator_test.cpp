@@ -134,6 +134,9 @@ TEST_F(CalculatorTest, ConfirmedFieldsSetTheFixesAndNothingElseDoes) {
       {"a page in field 1 shows its name and TDs and moves to field 3",
        {"1", kEnter, "2", kEnter},
        {{2, 26, NameRow(1)}, {3, 26, TdRow(1)}, {5, 26, NameRow(2)}, {6, 26, TdRow(2)}}},
+      {"a half page rounds with the record number: 1.5 is page 1",
+       {"1.5", kEnter},
+       {{2, 26, NameRow(1)}}},
       {"9999 in field 1 is a TD1, and the focus moves to field 2",
        {"9999", kEnter, "5", kEnter},
        {{2, 26, "Operator entered a LORAN TD.      "},
@@ -212,6 +215,11 @@ TEST_F(CalculatorTest, AFixOutsideTheCoverageIsNamedAndItsFieldTakesTheFocus) {
       {"current position",
        {kTab, kTab, kBackspace, "9999", kEnter, "0", kEnter, kDown, kDown, kEnter},
        "The current position with TD1 9999.00 and TD2 0.00",
+       2},
+      // A TD below 1 has no digit before the point.
+      {"current position, TD2 below 1",
+       {kTab, kTab, kBackspace, "9999", kEnter, ".5", kEnter, kDown, kDown, kEnter},
+       "The current position with TD1 9999.00 and TD2 .50",
        2},
       // From Again: Up to field 4 and to field 3.
       {"destination",

@@ -374,7 +374,36 @@ TEST_F(RegisterTest, EmptyBookOnlyTellsSo) {
   term.Push(Key::kEnter);  // would answer the output question
   WaypointRegister(ctx);
   EXPECT_EQ(term.Pending(), 1u);
+  EXPECT_TRUE(term.Shows("This book is empty. Nothing to print!", 10));
   EXPECT_FALSE(FileExists("LPT1.PRN"));
+}
+
+TEST_F(RegisterTest, ProgressBoxAsThePrintoutRuns) {
+  WriteNumbered(3);
+  ToPrinter();
+  WaypointRegister(ctx);
+  EXPECT_TRUE(term.ScriptDone());
+  // The last screen shown is the one the printout ran under: the restored screen is not shown
+  // until the next wait.
+  const std::string side = "\xba", blank59(59, ' ');
+  const std::vector<std::pair<int, std::string>> rows = {
+      {8, "\xc9" + std::string(59, '\xcd') + "\xbb"},
+      {9, side + std::string(21, ' ') + "WAYPOINT REGISTER" + std::string(21, ' ') + side},
+      {10, side + blank59 + side},
+      {11, side + std::string(17, ' ') + "PROCESSING RECORD # 3" + std::string(21, ' ') + side},
+      {12, side + std::string(17, ' ') + "SORTING RECORD--- # 3" + std::string(21, ' ') + side},
+      {13, side + std::string(17, ' ') + "PRINTING WAYPOINT REGISTER...." + std::string(12, ' ') +
+               side},
+      {14, side + blank59 + side},
+      {15, side + std::string(14, ' ') + "PRESS ANY KEY TO CANCEL PRINTING" + std::string(13, ' ') +
+               side},
+      {16, "\xc8" + std::string(59, '\xcd') + "\xbc"},
+  };
+  for (const auto& [row, text] : rows) EXPECT_EQ(term.Text(row, 10, 61), text) << row;
+  for (auto [row, col] : {std::pair{8, 10}, {11, 28}, {16, 70}}) {
+    EXPECT_EQ(term.shown().At(row, col).fg, colours.reportFore);
+    EXPECT_EQ(term.shown().At(row, col).bg, colours.reportBack);
+  }
 }
 
 TEST_F(RegisterTest, AKeyEndsThePrintoutAfterTheCurrentLine) {
