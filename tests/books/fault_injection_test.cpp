@@ -1,6 +1,7 @@
-// Add, edit with notes, delete and create under a failed write, and killed, at every change
-// they make to a file: the book always opens, its pages are the ones before or the ones after
-// the command, lastRecord and notesUsed agree with the files, and a failed write is told.
+// Add, edit with notes, delete, create, import and export under a failed write, and killed, at
+// every change they make to a file: the book always opens, no page that was there is lost or
+// changed, lastRecord and notesUsed agree with the files, and a failed write is told. A new
+// command is one more TEST_P: its keys, the command, and what else it makes.
 #include <algorithm>
 #include <cstdio>
 
