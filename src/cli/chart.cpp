@@ -58,7 +58,7 @@ int RunChart(const ChartArguments& args) {
 void AddChart(CLI::App& parent, int& status) {
   auto args = std::make_shared<ChartArguments>();
   CLI::App* sub = parent.add_subcommand(
-      "chart", "Draws a chart of a book's pages by position, with the TD lines of its triplet");
+      "chart", "Draw a chart of a book's pages by position, with the TD lines of its triplet.");
   sub->add_option("book", args->book, "The book file, e.g. QF50BOOK.DEM")->required();
   sub->add_option("-o,--output", args->output,
                   "The chart file; .pdf, .svg or .png says the format (default: chart.pdf)");

@@ -35,7 +35,7 @@ std::optional<int> RunCommandLine(int argc, const char* const* argv) {
                      "Make DIR (default: the current directory) ready for the program: copy the "
                      "supplied configuration file there, never overwriting a file")
           ->expected(0, 1)
-          ->default_str(".");
+          ->type_name("[DIR]");
   app.add_flag("--sample", sample, "With --init: copy the sample book and the sample old file too")
       ->needs(init);
   int status = kExitOk;

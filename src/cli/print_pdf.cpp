@@ -18,7 +18,7 @@ void AddPrintPdf(CLI::App& parent, int& status) {
   };
   auto options = std::make_shared<Options>();
   CLI::App* sub = parent.add_subcommand(
-      "print-pdf", "Reads a printer stream (a report the program printed) and writes it as a PDF");
+      "print-pdf", "Write a printer stream (a report the program printed) as a PDF.");
   sub->add_option("stream", options->input,
                   "The printer stream, e.g. LPT1.PRN (default: standard input)");
   sub->add_option("-o,--output", options->output, "The PDF file (default: standard output)");

@@ -15,8 +15,7 @@ void AddPrintText(CLI::App& parent, int& status) {
   };
   auto options = std::make_shared<Options>();
   CLI::App* sub = parent.add_subcommand(
-      "print-text",
-      "Reads a printer stream and writes it as UTF-8 text, a form feed between sheets");
+      "print-text", "Write a printer stream as UTF-8 text, a form feed between sheets.");
   sub->add_option("stream", options->input,
                   "The printer stream, e.g. LPT1.PRN (default: standard input)");
   sub->add_option("-o,--output", options->output, "The text file (default: standard output)");

@@ -17,7 +17,12 @@ int AskPrinterReady(Ui& ui) {
 }
 
 ReportPrinter::ReportPrinter(Context& ctx)
-    : ctx_(ctx), device_(TrimText(ctx.config.printerPortName)), channel_(SinkTo(stream_)) {
+    : ctx_(ctx),
+      device_(TrimText(ctx.config.printerPortName)),
+      channel_([this](std::string_view bytes) {
+        pending_.append(bytes);
+        return pending_.size() < kChunk || Flush();
+      }) {
   DosStatus status = DosStatus::kOk;
   stream_ = OutputStream::OpenPrinter(ctx.dos, device_, status);
   if (status != DosStatus::kOk) Fail("cannot be opened", status);
@@ -34,8 +39,15 @@ void ReportPrinter::Fail(std::string_view what, DosStatus status) {
         AlertStyle::kWrap, {9, 12, 14, 68});
 }
 
+bool ReportPrinter::Flush() {
+  const bool ok = stream_.Write(pending_) == DosStatus::kOk;
+  pending_.clear();
+  return ok;
+}
+
 bool ReportPrinter::Close() {
   if (!stream_.isOpen()) return !failed_;
+  Flush();  // a failed write is the stream's first failure, which Close reports
   const DosStatus status = stream_.Close();
   if (status != DosStatus::kOk) Fail("could not be written", status);
   return !failed_;

@@ -29,7 +29,8 @@ inline constexpr int kPrinterReady = 1, kPrinterCancel = 2;
 int AskPrinterReady(Ui& ui);
 
 // The device named by printerPortName, open as a report channel 133 columns wide. A device that
-// cannot be opened, written or closed is named in an alert with the reason, once.
+// cannot be opened, written or closed is named in an alert with the reason, once. Lines are sent
+// a few kilobytes at a time: a write per line would cost more than building the line.
 class ReportPrinter {
  public:
   explicit ReportPrinter(Context& ctx);
@@ -43,11 +44,14 @@ class ReportPrinter {
   bool Close();
 
  private:
+  static constexpr size_t kChunk = 8192;
   void Fail(std::string_view what, DosStatus status);
+  bool Flush();
 
   Context& ctx_;
   std::string device_;
   OutputStream stream_;
+  std::string pending_;
   PrintChannel channel_;
   bool failed_ = false;
 };

@@ -350,18 +350,23 @@ BookError CheckBookFile(const Dos& dos, const std::string& dosName, BookControlR
   return {};
 }
 
+BookControlRecord NewBookControl(const ConfigRecord& config) {
+  BookControlRecord control;
+  control.gri = config.gri;
+  control.secondary1 = config.secondary1;
+  control.secondary2 = config.secondary2;
+  control.magneticCorrection = config.correctionHundredths / 100.0;
+  control.created = config.lastStartDate;
+  return control;
+}
+
 BookError CreateBook(Context& ctx) {
   const std::string name = BookFileName(ctx.config);
   DosStatus status;
   RecordFile file =
       RecordFile::Open(ctx.dos, name, kBookRecordSize, RecordFile::Mode::kNew, status);
   if (!file.isOpen()) return {BookError::kOpen, name, status};
-  BookControlRecord control;
-  control.gri = ctx.config.gri;
-  control.secondary1 = ctx.config.secondary1;
-  control.secondary2 = ctx.config.secondary2;
-  control.magneticCorrection = ctx.config.correctionHundredths / 100.0;
-  control.created = ctx.config.lastStartDate;
+  const BookControlRecord control = NewBookControl(ctx.config);
   // An empty file under the name would be listed as a book and then refused.
   status = file.Write(1, EncodeControl(control));
   if (status == DosStatus::kOk) status = file.Commit();

@@ -133,9 +133,10 @@ void CopyTriplet(const BookControlRecord& control, ConfigRecord& config);
 // a book, kNotBook when the marker is missing.
 BookError CheckBookFile(const Dos& dos, const std::string& dosName, BookControlRecord& control);
 
-// CreateBook: writes the control record of a new, empty book named by dataDrive and bookSuffix,
-// with the configuration's triplet, correction and start date. A name already taken is refused;
-// a failed write leaves no file behind.
+// The control record of a new, empty book: the configuration's triplet, correction and start date.
+BookControlRecord NewBookControl(const ConfigRecord& config);
+// CreateBook: writes the control record of a new, empty book named by dataDrive and bookSuffix.
+// A name already taken is refused; a failed write leaves no file behind.
 BookError CreateBook(Context& ctx);
 
 }  // namespace qf

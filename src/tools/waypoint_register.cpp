@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kSheetLines = 46;
 constexpr int kLineWidth = 132;
-constexpr size_t kPrinterChunk = 8192;
 
 constexpr char kIntroduction[] =
     "                       WAYPOINT REGISTER|"
@@ -182,34 +181,9 @@ void PrintToPrinter(Context& ctx, Book& book, std::span<const int16_t> records) 
   const int fg = ctx.colours.reportFore, bg = ctx.colours.reportBack;
   screen.Print(13, 28, "PRINTING WAYPOINT REGISTER....", fg, bg);
   screen.Print(15, 25, "PRESS ANY KEY TO CANCEL PRINTING", fg, bg);
-  const std::string device = TrimText(ctx.config.printerPortName);
-  auto fail = [&](std::string_view what, DosStatus status) {
-    Alert(ctx.ui,
-          " | The register was not printed: " + device + " cannot| be " + std::string(what) + " (" +
-              std::string(Describe(status)) + ").",
-          AlertStyle::kWrap, {10, 14, 14, 66});
-  };
-
-  DosStatus status = DosStatus::kOk;
-  OutputStream stream = OutputStream::OpenPrinter(ctx.dos, device, status);
-  if (status != DosStatus::kOk) {
-    fail("opened", status);
-    return;
-  }
-  // Lines are gathered and written a few kilobytes at a time: one write per line would cost
-  // more than building it.
-  std::string pending;
-  auto write = [&stream, &pending] {
-    bool ok = stream.Write(pending) == DosStatus::kOk;
-    pending.clear();
-    return ok;
-  };
-  PrintChannel out(
-      [&](std::string_view bytes) {
-        pending.append(bytes);
-        return pending.size() < kPrinterChunk || write();
-      },
-      133);
+  ReportPrinter printer(ctx);
+  if (!printer.isOpen()) return;
+  PrintChannel& out = printer.channel();
   PacedPresent paced(ctx.ui);
   paced.Flush();
   BookError error = PrintRegister(out, ctx.config, book, records, [&] {
@@ -217,12 +191,7 @@ void PrintToPrinter(Context& ctx, Book& book, std::span<const int16_t> records) 
     std::optional<Event> e = paced.Poll();
     return e && IsKeyPress(*e);
   });
-  write();
-  status = stream.Close();
-  if (status != DosStatus::kOk) {
-    fail("written", status);
-    return;
-  }
+  if (!printer.Close()) return;
   if (!error.ok()) ShowBookError(ctx.ui, error);
 }
 

@@ -115,13 +115,8 @@ TEST_F(SampleBook, ShippedFilesAreWhatTheProgramBuildsFromTheSpots) {
 TEST_F(SampleBook, TdsSolveBackToThePositions) {
   ASSERT_NO_FATAL_FAILURE(Build());
   ASSERT_EQ(ControlOnDisk().lastRecord, static_cast<int>(std::size(kSpots)) + 1);
-  for (int r = 2; r <= ControlOnDisk().lastRecord; ++r) {
-    const WaypointRecord p = PageOnDisk(r);
-    double lat = 0, lon = 0;
-    ASSERT_TRUE(TdToPosition(triplet, p.td1, p.td2, lat, lon)) << p.name;
-    EXPECT_NEAR(UnpackDms(lat), UnpackDms(p.latitude), 1.5 / 3600) << p.name;
-    EXPECT_NEAR(UnpackDms(lon), UnpackDms(p.longitude), 1.5 / 3600) << p.name;
-  }
+  for (int r = 2; r <= ControlOnDisk().lastRecord; ++r)
+    ExpectTdsSolveBack(triplet, PageOnDisk(r), 1.5);
 }
 
 }  // namespace

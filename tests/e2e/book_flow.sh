@@ -6,42 +6,12 @@ bin_dir=${1:?usage: book_flow.sh BUILD_DIR}
 bin=$(cd "$bin_dir" && pwd)/quillfin
 src=${QF_SOURCE_DIR:?QF_SOURCE_DIR must name the source tree}
 
-work=$(mktemp -d)
-sock="qf-books-$$"
-cleanup() {
-  tmux -L "$sock" kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=lib/session.bash
+source "$(dirname "$0")/lib/session.bash"
 
 # Only the configuration: its book is missing, so the program starts with the book items off.
 cp "$src/data/QF50CNFG.PMS" "$work/"
-cat >"$work/run.sh" <<SCRIPT
-cd "$work"
-"$bin"
-touch finished
-sleep 60
-SCRIPT
-tmux -L "$sock" -f /dev/null new-session -d -x 80 -y 25 "TERM=xterm-256color bash $work/run.sh"
-
-screen() { tmux -L "$sock" capture-pane -p -t 0; }
-keys() { tmux -L "$sock" send-keys -t 0 "$@"; sleep 0.2; }
-fail() {
-  echo "FAIL: $1" >&2
-  screen >&2 || true
-  exit 1
-}
-wait_for() {  # text, what it means
-  for _ in $(seq 1 100); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  fail "$2"
-}
-# The TD stored at byte `offset` of the new book, as the edit screen shows it (decimals cut).
-stored_td() {
-  od -A n -t f8 -j "$1" -N 8 "$work/QF50BOOK.E2E" | awk '{ split($1, p, "."); printf "%s.%s", p[1], substr(p[2] "00", 1, 2) }'
-}
+start_program
 
 wait_for "is not present" "the missing-book alert"
 keys Enter
@@ -85,8 +55,8 @@ keys F1
 wait_for "EDIT DATA RECORD" "the edit explanation"
 keys Enter
 wait_for "Edit Data" "the edit dialog"
-td1=$(stored_td 128)
-td2=$(stored_td 136)
+td1=$(stored_td "$work/QF50BOOK.E2E" 128)
+td2=$(stored_td "$work/QF50BOOK.E2E" 136)
 case "$td1" in 1[0-9][0-9][0-9][0-9].[0-9][0-9]) ;; *) fail "TD1 stored as $td1" ;; esac
 screen | grep -qF "Loran TD1: $td1" || fail "TD1 $td1 on the edit screen"
 screen | grep -qF "Loran TD2: $td2" || fail "TD2 $td2 on the edit screen"
@@ -95,7 +65,5 @@ screen | grep -qF "JOHNS PASS" || fail "the name on the edit screen"
 screen | grep -qF "PASS/INLET" || fail "the structure type name"
 keys Escape
 
-keys C-x
-for _ in $(seq 1 100); do [ -f "$work/finished" ] && break; sleep 0.1; done
-[ -f "$work/finished" ] || fail "Ctrl-X ending the program"
+exit_program
 echo "book_flow: ok"

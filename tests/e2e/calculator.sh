@@ -9,37 +9,12 @@ src=${QF_SOURCE_DIR:?QF_SOURCE_DIR must name the source tree}
 export LC_ALL=C.UTF-8
 unset TMUX
 
-work=$(mktemp -d)
-sock="qf-calculator-$$"
-cleanup() {
-  tmux -L "$sock" kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=lib/session.bash
+source "$(dirname "$0")/lib/session.bash"
 
 for f in QF50CNFG.PMS QF50BOOK.DEM QF50NOTE.DEM; do cp "$src/data/$f" "$work/"; done
-cat >"$work/run.sh" <<SCRIPT
-cd "$work"
-"$bin"
-touch finished
-sleep 60
-SCRIPT
-tmux -L "$sock" -f /dev/null new-session -d -x 80 -y 25 "TERM=xterm-256color bash $work/run.sh"
+start_program
 
-screen() { tmux -L "$sock" capture-pane -p -t 0; }
-keys() { tmux -L "$sock" send-keys -t 0 "$@"; sleep 0.2; }
-fail() {
-  echo "FAIL: $1" >&2
-  screen >&2 || true
-  exit 1
-}
-wait_for() {  # text, what it means
-  for _ in $(seq 1 200); do  # a sanitizer build starts slowly
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  fail "$2"
-}
 shows() {  # text, what it means
   screen | grep -qF -- "$1" || fail "$2"
 }
@@ -75,7 +50,5 @@ keys Escape
 wait_for "The Quillfin is awaiting your command." "the ready window after the calculator"
 [ "$(md5sum "$work/QF50BOOK.DEM")" = "$before" ] || fail "the book unchanged"
 
-keys C-x
-for _ in $(seq 1 100); do [ -f "$work/finished" ] && break; sleep 0.1; done
-[ -f "$work/finished" ] || fail "Ctrl-X ending the program"
+exit_program
 echo "calculator: ok"

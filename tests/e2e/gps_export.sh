@@ -7,38 +7,12 @@ bin_dir=${1:?usage: gps_export.sh BUILD_DIR}
 bin=$(cd "$bin_dir" && pwd)/quillfin
 src=${QF_SOURCE_DIR:?QF_SOURCE_DIR must name the source tree}
 
-work=$(mktemp -d)
-sock="qf-gps-$$"
-cleanup() {
-  tmux -L "$sock" kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=lib/session.bash
+source "$(dirname "$0")/lib/session.bash"
 
 cp "$src/data/QF50CNFG.PMS" "$src/data/QF50BOOK.DEM" "$src/data/QF50NOTE.DEM" "$work/"
 printf 'name,lat,lon,comment\r\nNEW REEF,27.65,-82.95,from the chart plotter\r\n' >"$work/SPOTS.CSV"
-cat >"$work/run.sh" <<SCRIPT
-cd "$work"
-"$bin"
-touch finished
-sleep 60
-SCRIPT
-tmux -L "$sock" -f /dev/null new-session -d -x 80 -y 25 "TERM=xterm-256color bash $work/run.sh"
-
-screen() { tmux -L "$sock" capture-pane -p -t 0; }
-keys() { tmux -L "$sock" send-keys -t 0 "$@"; sleep 0.2; }
-fail() {
-  echo "FAIL: $1" >&2
-  screen >&2 || true
-  exit 1
-}
-wait_for() {  # text, what it means
-  for _ in $(seq 1 100); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  fail "$2"
-}
+start_program
 
 wait_for "Press <ALT> key" "the start hint"
 keys Enter
@@ -68,7 +42,5 @@ wait_for "1 of 1 waypoints added to C:QF50BOOK.DEM." "the import alert"
 keys Enter
 [ "$(stat -c %s "$work/QF50BOOK.DEM")" -ge $((32 * 128)) ] || fail "the book holds page 31"
 
-keys C-x
-for _ in $(seq 1 50); do [ -e "$work/finished" ] && break; sleep 0.1; done
-[ -e "$work/finished" ] || fail "the program ends on Ctrl-X"
+exit_program
 echo "gps export: every check passed"

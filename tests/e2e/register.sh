@@ -6,37 +6,12 @@ bin_dir=${1:?usage: register.sh BUILD_DIR}
 bin=$(cd "$bin_dir" && pwd)/quillfin
 src=${QF_SOURCE_DIR:?QF_SOURCE_DIR must name the source tree}
 
-work=$(mktemp -d)
-sock="qf-register-$$"
-cleanup() {
-  tmux -L "$sock" kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=lib/session.bash
+source "$(dirname "$0")/lib/session.bash"
 
 cp "$src/data/QF50CNFG.PMS" "$src/data/QF50BOOK.DEM" "$src/data/QF50NOTE.DEM" "$work/"
-cat >"$work/run.sh" <<SCRIPT
-cd "$work"
-QUILLFIN_LPT1="$work/printed.prn" "$bin"
-touch finished
-sleep 60
-SCRIPT
-tmux -L "$sock" -f /dev/null new-session -d -x 80 -y 25 "TERM=xterm-256color bash $work/run.sh"
+start_program QUILLFIN_LPT1="$work/printed.prn"
 
-screen() { tmux -L "$sock" capture-pane -p -t 0; }
-keys() { tmux -L "$sock" send-keys -t 0 "$@"; sleep 0.2; }
-fail() {
-  echo "FAIL: $1" >&2
-  screen >&2 || true
-  exit 1
-}
-wait_for() {  # text, what it means
-  for _ in $(seq 1 100); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  fail "$2"
-}
 row() { screen | sed -n "$1p"; }
 
 wait_for "Version 5.04" "the title window"
@@ -80,7 +55,5 @@ sleep 0.5
 [ "$(screen)" = "$desktop" ] || fail "the desktop as it was before the register"
 [ ! -e "$work/printed.prn" ] || fail "nothing printed for the screen list"
 
-keys C-x
-for _ in $(seq 1 100); do [ -f "$work/finished" ] && break; sleep 0.1; done
-[ -f "$work/finished" ] || fail "Ctrl-X ending the program"
+exit_program
 echo "register: ok"

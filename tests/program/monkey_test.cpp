@@ -52,6 +52,16 @@ class Monkey {
   // Queues the next gesture; `idle` when the desktop waits for a command, where keys other than
   // the menu's do nothing. Returns how many events it queued.
   int Next(HeadlessTerminal& term, bool idle) {
+    // A file name request gets, half the time, a file that is there: the old sample to
+    // convert, on either drive, or a book, which the conversion refuses.
+    if (term.Shows("REQUEST FOR FILENAME") && Pick(2) == 0) {
+      static constexpr std::string_view kFiles[] = {"LOCATION.DEM", "d:location.dem",
+                                                    "QF50BOOK.DEM"};
+      std::string_view file = kFiles[Pick(std::size(kFiles))];
+      term.Type(file);
+      term.Push(Key::kEnter);
+      return static_cast<int>(file.size()) + 1;
+    }
     // The calculator's first field, empty and with the cursor, gets two pages of the sample book,
     // each in a field emptied first, and Calc; the rest of the dialog gets the random events.
     const Screen& shown = term.shown();
@@ -74,10 +84,14 @@ class Monkey {
           // The book's commands most, the command interpreter least.
           term.Push(Event::F(From("\1\1\1\2\2\2\3\3\4\5\6\7\10\11\12")));
           return 1;
-        case 1:
-          term.Push(
-              {Event::Alt(static_cast<char>(From("RCFH"))), Event::Char(From("AEDVCFWSXPMUTQ"))});
+        case 1: {
+          const char menu = static_cast<char>(From("RCFH"));
+          uint8_t item = From("AEDVCFWSXPMUTQ");
+          // Files has few items: one of their letters, Convert's twice (its answers run longest).
+          if (menu == 'F') item = static_cast<uint8_t>("CCEAI"[item % 5]);
+          term.Push({Event::Alt(menu), Event::Char(item)});
           return 2;
+        }
         default:
           return Mouse(term);
       }
@@ -223,18 +237,21 @@ class MonkeyTerminal : public HeadlessTerminal {
     return Event::Of(Key::kHangup);
   }
   // Counts the screens that show the waypoint register's browse display, those on which the
-  // calculator shows a result, the vicinity list, and a float plan being printed.
+  // calculator shows a result, the vicinity list, a float plan being printed, and the
+  // conversion's progress window.
   void Present(const Screen& screen) override {
     HeadlessTerminal::Present(screen);
     if (Shows(" WAYPOINT REGISTER DISPLAY ", 3)) ++browseShown_;
     if (Shows(" nautical miles.", 12) && !Shows("Heading:     degrees.", 12)) ++calculations_;
     if (Shows("Waypoints in vicinity of:", 3)) ++vicinityLists_;
     if (Shows("Please wait while the float plan is being printed.", 22)) ++floatPlans_;
+    if (Shows("File conversion in process... Please wait.", 13)) ++conversionShown_;
   }
   int browseShown() const { return browseShown_; }
   int calculations() const { return calculations_; }
   int vicinityLists() const { return vicinityLists_; }
   int floatPlans() const { return floatPlans_; }
+  int conversionShown() const { return conversionShown_; }
   int pollsAfterEnd() const { return pollsAfterEnd_; }
   bool Finished() const { return left_ <= 0 && ScriptDone(); }
 
@@ -253,6 +270,7 @@ class MonkeyTerminal : public HeadlessTerminal {
   int vicinityLists_ = 0;
   int floatPlans_ = 0;
   int reselects_ = 0;
+  int conversionShown_ = 0;
 };
 
 std::vector<uint8_t> FileBytes(const fs::path& path) {
@@ -312,12 +330,13 @@ class MonkeyRig {
                return std::nullopt;
              }),
         term_(seed, EventCount()) {
-    // Drive D: holds the sample book too, so that a change of drive finds one to open.
+    // Drive D: holds the sample book too, so that a change of drive finds one to open; both
+    // hold the old sample file to convert.
     const fs::path data = fs::path(QF_SOURCE_DIR) / "data";
     fs::create_directory(dir_ / "drive_d");
     fs::copy_file(data / kConfigFileName, dir_ / kConfigFileName);
     for (const fs::path& to : {dir_, dir_ / "drive_d"})
-      for (const char* name : {"QF50BOOK.DEM", "QF50NOTE.DEM"})
+      for (const char* name : {"QF50BOOK.DEM", "QF50NOTE.DEM", "LOCATION.DEM"})
         fs::copy_file(data / name, to / name);
   }
   ~MonkeyRig() {
@@ -419,20 +438,22 @@ TEST_P(MonkeyTest, RandomEventsLeaveTheProgramAndItsFilesSound) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyTest, ::testing::ValuesIn(Seeds()));
 
-// The vicinity list and a float plan being printed lie deeper than one command key: the seeds of
-// the list between them get there.
-TEST(MonkeyReach, TheSeedsReachTheVicinityListAndAPrintingFloatPlan) {
-  bool list = false, plan = false;
+// The vicinity list, a float plan being printed and an old file being converted lie deeper than
+// one command key: the seeds of the list between them get there.
+TEST(MonkeyReach, TheSeedsReachTheVicinityListAPrintingFloatPlanAndAConversion) {
+  bool list = false, plan = false, conversion = false;
   for (unsigned seed : kSeeds) {
     MonkeyRig rig(seed);
     rig.RunProgram();
     if (::testing::Test::HasFatalFailure()) return;
     list = list || rig.term_.vicinityLists() > 0;
     plan = plan || rig.term_.floatPlans() > 0;
-    if (list && plan) break;
+    conversion = conversion || rig.term_.conversionShown() > 0;
+    if (list && plan && conversion) break;
   }
   EXPECT_TRUE(list);
   EXPECT_TRUE(plan);
+  EXPECT_TRUE(conversion);
 }
 
 }  // namespace

@@ -14,11 +14,21 @@
 #include <string>
 #include <vector>
 
+#include "loran/formats.h"
 #include "platform/recording_terminal.h"
 #include "state/book_file.h"
 #include "state/context.h"
 
 namespace qf {
+
+// The page's TDs solve to its position, within `seconds` in each coordinate.
+inline void ExpectTdsSolveBack(const TripletGeometry& triplet, const WaypointRecord& p,
+                               double seconds) {
+  double lat = 0, lon = 0;
+  ASSERT_TRUE(TdToPosition(triplet, p.td1, p.td2, lat, lon)) << p.name;
+  EXPECT_NEAR(UnpackDms(lat), UnpackDms(p.latitude), seconds / 3600) << p.name;
+  EXPECT_NEAR(UnpackDms(lon), UnpackDms(p.longitude), seconds / 3600) << p.name;
+}
 
 class BookTest : public ::testing::Test {
  public:

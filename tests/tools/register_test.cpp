@@ -469,8 +469,8 @@ TEST_F(RegisterTest, PrinterThatCannotBeOpenedOrWrittenIsNamed) {
     std::string target;
     const char* shown;
   } cases[] = {
-      {"a missing directory", (dir_ / "nowhere" / "LPT1.PRN").string(), "be opened"},
-      {"a full device", "/dev/full", "be written"},
+      {"a missing directory", (dir_ / "nowhere" / "LPT1.PRN").string(), "opened"},
+      {"a full device", "/dev/full", "written"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -483,7 +483,7 @@ TEST_F(RegisterTest, PrinterThatCannotBeOpenedOrWrittenIsNamed) {
     term.Push(Key::kEnter);  // the alert, read once it is shown
     WaypointRegister(printCtx);
     EXPECT_TRUE(term.ScriptDone());
-    EXPECT_TRUE(term.Shows("The register was not printed: LPT1:")) << term.Dump();
+    EXPECT_TRUE(term.Shows("The printer LPT1:")) << term.Dump();
     EXPECT_TRUE(term.Shows(c.shown)) << term.Dump();
     ui.Present();
     EXPECT_TRUE(ui.screen() == before);
