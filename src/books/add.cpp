@@ -9,6 +9,7 @@
 #include "state/colour_scheme.h"
 #include "state/context.h"
 #include "state/desktop.h"
+#include "state/new_page.h"
 
 namespace qf {
 namespace {
@@ -122,15 +123,10 @@ enum class Step : uint8_t { kNext, kRetry, kStop };
 Step CompleteCoordinates(Context& ctx, int16_t mode) {
   WaypointRecord& p = ctx.book.page;
   if (mode == kLatLon) {
-    ToPackedDms(p.latitudeDdmm, p.longitudeDdmm, p.latitude, p.longitude);
-    // Latitude 0 is a page without a position; the TDs of 0 north, 0 west would look real.
-    if (p.latitude != 0) PositionToTd(ctx.triplet, p.latitude, p.longitude, p.td1, p.td2);
+    SolveTypedPosition(ctx.triplet, p);
     return Step::kNext;
   }
-  if (TdToPosition(ctx.triplet, p.td1, p.td2, p.latitude, p.longitude)) {
-    ToDegreesMinutes(p.latitude, p.longitude, p.latitudeDdmm, p.longitudeDdmm);
-    return Step::kNext;
-  }
+  if (SolveTypedTds(ctx.triplet, p)) return Step::kNext;
   int answer = Alert(ctx.ui, "BAD TIME DELAY|The time delay value was out of range.",
                      AlertStyle::kCentred, {10, 20, 13, 60}, {"Retry", "Exit"});
   return answer == 1 ? Step::kRetry : Step::kStop;
@@ -152,8 +148,7 @@ void AddPages(Context& ctx, Book& book) {
     }
     ShowPageNumber(ctx, kPageNumberColumn, book.lastRecord());
     if (ctx.config.expertMode == 1) ExplainAdd(ctx.ui);
-    book.page() = WaypointRecord{};
-    book.page().triplet = ctx.config.TripletCode();
+    book.page() = NewPage(ctx.config);
     if (mode == kNotChosen) {
       // Escape chooses neither form and leaves, like Exit.
       int answer = Alert(ctx.ui, "Are you entering LORAN or LAT/LON coordinates?",

@@ -1,6 +1,8 @@
 #include "cli/book_on_path.h"
 
 #include <filesystem>
+#include <optional>
+#include <utility>
 
 #include "platform/text.h"
 
@@ -21,36 +23,70 @@ BookOnPath::BookOnPath(const std::string& directory, const std::string& suffix)
   config_.bookSuffix = suffix;
 }
 
+namespace {
+
+// The directory and the suffix of a path named like a book, or nothing with the reason.
+std::optional<std::pair<std::string, std::string>> BookPlace(const fs::path& p,
+                                                             std::string& error) {
+  const std::string name = UpperCase(p.filename().string());
+  if (name.size() != 12 || name.compare(0, 9, "QF50BOOK.") != 0) {
+    error = p.string() + " is not named like a book (QF50BOOK. and a three-character suffix)";
+    return std::nullopt;
+  }
+  const fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
+  return std::make_pair(dir.string(), name.substr(9));
+}
+
+}  // namespace
+
 std::unique_ptr<BookOnPath> BookOnPath::Open(const std::string& path, Book::Access access,
-                                             std::string& error) {
-  const fs::path p(path);
-  std::error_code ec;
-  if (!fs::is_regular_file(p, ec)) {
+                                             std::string& error, Book::Notes notes) {
+  auto place = BookPlace(fs::path(path), error);
+  if (!place) return nullptr;
+  std::unique_ptr<BookOnPath> b(new BookOnPath(place->first, place->second));
+  // Found without regard to case, as the program finds its books.
+  if (!b->dos_.Exists(BookFileName(b->config_))) {
     error = "no book at " + path;
     return nullptr;
   }
-  const std::string name = UpperCase(p.filename().string());
-  if (name.size() != 12 || name.compare(0, 9, "QF50BOOK.") != 0) {
-    error = path + " is not named like a book (QF50BOOK. and a three-character suffix)";
-    return nullptr;
-  }
-  const fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
-  std::unique_ptr<BookOnPath> b(new BookOnPath(dir.string(), name.substr(9)));
-  if (BookError e = b->book_.OpenBook(access, Book::Notes::kYes); !e.ok()) {
-    e.file = path;
-    error = OneLine(e);
+  if (BookError e = b->book_.OpenBook(access, notes); !e.ok()) {
+    error = b->Explain(e);
     return nullptr;
   }
   return b;
 }
 
+std::unique_ptr<BookOnPath> BookOnPath::ForNew(const std::string& path, std::string& error) {
+  auto place = BookPlace(fs::path(path), error);
+  if (!place) return nullptr;
+  std::unique_ptr<BookOnPath> b(new BookOnPath(place->first, place->second));
+  if (b->dos_.Exists(BookFileName(b->config_))) {
+    error = path + " exists already";
+    return nullptr;
+  }
+  return b;
+}
+
+std::string BookOnPath::Explain(BookError error) const {
+  // The error names the book or its notes by their drive names; here they have paths.
+  error.file = dos_.Resolve(error.file).path.string();
+  return OneLine(error);
+}
+
 std::string OneLine(const BookError& error) {
+  // The screen's advice means nothing on the command line.
+  if (error.kind == BookError::kNotBook) return error.file + " is not a Quillfin data book.";
+  // Each "|" line break becomes one blank, whatever blanks begin the next line.
   std::string text;
+  bool afterBreak = false;
   for (char c : error.Message()) {
-    if (c != '|')
+    if (c == '|') {
+      if (!text.empty() && text.back() != ' ') text += ' ';
+      afterBreak = true;
+    } else if (c != ' ' || !afterBreak) {
       text += c;
-    else if (text.empty() || text.back() != ' ')
-      text += ' ';
+      afterBreak = false;
+    }
   }
   return text;
 }

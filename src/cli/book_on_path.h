@@ -17,10 +17,16 @@ class BookOnPath {
   // Opens the book (and its notes) at `path`, a file named QF50BOOK.xxx. Nothing, with the
   // reason in `error`, when it cannot be opened or is no book.
   static std::unique_ptr<BookOnPath> Open(const std::string& path, Book::Access access,
-                                          std::string& error);
+                                          std::string& error,
+                                          Book::Notes notes = Book::Notes::kYes);
+  // The same for a book to be made at `path`: the name checked, nothing opened or made. Nothing
+  // when the name is wrong or a file is there.
+  static std::unique_ptr<BookOnPath> ForNew(const std::string& path, std::string& error);
 
   Book& book() { return book_; }
   Context& context() { return ctx_; }
+  // The error as one line, naming the file by its path.
+  std::string Explain(BookError error) const;
 
  private:
   BookOnPath(const std::string& directory, const std::string& suffix);

@@ -15,8 +15,9 @@ namespace {
 constexpr char kVersionText[] = "quillfin 5.04";
 
 // One line per subcommand; the help lists them in this order.
-const std::vector<AddSubcommand> kSubcommands = {AddExport, AddImport, AddPrintPdf, AddPrintText,
-                                                 AddChart};
+const std::vector<AddSubcommand> kSubcommands = {
+    AddExport, AddImport, AddPrintPdf, AddPrintText, AddChart, AddImportTds, AddTd2Pos, AddPos2Td,
+};
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 // quillfin export: a book's pages as GPX or CSV waypoints, without the screen.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -39,7 +41,15 @@ int RunExport(const ExportArgs& a) {
     return kExitFailure;
   }
   Context& ctx = book->context();
-  if (a.offsets.empty()) {
+  if (!a.out.empty() && IsFileOfTheBook(ctx, a.out)) {
+    std::fprintf(stderr,
+                 "quillfin export: %s belongs to the book itself; write the waypoints to another "
+                 "file\n",
+                 a.out.c_str());
+    return kExitFailure;
+  }
+  const bool exact = options.positions == PositionChoice::kExact;
+  if (a.offsets.empty() && exact) {
     OffsetsFile file = ReadTdOffsets(ctx.dos, OffsetsFileName(ctx.config));
     if (file.kind == OffsetsFile::kDamaged) {
       std::fprintf(stderr, "quillfin export: the TD offsets beside %s are damaged\n",
@@ -50,24 +60,34 @@ int RunExport(const ExportArgs& a) {
   }
   ExportSummary summary;
   if (BookError e = ExportBook(book->book(), ctx.triplet, options, summary); !e.ok()) {
-    e.file = a.book;
-    std::fprintf(stderr, "quillfin export: %s\n", OneLine(e).c_str());
+    std::fprintf(stderr, "quillfin export: %s\n", book->Explain(e).c_str());
     return kExitFailure;
   }
+  errno = 0;
+  bool written;
   if (a.out.empty()) {
-    std::fwrite(summary.text.data(), 1, summary.text.size(), stdout);
+    written =
+        std::fwrite(summary.text.data(), 1, summary.text.size(), stdout) == summary.text.size() &&
+        std::fflush(stdout) == 0;
   } else {
     std::ofstream out(a.out, std::ios::binary | std::ios::trunc);
     out.write(summary.text.data(), std::streamsize(summary.text.size()));
     out.close();
-    if (!out) {
-      std::fprintf(stderr, "quillfin export: %s cannot be written\n", a.out.c_str());
-      return kExitFailure;
-    }
+    written = bool(out);
   }
-  std::fprintf(stderr,
-               "%d pages written, TD offsets %s; largest move from a stored position %.1f m\n",
-               summary.written, OffsetsText(options.offsets).c_str(), summary.largestShiftMetres);
+  if (!written) {
+    const int error = errno;
+    std::fprintf(stderr, "quillfin export: %s cannot be written%s%s\n",
+                 a.out.empty() ? "standard output" : a.out.c_str(), error != 0 ? ": " : "",
+                 error != 0 ? std::strerror(error) : "");
+    return kExitFailure;
+  }
+  if (exact)
+    std::fprintf(stderr,
+                 "%d pages written, TD offsets %s; largest move from a stored position %.1f m\n",
+                 summary.written, OffsetsText(options.offsets).c_str(), summary.largestShiftMetres);
+  else
+    std::fprintf(stderr, "%d pages written with their stored positions\n", summary.written);
   if (summary.unsolved > 0)
     std::fprintf(stderr, "%d pages kept their stored position: their TDs do not solve\n",
                  summary.unsolved);
@@ -92,9 +112,11 @@ void AddExport(CLI::App& parent, int& status) {
       ->check(CLI::IsMember({"exact", "stored"}));
   cmd->add_option("--td-offset", args->offsets,
                   "TD offsets A,B in microseconds taken off the TDs before solving (default: the "
-                  "book's own, from a calibration)");
+                  "book's own, from a calibration)")
+      ->type_name("A,B");
   cmd->add_option("BOOKFILE", args->book, "the book, a file named QF50BOOK.xxx")->required();
-  cmd->add_option("-o,--output", args->out, "the file to write (default: standard output)");
+  cmd->add_option("-o,--output", args->out, "the file to write (default: standard output)")
+      ->type_name("OUT");
   cmd->callback([args, &status] { status = RunExport(*args); });
 }
 

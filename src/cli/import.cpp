@@ -1,5 +1,6 @@
 // quillfin import: GPX or CSV waypoints appended to a book as pages, without the screen.
 #include <cstdio>
+#include <filesystem>
 
 #include "cli/book_on_path.h"
 #include "cli/cli.h"
@@ -17,7 +18,9 @@ struct ImportArgs {
 int RunImport(const ImportArgs& a) {
   std::optional<std::string> bytes = ReadWholeFile(a.file);
   if (!bytes) {
-    std::fprintf(stderr, "quillfin import: %s cannot be read\n", a.file.c_str());
+    std::error_code ec;
+    std::fprintf(stderr, "quillfin import: %s %s\n", a.file.c_str(),
+                 std::filesystem::exists(a.file, ec) ? "cannot be read" : "is not there");
     return kExitFailure;
   }
   std::vector<ImportedWaypoint> waypoints;
@@ -39,8 +42,7 @@ int RunImport(const ImportArgs& a) {
   for (const std::string& left : summary.leftOut)
     std::printf("left out: %s\n", Cp437ToUtf8(left).c_str());
   if (!e.ok()) {
-    e.file = a.book;
-    std::fprintf(stderr, "quillfin import: %s\n", OneLine(e).c_str());
+    std::fprintf(stderr, "quillfin import: %s\n", book->Explain(e).c_str());
     return kExitFailure;
   }
   return kExitOk;

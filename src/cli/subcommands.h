@@ -13,5 +13,8 @@ void AddImport(CLI::App& parent, int& status);     // import.cpp
 void AddPrintPdf(CLI::App& parent, int& status);   // print-pdf
 void AddPrintText(CLI::App& parent, int& status);  // print-text
 void AddChart(CLI::App& parent, int& status);      // chart
+void AddImportTds(CLI::App& parent, int& status);  // import_tds.cpp
+void AddTd2Pos(CLI::App& parent, int& status);     // td2pos.cpp
+void AddPos2Td(CLI::App& parent, int& status);     // pos2td.cpp
 
 }  // namespace qf::cli

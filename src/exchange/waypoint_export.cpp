@@ -11,6 +11,7 @@
 #include "loran/formats.h"
 #include "platform/cp437.h"
 #include "platform/text.h"
+#include "state/context.h"
 
 namespace qf {
 namespace {
@@ -115,6 +116,23 @@ BookError ExportBook(Book& book, const TripletGeometry& g, const ExportOptions& 
   summary.written = int(pages.size());
   summary.text = options.format == ExportFormat::kGpx ? GpxText(pages) : CsvText(pages);
   return {};
+}
+
+bool IsFileOfTheBook(const Context& ctx, const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  auto directory = [](const fs::path& p) { return p.has_parent_path() ? p.parent_path() : "."; };
+  for (const std::string& name :
+       {BookFileName(ctx.config), NotesFileName(ctx.config), OffsetsFileName(ctx.config)}) {
+    const fs::path own = ctx.dos.Resolve(name).path;
+    std::error_code ec;
+    if (fs::equivalent(path, own, ec)) return true;
+    // One the book has not made yet (notes, offsets) is still its own: the drives find names
+    // without regard to case.
+    if (UpperCase(path.filename().string()) == UpperCase(own.filename().string()) &&
+        fs::equivalent(directory(path), directory(own), ec))
+      return true;
+  }
+  return false;
 }
 
 std::string GpxText(const std::vector<ExportedPage>& pages) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,8 @@
 #include "state/book_records.h"
 
 namespace qf {
+
+struct Context;
 
 enum class ExportFormat : uint8_t { kGpx, kCsv };
 enum class PositionChoice : uint8_t { kExact, kStored };
@@ -64,6 +67,10 @@ BookError ExportBook(Book& book, const TripletGeometry& g, const ExportOptions& 
 
 // The CSV columns, in their order: the header line.
 const std::vector<std::string>& CsvHeader();
+
+// True when `path` is one of the current book's own files (the book, its notes, its TD offsets):
+// an export written there would destroy the book it was read from.
+bool IsFileOfTheBook(const Context& ctx, const std::filesystem::path& path);
 
 std::string GpxText(const std::vector<ExportedPage>& pages);
 std::string CsvText(const std::vector<ExportedPage>& pages);

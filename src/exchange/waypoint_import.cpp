@@ -160,14 +160,6 @@ bool ReadCsv(std::string_view bytes, std::vector<ImportedWaypoint>& waypoints,
   return true;
 }
 
-// A PackedDms that keeps the fraction of the second, so that the TDs are those of the very
-// position and not of the nearest whole second.
-double FinePack(double degrees) {
-  double sign = degrees < 0 ? -1 : 1, v = std::fabs(degrees);
-  double d = std::floor(v), minutes = (v - d) * 60, m = std::floor(minutes);
-  return sign * (d + m / 100 + (minutes - m) * 60 / 10000);
-}
-
 std::string Fit(std::string_view utf8, size_t width) {
   return FitText(TrimText(Utf8ToCp437(utf8)), width);
 }
@@ -175,6 +167,9 @@ std::string Fit(std::string_view utf8, size_t width) {
 }  // namespace
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
+  // A directory opens as a stream that reads as empty; a pipe is welcome.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
@@ -203,7 +198,7 @@ bool ReadWaypointFile(std::string_view bytes, std::vector<ImportedWaypoint>& way
 
 std::string OutsideCoverage(const TripletGeometry& g, double latitude, double longitudeWest,
                             double& td1, double& td2) {
-  PositionToTd(g, FinePack(latitude), FinePack(longitudeWest), td1, td2);
+  PositionToTd(g, PackDegrees(latitude), PackDegrees(longitudeWest), td1, td2);
   auto fix = ExactTdToPosition(g, td1, td2);
   if (!fix) return "outside the coverage: its TDs do not solve";
   if (DistanceMetres(fix->latitude, fix->longitude, latitude, longitudeWest) > kSolveBackMetres)
@@ -234,7 +229,10 @@ BookError ImportWaypoints(Book& book, const TripletGeometry& g,
     page.structureType = int16_t(w.structureType);
     if (BookError e = book.RoomForPage(); !e.ok()) return e;
     book.page() = page;
-    const std::string notes = Fit(w.notes, 254);
+    // Some writers repeat a waypoint's text as both cmt and desc: once is enough when the
+    // comments hold it whole.
+    std::string notes = Fit(w.notes, 254);
+    if (TrimText(notes) == TrimText(page.comments)) notes.clear();
     if (!TrimText(notes).empty()) {
       if (BookError e = book.AllocateNotes(book.lastRecord() + 1); !e.ok()) return e;
       book.notes().notesText = notes;

@@ -12,6 +12,7 @@
 #include "state/book_file.h"
 #include "state/colour_scheme.h"
 #include "state/context.h"
+#include "state/desktop.h"
 
 namespace qf {
 namespace {
@@ -70,6 +71,7 @@ void CalibrateTds(Context& ctx) {
     return;
   }
   std::optional<int> record = SelectPage(ctx);
+  ClearPageNumber(ctx);  // the dialog names the page itself
   if (!record) return;
   if (BookError e = book.ReadPage(*record); !e.ok()) {
     ShowBookError(ctx.ui, e);
@@ -85,11 +87,17 @@ void CalibrateTds(Context& ctx) {
   }
   Window w(
       ctx.ui, 1,
-      {{6, 10, 17, 70}, FrameStyle::kSingle, "Calibrate TDs", true, WindowColoursOf(ctx.colours)});
+      {{6, 10, 16, 70}, FrameStyle::kSingle, "Calibrate TDs", true, WindowColoursOf(ctx.colours)});
   w.Print(1, 2, "Page " + std::to_string(pageNumber) + "  " + TrimText(page.name));
   w.Print(2, 2, "Stored   " + Tds(page.td1, page.td2));
+  // Shown beside the fields rather than in them: typing into a filled field would append to the
+  // stored position, and the offsets would come out near nothing.
+  w.Print(3, 2,
+          "Stored   position " + (page.latitude != 0 ? Ddmm(page.latitudeDdmm) + " N  " +
+                                                           Ddmm(page.longitudeDdmm) + " W"
+                                                     : std::string("none")));
   w.Print(
-      3, 2,
+      4, 2,
       "Offsets now: " + (current.kind == OffsetsFile::kSet ? OffsetsText(current.offsets) + " us"
                                                            : std::string("none")));
   w.Print(5, 2, "Type the true position of this spot (a buoy, an inlet,");
@@ -98,11 +106,8 @@ void CalibrateTds(Context& ctx) {
   w.Print(7, 36, "(D)DDMM.mm");
   w.Print(8, 3, "Latitude:");
   w.Print(8, 26, "Longitude:");
-  const bool stored = page.latitude != 0;
-  w.AddField(kLatitude.id, 8, 14, 10, 12, stored ? Ddmm(page.latitudeDdmm) : "",
-             FieldColoursOf(ctx.colours));
-  w.AddField(kLongitude.id, 8, 37, 11, 12, stored ? Ddmm(page.longitudeDdmm) : "",
-             FieldColoursOf(ctx.colours));
+  w.AddField(kLatitude.id, 8, 14, 10, 12, "", FieldColoursOf(ctx.colours));
+  w.AddField(kLongitude.id, 8, 37, 11, 12, "", FieldColoursOf(ctx.colours));
   w.Separator(10);
   w.AddButton(kOk.id, 11, 8, "OK", true);
   w.AddButton(kClearOffsets.id, 11, 22, "Clear Offsets");
@@ -148,8 +153,10 @@ void CalibrateTds(Context& ctx) {
               AlertStyle::kLeft, {9, 14, 15, 66}, {"Keep", "Cancel"}) != 1)
       return;
     const DosStatus s = WriteTdOffsets(ctx.dos, offsetsName, offsets, where);
-    if (s != DosStatus::kOk)
-      ShowReport(ctx, offsetsName + " cannot be written:| " + std::string(Describe(s)) + ".");
+    ShowReport(ctx, s == DosStatus::kOk
+                        ? "TD offsets " + OffsetsText(offsets) + " us kept in " + offsetsName +
+                              ":| exports of this book take them off the TDs."
+                        : offsetsName + " cannot be written:| " + std::string(Describe(s)) + ".");
     return;
   }
 }

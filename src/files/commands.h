@@ -10,6 +10,7 @@ struct Context;
 void ExportWaypoints(Context& ctx);     // Files: Export
 void CalibrateTds(Context& ctx);        // Files: Calibrate
 void ImportWaypointFile(Context& ctx);  // Files: Import
+void ImportTds(Context& ctx);           // Files: Import TDs
 
 // An alert sized to its lines ("|" breaks), centred on the screen, one OK button.
 void ShowReport(Context& ctx, std::string_view text);

@@ -112,6 +112,12 @@ void ExportWaypoints(Context& ctx) {
   const OffsetsFile offsets = ReadTdOffsets(ctx.dos, OffsetsFileName(ctx.config));
   std::optional<Choice> choice = AskExport(ctx, offsets);
   if (!choice) return;
+  if (IsFileOfTheBook(ctx, ctx.dos.Resolve(choice->file).path)) {
+    ShowReport(ctx, choice->file +
+                        " belongs to the book itself:| the waypoints go to a file of "
+                        "another name.");
+    return;
+  }
   if (ctx.dos.Exists(choice->file) &&
       Alert(ctx.ui, choice->file + " is already there.| |Replace it?", AlertStyle::kCentred,
             {10, 20, 14, 60}, {"Replace", "Cancel"}) != 1)

@@ -10,9 +10,10 @@ namespace qf {
 
 void ShowReport(Context& ctx, std::string_view message) {
   constexpr int kWidth = 64;
-  // One blank before each line, as the other alerts have.
-  std::string text = " ";
-  for (char c : message) text += c == '|' ? std::string("| ") : std::string(1, c);
+  // One blank before each line, as the other alerts have, wrapped lines too.
+  std::string text;
+  for (const std::string& line : AlertLines(message, kWidth - 1))
+    text += (text.empty() ? " " : "| ") + line;
   const int lines = std::min(int(AlertLines(text, kWidth).size()), kScreenRows - 6);
   const int top = (kScreenRows - lines - 2) / 2 + 1;
   const int left = (kScreenCols - kWidth) / 2 + 1;

@@ -95,6 +95,12 @@ double PackPosition(long double degrees) {
   return double(s * (d + m / 100 + sec / 10000));
 }
 
+double PackDegrees(double degrees) {
+  double sign = degrees < 0 ? -1 : 1, v = std::fabs(degrees);
+  double d = std::floor(v), minutes = (v - d) * 60, m = std::floor(minutes);
+  return sign * (d + m / 100 + (minutes - m) * 60 / 10000);
+}
+
 void ToPackedDms(double latitudeDdmm, double longitudeDdmm, double& latitude, double& longitude) {
   if (latitudeDdmm == 0) {
     latitude = longitude = 0;

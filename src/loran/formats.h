@@ -21,6 +21,9 @@ double NumberValue(std::string_view text);
 // whole second.
 long double UnpackDms(long double packed);
 double PackPosition(long double degrees);
+// The same without the rounding: the seconds keep their fraction, so a position from outside
+// (a GPS, a script) is taken as it was given.
+double PackDegrees(double degrees);
 
 // The page conversions between DDMM.mm and PackedDms; a latitude of 0 in the source form means
 // "no position" and gives 0 for both coordinates of the other form.

@@ -10,8 +10,7 @@ namespace qf {
 namespace {
 
 constexpr long double kGuard = 1e-9L;
-constexpr long double kRangeScale = 21295.8736L;    // microseconds per radian of range difference
-constexpr long double kNauticalMiles = 3443.9174L;  // per radian of equatorial radius
+constexpr long double kRangeScale = 21295.8736L;  // microseconds per radian of range difference
 
 struct Reduced {
   long double beta, lambda;
@@ -79,6 +78,11 @@ TripletStatus SetUpTriplet(TripletGeometry& geometry, double magneticCorrection,
 
 bool TdToPosition(const TripletGeometry& g, double td1, double td2, double& latitude,
                   double& longitude) {
+  return TdToCrossing(g, g.branchSign, td1, td2, latitude, longitude);
+}
+
+bool TdToCrossing(const TripletGeometry& g, int branchSign, double td1, double td2,
+                  double& latitude, double& longitude) {
   if (!g.valid) return false;
   const double td[2] = {td1, td2};
   long double a[2], b[2], c[2], alpha[2];
@@ -106,7 +110,7 @@ bool TdToPosition(const TripletGeometry& g, double td1, double td2, double& lati
   long double acosY = std::atan(std::sqrt(1 - y * y) / (y == 0 ? kGuard : y));
   if (y < 0) acosY += kPi;
 
-  long double theta = g.branchSign * acosY + gamma;
+  long double theta = branchSign * acosY + gamma;
   long double rho = ArcTan2(c[1], a[1] + b[1] * std::cos(theta - alpha[1]));
   DirectResult fix = GeodesicDirect(g.pair[1].masterLat, g.pair[1].masterLon, theta, rho);
 
@@ -141,7 +145,7 @@ void HeadingDistance(const TripletGeometry& g, double lat1, double lon1, double 
   InverseResult r = GeodesicInverse(from.beta, from.lambda, to.beta, to.lambda);
   // Not brought back into 0..360 after the correction: 358 with +5 stays 363.
   heading = double(r.a12 / kRadiansPerDegree + g.magneticCorrection);
-  distance = double(std::floor(r.s * kNauticalMiles * 100 + 0.5L) / 100);
+  distance = double(std::floor(r.s * kNauticalMilesPerRadian * 100 + 0.5L) / 100);
 }
 
 void LoranCompute(TripletGeometry& geometry, int16_t& operation, double& a, double& b, double& c,

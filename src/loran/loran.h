@@ -17,6 +17,7 @@ inline constexpr long double kFlattening = 0.003352779454167505L;  // 1/298.26
 inline constexpr long double kPi = std::numbers::pi_v<long double>;
 inline constexpr long double kTwoPi = 2 * kPi;
 inline constexpr long double kRadiansPerDegree = kPi / 180;
+inline constexpr long double kNauticalMilesPerRadian = 3443.9174L;  // of equatorial radius
 
 struct SecondaryStation {
   char letter;
@@ -80,6 +81,10 @@ void LoranCompute(TripletGeometry& geometry, int16_t& operation, double& a, doub
 // not meet; the outputs are then untouched.
 bool TdToPosition(const TripletGeometry& g, double td1, double td2, double& latitude,
                   double& longitude);
+// The same on a chosen crossing of the two lines of position: branchSign +1 or -1 (TdToPosition
+// takes the geometry's).
+bool TdToCrossing(const TripletGeometry& g, int branchSign, double td1, double td2,
+                  double& latitude, double& longitude);
 // PositionToTd returns false only when the geometry is not set up (outputs untouched).
 bool PositionToTd(const TripletGeometry& g, double latitude, double longitude, double& td1,
                   double& td2);

@@ -153,7 +153,9 @@ DosStatus RecordFile::Truncate(long long bytes) {
   if (fd_ < 0 || bytes < 0) return DosStatus::kIoError;
   if (DosStatus s = AllowChange(hook_, FileChange::kWrite); s != DosStatus::kOk) return s;
   dirty_ = written_ = true;
-  return ::ftruncate(fd_, static_cast<off_t>(bytes)) == 0 ? DosStatus::kOk : StatusFromErrno(errno);
+  while (::ftruncate(fd_, static_cast<off_t>(bytes)) != 0)
+    if (errno != EINTR) return StatusFromErrno(errno);
+  return DosStatus::kOk;
 }
 
 DosStatus RecordFile::Sync() {

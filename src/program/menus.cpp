@@ -44,6 +44,7 @@ const ItemDef kMenuTree[] = {
     {kFilesMenu, 2, "Export", 1},
     {kFilesMenu, 3, "Calibrate", 2},
     {kFilesMenu, 4, "Import", 1},
+    {kFilesMenu, 5, "Import TDs", 8},
     {kHelpMenu, 0, "Help", 1},
     {kHelpMenu, 1, "About This Program", 12},
     {kHelpMenu, 2, "About The User Interface", 11},

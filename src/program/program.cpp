@@ -47,6 +47,7 @@ const Action kActions[] = {
     {kFilesMenu, 2, ExportWaypoints},
     {kFilesMenu, 3, CalibrateTds},
     {kFilesMenu, 4, ImportWaypointFile},
+    {kFilesMenu, 5, ImportTds},
     {kHelpMenu, 1, Help<1>},
     {kHelpMenu, 2, Help<2>},
     {kHelpMenu, 4, Help<4>},

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <unordered_map>
 
@@ -33,16 +34,6 @@ double Degrees(double radians) {
 }
 double Mercator(double latitude) {
   return std::log(std::tan(std::numbers::pi / 4 + Radians(latitude) / 2));
-}
-
-// Degrees to PackedDms, keeping fractions of a second: the TD samples lie closer than that.
-double Packed(double degrees) {
-  const double sign = degrees < 0 ? -1 : 1;
-  const double v = std::fabs(degrees);
-  const double d = std::floor(v);
-  const double minutes = (v - d) * 60;
-  const double m = std::floor(minutes);
-  return sign * (d + m / 100 + (minutes - m) * 60 / 10000);
 }
 
 std::string NameText(const std::string& cp437) {
@@ -98,7 +89,9 @@ std::string AngleLabel(double degrees, double stepMinutes, char positive, char n
     if (m < 10) minutes = "0" + minutes;
     text += minutes + "'";
   }
-  return text + hemisphere;
+  // The equator, the prime meridian and the 180th lie in neither hemisphere.
+  const bool onDivide = total == 0 || (positive == 'E' && total == 180 * perDegree);
+  return onDivide ? text : text + hemisphere;
 }
 
 double NormalLongitude(double east) {
@@ -250,7 +243,8 @@ void AddContours(ChartModel& chart, const TripletGeometry& geometry) {
       double lat, lon;
       chart.Unproject(p, lat, lon);
       double td1 = 0, td2 = 0;
-      PositionToTd(geometry, Packed(lat), Packed(-NormalLongitude(lon)), td1, td2);
+      // Fractions of a second kept: the TD samples lie closer than that.
+      PositionToTd(geometry, PackDegrees(lat), PackDegrees(-NormalLongitude(lon)), td1, td2);
       values[0].push_back(td1);
       values[1].push_back(td2);
       nodes.push_back(p);
@@ -288,6 +282,12 @@ bool ReadChartBook(const std::string& path, ChartBook& book, std::string& error)
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  // A directory opens, then reads as nothing; that is no book of the wrong kind.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = path + ": " + std::strerror(EISDIR);
     return false;
   }
   std::array<uint8_t, kBookRecordSize> record{};

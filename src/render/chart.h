@@ -86,6 +86,24 @@ std::optional<ChartFormat> ChartFormatOf(std::string_view path);
 
 bool DrawChart(const ChartModel& chart, ChartFormat format, std::string& bytes, std::string& error);
 
+struct ChartBox {
+  double x = 0, y = 0, w = 0, h = 0;
+};
+struct ChartLabel {
+  ChartBox box;  // the white ground under the text
+  double baseline = 0;
+  std::string text;
+  int td = 0;  // 1 or 2 on a TD line, 0 beside a page
+};
+struct ChartLabels {
+  std::vector<ChartLabel> labels;
+  std::vector<ChartBox> furniture;  // the scale bar, the north arrow and the legend
+  ChartBox title;                   // above the frame
+};
+// Where DrawChart puts the labels: inside the map frame, none over another label, a page
+// symbol or the furniture. A label with no room is left out.
+bool LayOutLabels(const ChartModel& chart, ChartLabels& out, std::string& error);
+
 // Every page symbol is one filled path in this colour, and nothing else on the chart is.
 inline constexpr double kSymbolRed = 0.8;
 

@@ -2,6 +2,7 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -11,7 +12,7 @@
 namespace qf::render {
 namespace {
 
-constexpr double kSymbolRadius = 5;
+constexpr double kSymbolRadius = 5, kRingRadius = kSymbolRadius * 2.2;
 constexpr double kLabelSize = 9, kGridLabelSize = 9, kTitleSize = 12;
 
 struct Colour {
@@ -127,42 +128,169 @@ void Text(cairo_t* cr, double x, double y, const std::string& text) {
   cairo_show_text(cr, text.c_str());
 }
 
-// Text on a white ground, for labels over lines.
-void Boxed(cairo_t* cr, double x, double y, const std::string& text, Colour colour) {
-  const double w = TextWidth(cr, text);
-  cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
-  cairo_rectangle(cr, x - 1, y - kLabelSize * 0.8, w + 2, kLabelSize);
-  cairo_fill(cr);
-  Use(cr, colour);
-  Text(cr, x, y, text);
+// The label texts sit on a white ground a little wider than their letters.
+constexpr double kAscent = 0.8, kGround = 1;
+
+ChartBox LabelBox(cairo_t* cr, double x, double baseline, const std::string& text) {
+  return {x - kGround, baseline - kLabelSize * kAscent, TextWidth(cr, text) + 2 * kGround,
+          kLabelSize};
 }
 
-// Where labels already stand, in cells of a few points, so that a crowded chart keeps its
-// labels readable: a label that would overlap another is left out.
+bool Overlap(const ChartBox& a, const ChartBox& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+bool Inside(const ChartBox& b, const ChartModel& chart) {
+  return b.x >= chart.left && b.x + b.w <= chart.right && b.y >= chart.top &&
+         b.y + b.h <= chart.bottom;
+}
+
+// What stands on the chart so far, filed by cells of the chart so that a book of thousands of
+// pages is labelled in a moment: a box is taken only where it overlaps nothing.
 class LabelSpace {
  public:
   LabelSpace(double width, double height)
       : columns_(int(width / kCell) + 1),
         rows_(int(height / kCell) + 1),
-        taken_(size_t(columns_ * rows_), false) {}
+        cells_(size_t(columns_ * rows_)) {}
 
-  bool Take(double x, double y, double w, double h) {
-    const int c0 = Clamp(int(x / kCell), columns_), c1 = Clamp(int((x + w) / kCell), columns_);
-    const int r0 = Clamp(int(y / kCell), rows_), r1 = Clamp(int((y + h) / kCell), rows_);
-    for (int r = r0; r <= r1; ++r)
-      for (int c = c0; c <= c1; ++c)
-        if (taken_[size_t(r * columns_ + c)]) return false;
-    for (int r = r0; r <= r1; ++r)
-      for (int c = c0; c <= c1; ++c) taken_[size_t(r * columns_ + c)] = true;
+  bool Free(const ChartBox& b) {
+    return Visit(b, [&](std::vector<size_t>& cell) {
+      return std::none_of(cell.begin(), cell.end(),
+                          [&](size_t k) { return Overlap(boxes_[k], b); });
+    });
+  }
+  void Add(const ChartBox& b) {
+    Visit(b, [&](std::vector<size_t>& cell) {
+      cell.push_back(boxes_.size());
+      return true;
+    });
+    boxes_.push_back(b);
+  }
+  bool Take(const ChartBox& b) {
+    if (!Free(b)) return false;
+    Add(b);
     return true;
   }
 
  private:
-  static constexpr double kCell = 4;
+  static constexpr double kCell = 32;
   static int Clamp(int v, int n) { return v < 0 ? 0 : v >= n ? n - 1 : v; }
+  // Calls `f` on each cell under the box until it returns false.
+  template <class F>
+  bool Visit(const ChartBox& b, F f) {
+    const int c0 = Clamp(int(b.x / kCell), columns_),
+              c1 = Clamp(int((b.x + b.w) / kCell), columns_);
+    const int r0 = Clamp(int(b.y / kCell), rows_), r1 = Clamp(int((b.y + b.h) / kCell), rows_);
+    for (int r = r0; r <= r1; ++r)
+      for (int c = c0; c <= c1; ++c)
+        if (!f(cells_[size_t(r * columns_ + c)])) return false;
+    return true;
+  }
   int columns_, rows_;
-  std::vector<bool> taken_;
+  std::vector<std::vector<size_t>> cells_;
+  std::vector<ChartBox> boxes_;
 };
+
+// The scale bar, bottom left, the north arrow, top right, and the legend, bottom right.
+struct Furniture {
+  double scaleX, scaleY, scaleH = 5;
+  double northX, northY, northLength = 26;
+  ChartBox legend;                                      // empty when the frame has no room for it
+  std::vector<std::pair<int, std::string>> legendRows;  // symbol type (-1, -2: a TD line), text
+  double titleSize = kTitleSize;  // smaller on a narrow chart, so the title stays on it
+  ChartBox title;
+};
+constexpr double kLegendRow = 13;
+
+Furniture FurnitureOf(cairo_t* cr, const ChartModel& chart) {
+  Furniture f;
+  f.scaleX = chart.left + 14, f.scaleY = chart.bottom - 22;
+  f.northX = chart.right - 24, f.northY = chart.top + 16;
+  if (!chart.contours.empty()) {
+    f.legendRows.push_back({-1, chart.td1Name});
+    f.legendRows.push_back({-2, chart.td2Name});
+  }
+  for (int t : chart.types)
+    f.legendRows.push_back({t, t == 0 ? "Waypoint" : StructureLegendName(t)});
+  cairo_set_font_size(cr, kLabelSize);
+  double w = 0;
+  for (const auto& r : f.legendRows) w = std::max(w, TextWidth(cr, r.second));
+  const double boxW = w + 34, boxH = double(f.legendRows.size()) * kLegendRow + 8;
+  // The legend keeps clear of the north arrow and leaves half the frame's width to the map.
+  if (boxW <= (chart.right - chart.left) / 2 &&
+      boxH + 16 <= chart.bottom - f.northY - f.northLength - 20)
+    f.legend = {chart.right - boxW - 8, chart.bottom - boxH - 8, boxW, boxH};
+  else
+    f.legendRows.clear();
+
+  cairo_set_font_size(cr, kTitleSize);
+  const double room = chart.width - chart.left - 4, titleW = TextWidth(cr, chart.title);
+  if (titleW > room) f.titleSize = kTitleSize * room / titleW;
+  f.title = {chart.left, chart.top - 14 - f.titleSize * kAscent, titleW * f.titleSize / kTitleSize,
+             f.titleSize};
+  return f;
+}
+
+std::string ScaleText(const ChartModel& chart) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%g NM", chart.scaleNm);
+  return text;
+}
+
+std::vector<ChartBox> FurnitureBoxes(cairo_t* cr, const ChartModel& chart, const Furniture& f) {
+  cairo_set_font_size(cr, kLabelSize);
+  const double textW = TextWidth(cr, ScaleText(chart));
+  return {
+      {f.scaleX - 4, f.scaleY - 4, chart.scaleLength + textW / 2 + 8, f.scaleH + kLabelSize + 8},
+      {f.northX - 10, f.northY - 4, 20, f.northLength + 20},
+      f.legend};  // an empty legend overlaps nothing
+}
+
+// Page labels first, each tried right, left, above and below its symbol; then a label on each
+// TD line at the first of a few places along it with room.
+std::vector<ChartLabel> PlaceLabels(cairo_t* cr, const ChartModel& chart, const Furniture& f) {
+  LabelSpace space(chart.width, chart.height);
+  for (const ChartBox& b : FurnitureBoxes(cr, chart, f)) space.Add(b);
+  for (const ChartSymbol& s : chart.symbols) {
+    const double r = s.page == chart.centrePage ? kRingRadius : kSymbolRadius;
+    space.Add({s.at.x - r, s.at.y - r, 2 * r, 2 * r});
+  }
+  std::vector<ChartLabel> labels;
+  cairo_set_font_size(cr, kLabelSize);
+  for (const ChartSymbol& s : chart.symbols) {
+    const double r = (s.page == chart.centrePage ? kRingRadius : kSymbolRadius) + 2;
+    const double w = TextWidth(cr, s.label), middle = s.at.y + kLabelSize * 0.35;
+    const Point tries[] = {{s.at.x + r, middle},
+                           {s.at.x - r - w, middle},
+                           {s.at.x - w / 2, s.at.y - r - 2},
+                           {s.at.x - w / 2, s.at.y + r + kLabelSize * kAscent}};
+    for (Point p : tries) {
+      const ChartBox box = LabelBox(cr, p.x, p.y, s.label);
+      if (Inside(box, chart) && space.Take(box)) {
+        labels.push_back({box, p.y, s.label, 0});
+        break;
+      }
+    }
+  }
+  for (const Contour& c : chart.contours) {
+    if (c.line.size() < 8) continue;  // a scrap in a corner
+    // TD1 labels from a third of the way along, TD2 from two thirds, so the two sets stand apart.
+    const double along[2][5] = {{1 / 3.0, 1 / 2.0, 1 / 6.0, 2 / 3.0, 5 / 6.0},
+                                {2 / 3.0, 1 / 2.0, 5 / 6.0, 1 / 3.0, 1 / 6.0}};
+    const double w = TextWidth(cr, c.label);
+    for (double t : along[c.td - 1]) {
+      const Point at = c.line[size_t(double(c.line.size() - 1) * t)];
+      const double baseline = at.y + kLabelSize * 0.35;
+      const ChartBox box = LabelBox(cr, at.x - w / 2, baseline, c.label);
+      if (Inside(box, chart) && space.Take(box)) {
+        labels.push_back({box, baseline, c.label, c.td});
+        break;
+      }
+    }
+  }
+  return labels;
+}
 
 void DrawGraticule(cairo_t* cr, const ChartModel& chart) {
   Use(cr, kGrid);
@@ -188,7 +316,7 @@ void DrawGraticule(cairo_t* cr, const ChartModel& chart) {
   }
 }
 
-void DrawContours(cairo_t* cr, const ChartModel& chart, LabelSpace& space) {
+void DrawContours(cairo_t* cr, const ChartModel& chart) {
   cairo_set_line_width(cr, 0.8);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   for (const Contour& c : chart.contours) {
@@ -197,41 +325,34 @@ void DrawContours(cairo_t* cr, const ChartModel& chart, LabelSpace& space) {
       (k == 0 ? cairo_move_to : cairo_line_to)(cr, c.line[k].x, c.line[k].y);
     cairo_stroke(cr);
   }
-  cairo_set_font_size(cr, kLabelSize);
-  for (const Contour& c : chart.contours) {
-    if (c.line.size() < 8) continue;  // a scrap in a corner
-    // Labels at a third of the way along, TD2 at two thirds, so the two sets stand apart.
-    const Point at = c.line[c.line.size() * size_t(c.td) / 3];
-    const double w = TextWidth(cr, c.label);
-    const double x = at.x - w / 2, y = at.y + kLabelSize * 0.35;
-    if (x < chart.left || x + w > chart.right || y - kLabelSize < chart.top || y > chart.bottom)
-      continue;
-    if (space.Take(x, y - kLabelSize, w, kLabelSize)) Boxed(cr, x, y, c.label, kTd[c.td - 1]);
-  }
 }
 
-void DrawPages(cairo_t* cr, const ChartModel& chart, LabelSpace& space) {
+void DrawPages(cairo_t* cr, const ChartModel& chart) {
   for (const ChartSymbol& s : chart.symbols) {
     Symbol(cr, s.type, s.at, kSymbol);
     if (s.page == chart.centrePage) {
-      cairo_arc(cr, s.at.x, s.at.y, kSymbolRadius * 2.2, 0, 2 * std::numbers::pi);
+      cairo_arc(cr, s.at.x, s.at.y, kRingRadius, 0, 2 * std::numbers::pi);
       Use(cr, kInk);
       cairo_set_line_width(cr, 1.2);
       cairo_stroke(cr);
     }
   }
+}
+
+void DrawLabels(cairo_t* cr, const std::vector<ChartLabel>& labels) {
   cairo_set_font_size(cr, kLabelSize);
-  for (const ChartSymbol& s : chart.symbols) {
-    const double x = s.at.x + kSymbolRadius + 2, y = s.at.y + kLabelSize * 0.35;
-    const double w = TextWidth(cr, s.label);
-    if (x + w > chart.right) continue;
-    if (space.Take(x, y - kLabelSize, w, kLabelSize)) Boxed(cr, x, y, s.label, kInk);
+  for (const ChartLabel& l : labels) {
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
+    cairo_rectangle(cr, l.box.x, l.box.y, l.box.w, l.box.h);
+    cairo_fill(cr);
+    Use(cr, l.td == 0 ? kInk : kTd[l.td - 1]);
+    Text(cr, l.box.x + kGround, l.baseline, l.text);
   }
 }
 
-void DrawScaleAndNorth(cairo_t* cr, const ChartModel& chart) {
-  // Scale bar: four alternate blocks, bottom left.
-  const double x0 = chart.left + 14, y0 = chart.bottom - 22, h = 5;
+void DrawScaleAndNorth(cairo_t* cr, const ChartModel& chart, const Furniture& f) {
+  // Scale bar: four alternate blocks.
+  const double x0 = f.scaleX, y0 = f.scaleY, h = f.scaleH;
   const double part = chart.scaleLength / 4;
   cairo_set_line_width(cr, 0.8);
   for (int k = 0; k < 4; ++k) {
@@ -243,14 +364,13 @@ void DrawScaleAndNorth(cairo_t* cr, const ChartModel& chart) {
     Use(cr, kInk);
     cairo_stroke(cr);
   }
-  char text[48];
-  std::snprintf(text, sizeof text, "%g NM", chart.scaleNm);
+  const std::string text = ScaleText(chart);
   cairo_set_font_size(cr, kLabelSize);
   Text(cr, x0, y0 + h + kLabelSize + 2, "0");
   Text(cr, x0 + chart.scaleLength - TextWidth(cr, text) / 2, y0 + h + kLabelSize + 2, text);
 
-  // North arrow, top right: Mercator keeps north straight up.
-  const double nx = chart.right - 24, ny = chart.top + 16, len = 26;
+  // North arrow: Mercator keeps north straight up.
+  const double nx = f.northX, ny = f.northY, len = f.northLength;
   cairo_move_to(cr, nx, ny);
   cairo_line_to(cr, nx + 7, ny + len);
   cairo_line_to(cr, nx, ny + len * 0.75);
@@ -265,38 +385,30 @@ void DrawScaleAndNorth(cairo_t* cr, const ChartModel& chart) {
   Text(cr, nx - TextWidth(cr, "N") / 2, ny + len + 13, "N");
 }
 
-void DrawLegend(cairo_t* cr, const ChartModel& chart) {
-  std::vector<std::pair<int, std::string>> rows;  // symbol type (-1, -2: a TD line) and text
-  if (!chart.contours.empty()) {
-    rows.push_back({-1, chart.td1Name});
-    rows.push_back({-2, chart.td2Name});
-  }
-  for (int t : chart.types) rows.push_back({t, t == 0 ? "Waypoint" : StructureLegendName(t)});
+void DrawLegend(cairo_t* cr, const Furniture& f) {
+  const ChartBox& box = f.legend;
+  if (f.legendRows.empty()) return;
   cairo_set_font_size(cr, kLabelSize);
-  double w = 0;
-  for (const auto& r : rows) w = std::max(w, TextWidth(cr, r.second));
-  const double rowH = 13, boxW = w + 34, boxH = rows.size() * rowH + 8;
-  const double x0 = chart.right - boxW - 8, y0 = chart.bottom - boxH - 8;
-  cairo_rectangle(cr, x0, y0, boxW, boxH);
+  cairo_rectangle(cr, box.x, box.y, box.w, box.h);
   cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
   cairo_fill_preserve(cr);
   Use(cr, kInk);
   cairo_set_line_width(cr, 0.6);
   cairo_stroke(cr);
-  double y = y0 + 4 + rowH / 2;
-  for (const auto& [type, text] : rows) {
+  double y = box.y + 4 + kLegendRow / 2;
+  for (const auto& [type, text] : f.legendRows) {
     if (type < 0) {
       Use(cr, kTd[-type - 1]);
       cairo_set_line_width(cr, 1.2);
-      cairo_move_to(cr, x0 + 6, y);
-      cairo_line_to(cr, x0 + 22, y);
+      cairo_move_to(cr, box.x + 6, y);
+      cairo_line_to(cr, box.x + 22, y);
       cairo_stroke(cr);
     } else {
-      Symbol(cr, type, {x0 + 14, y}, kKey);
+      Symbol(cr, type, {box.x + 14, y}, kKey);
     }
     Use(cr, kInk);
-    Text(cr, x0 + 28, y + kLabelSize * 0.35, text);
-    y += rowH;
+    Text(cr, box.x + 28, y + kLabelSize * 0.35, text);
+    y += kLegendRow;
   }
 }
 
@@ -309,26 +421,42 @@ void Draw(cairo_t* cr, const ChartModel& chart, cairo_font_face_t* font) {
   cairo_fill(cr);
   DrawGraticule(cr, chart);
 
-  LabelSpace space(chart.width, chart.height);
+  const Furniture furniture = FurnitureOf(cr, chart);
+  const std::vector<ChartLabel> labels = PlaceLabels(cr, chart, furniture);
   cairo_save(cr);
   cairo_rectangle(cr, chart.left, chart.top, chart.right - chart.left, chart.bottom - chart.top);
   cairo_clip(cr);
-  DrawContours(cr, chart, space);
-  DrawPages(cr, chart, space);
+  DrawContours(cr, chart);
+  DrawPages(cr, chart);
+  DrawLabels(cr, labels);
   cairo_restore(cr);
 
   cairo_rectangle(cr, chart.left, chart.top, chart.right - chart.left, chart.bottom - chart.top);
   Use(cr, kInk);
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
-  DrawScaleAndNorth(cr, chart);
-  DrawLegend(cr, chart);
-  cairo_set_font_size(cr, kTitleSize);
+  DrawScaleAndNorth(cr, chart, furniture);
+  DrawLegend(cr, furniture);
+  cairo_set_font_size(cr, furniture.titleSize);
   Use(cr, kInk);
   Text(cr, chart.left, chart.top - 14, chart.title);
 }
 
 }  // namespace
+
+bool LayOutLabels(const ChartModel& chart, ChartLabels& out, std::string& error) {
+  FontFace font = LoadMonospaceFont(error);
+  if (!font) return false;
+  Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1));
+  Cairo cr(cairo_create(surface.get()));
+  cairo_set_font_face(cr.get(), font.get());
+  const Furniture furniture = FurnitureOf(cr.get(), chart);
+  out.furniture = FurnitureBoxes(cr.get(), chart, furniture);
+  out.labels = PlaceLabels(cr.get(), chart, furniture);
+  out.title = furniture.title;
+  error = CairoError(surface.get(), cr.get());
+  return error.empty();
+}
 
 bool DrawChart(const ChartModel& chart, ChartFormat format, std::string& bytes,
                std::string& error) {

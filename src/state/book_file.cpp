@@ -269,6 +269,48 @@ BookError Book::AppendPage() {
   return {};
 }
 
+BookError Book::AppendPages(std::span<const WaypointRecord> pages) {
+  const int before = lastRecord();
+  if (static_cast<long>(before) + static_cast<long>(pages.size()) > kMaxRecord)
+    return Fail(BookError::kBookFull, false, DosStatus::kOk);
+  if (pages.empty()) return {};
+  // What the new pages will cover: stale records left by deletions, and the file's length.
+  // A record cut short counts too: it is written back whole and the length cut after it.
+  const long long size = book_.Size();
+  const long long past = size - static_cast<long long>(before) * kBookRecordSize;
+  const int stale = static_cast<int>(std::clamp<long long>(
+      (past + kBookRecordSize - 1) / kBookRecordSize, 0, static_cast<long long>(pages.size())));
+  std::vector<std::array<uint8_t, kBookRecordSize>> kept(stale);
+  for (int i = 0; i < stale; ++i)
+    if (DosStatus s = book_.Read(before + 1 + i, kept[i]); s != DosStatus::kOk)
+      return Fail(BookError::kRead, false, s);
+  auto putBack = [&] {
+    for (int i = 0; i < stale; ++i) (void)book_.Write(before + 1 + i, kept[i]);
+    (void)book_.Truncate(size);
+  };
+
+  for (size_t i = 0; i < pages.size(); ++i) {
+    page() = pages[i];
+    if (BookError e = WritePage(before + 1 + static_cast<int>(i)); !e.ok()) {
+      putBack();
+      return e;
+    }
+  }
+  // On the disk before lastRecord counts them, also over a power loss.
+  if (BookError e = Sync(); !e.ok()) {
+    putBack();
+    return e;
+  }
+  control().lastRecord = static_cast<int16_t>(before + static_cast<int>(pages.size()));
+  if (BookError e = WriteControl(); !e.ok()) {
+    control().lastRecord = static_cast<int16_t>(before);
+    (void)WriteControl();  // in case part of it reached the disk
+    putBack();
+    return e;
+  }
+  return {};
+}
+
 BookError Book::DeletePage(int record) {
   // The scratch file holds the book as the move of every later page down one leaves it, byte for
   // byte; a failure or a kill before it takes the book's place leaves the book as it was.

@@ -108,6 +108,12 @@ class Book {
   // record, so lastRecord never counts a page that is not on disk; on failure the buffer's
   // lastRecord is as before.
   BookError AppendPage();
+  // Stores the pages after the last one, all or none. They are written past the end and one
+  // control record then counts them all, so lastRecord never counts a page that is not on
+  // disk. On failure the file is put back as it was, byte for byte: the records beyond
+  // lastRecord that were overwritten are written back and the file is cut to its old length.
+  // The page buffer holds the last page written.
+  BookError AppendPages(std::span<const WaypointRecord> pages);
   // Removes the page at `record`, moving every later page down one; the file keeps its length
   // and notes records stay where they are. All or nothing: the new order is written to a
   // scratch file beside the book, which then takes the book's place in one step.

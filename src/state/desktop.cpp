@@ -9,9 +9,9 @@ namespace {
 struct BookItem {
   int menu, item;
 };
-const BookItem kBookItems[] = {{kRunMenu, 1},   {kRunMenu, 2},   {kRunMenu, 3},  {kRunMenu, 4},
-                               {kRunMenu, 5},   {kRunMenu, 7},   {kRunMenu, 8},  {kFilesMenu, 1},
-                               {kFilesMenu, 2}, {kFilesMenu, 3}, {kFilesMenu, 4}};
+const BookItem kBookItems[] = {{kRunMenu, 1},   {kRunMenu, 2},   {kRunMenu, 3},   {kRunMenu, 4},
+                               {kRunMenu, 5},   {kRunMenu, 7},   {kRunMenu, 8},   {kFilesMenu, 1},
+                               {kFilesMenu, 2}, {kFilesMenu, 3}, {kFilesMenu, 4}, {kFilesMenu, 5}};
 
 }  // namespace
 

@@ -67,7 +67,9 @@ std::string SheetLine(const VicinityRecord& r) {
   PutText(line, 22, 26, RightAligned(r.pageRecord - 1, 4));
   PutText(line, 27, 34, FormatFixed(r.td1, 5, 2));
   PutText(line, 36, 43, FormatFixed(r.td2, 5, 2));
-  PutText(line, 44, 49, FitFixed(r.distance, 3, 1, 6));
+  // Column 44 is the only blank between TD2 and the distance: it stays blank, so a distance of
+  // a thousand miles or more shows in whole miles rather than run into the TD.
+  PutText(line, 45, 49, FitFixed(r.distance, 3, 1, 5));
   PutText(line, 52, 54, FormatInteger(r.heading, 3, 1));
   PutText(line, 57, 76, FitText(r.comments, 20));
   return line;
@@ -213,7 +215,9 @@ ReportEnd VicinityReport(Context& ctx, Book& book, RecordFile& scratch, int cent
     book.notes() = NotesRecord{};
   }
   const WaypointRecord centrePage = book.page();
-  const std::string centreName = UpperCase(TrimText(centrePage.name));
+  // A name typed with a leading blank keeps it; only the field's filling goes.
+  const std::string centreName =
+      UpperCase(centrePage.name.substr(0, centrePage.name.find_last_not_of(' ') + 1));
   show(2, 3, ctx.dos.Time());
   ctx.ui.Present();
 

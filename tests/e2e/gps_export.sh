@@ -33,6 +33,12 @@ if command -v gpsbabel >/dev/null; then
   [ "$count" = 30 ] && [ "$west" = 30 ] || fail "gpsbabel reads 30 spots west ($count, $west)"
 fi
 
+# The command line: a GPX that cannot be written is a failure, not a success.
+if (cd "$work" && "$bin" export QF50BOOK.DEM >/dev/full 2>"$work/full.err"); then
+  fail "export to a full device succeeds"
+fi
+grep -q "standard output cannot be written" "$work/full.err" || fail "the full device message"
+
 keys M-f
 keys i
 wait_for "REQUEST FOR FILENAME" "the file name request"

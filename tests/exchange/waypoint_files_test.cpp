@@ -46,7 +46,7 @@ struct Point {
 // gpsbabel's reading of a file, as its own CSV (No,Latitude,Longitude,Name,...).
 std::vector<Point> ReadByGpsbabel(const std::string& format, const fs::path& file) {
   std::optional<std::string> out =
-      Shell("gpsbabel -i " + format + " -f '" + file.string() + "' -o unicsv,utf8 -F -");
+      Shell("gpsbabel -i " + format + " -f '" + file.string() + "' -o unicsv -F -");
   EXPECT_TRUE(out) << file;
   std::vector<CsvRecord> rows;
   int line;
@@ -157,7 +157,7 @@ TEST_F(WaypointFiles, GpsbabelReadsBothFormatsBack) {
     const bool gpx = format == ExportFormat::kGpx;
     std::string text = Export(format).text;
     std::vector<Point> read =
-        ReadByGpsbabel(gpx ? "gpx" : "unicsv,utf8", Save(gpx ? "out.gpx" : "out.csv", text));
+        ReadByGpsbabel(gpx ? "gpx" : "unicsv", Save(gpx ? "out.gpx" : "out.csv", text));
     pugi::xml_document doc;
     if (gpx) doc.load_string(text.c_str());
     ASSERT_EQ(read.size(), names.size()) << text;
@@ -226,6 +226,10 @@ TEST_F(WaypointFiles, ImportAddsWhatTheTripletCoversAndNamesTheRest) {
       "    <cmt>green can</cmt><desc>lit, 4 s</desc><sym>Navigation aid</sym></wpt>\n"
       "  <wpt lat=\"-33.85\" lon=\"151.2\"><name>SYDNEY</name></wpt>\n"
       "  <wpt lat=\"27.9\" lon=\"-83.1\"><name>LEDGE</name><desc>only a desc</desc></wpt>\n"
+      // The same text as cmt and desc: no notes for a short one, notes for one the comments cut.
+      "  <wpt lat=\"27.7\" lon=\"-82.9\"><name>TWICE</name><cmt>tug</cmt><desc>tug</desc></wpt>\n"
+      "  <wpt lat=\"27.8\" lon=\"-82.9\"><name>LONG</name><cmt>upright tug in 40 ft, bow to the "
+      "north</cmt><desc>upright tug in 40 ft, bow to the north</desc></wpt>\n"
       "</gpx>\n";
   std::vector<ImportedWaypoint> waypoints;
   FileProblem problem;
@@ -236,11 +240,12 @@ TEST_F(WaypointFiles, ImportAddsWhatTheTripletCoversAndNamesTheRest) {
   ASSERT_TRUE(ImportWaypoints(b, triplet, waypoints, summary).ok());
   b.Close();
 
-  EXPECT_EQ(summary.added, 2);
+  EXPECT_EQ(summary.added, 4);
   ASSERT_EQ(summary.leftOut.size(), 1u);
   EXPECT_EQ(summary.leftOut[0].rfind("SYDNEY (line 5): outside the coverage", 0), 0u)
       << summary.leftOut[0];
-  EXPECT_EQ(PageNames(), (std::vector<std::string>{"HOME", "A VERY LONG NAME FOR", "LEDGE"}));
+  EXPECT_EQ(PageNames(),
+            (std::vector<std::string>{"HOME", "A VERY LONG NAME FOR", "LEDGE", "TWICE", "LONG"}));
   WaypointRecord buoy = PageOnDisk(3);
   EXPECT_EQ(Trim(buoy.comments), "green can");
   EXPECT_EQ(buoy.structureType, 8);
@@ -251,6 +256,10 @@ TEST_F(WaypointFiles, ImportAddsWhatTheTripletCoversAndNamesTheRest) {
   EXPECT_LT(DistanceMetres(fix->latitude, fix->longitude, 27.61234567, 82.84567891), 1);
   EXPECT_EQ(Trim(PageOnDisk(4).comments), "only a desc");
   EXPECT_EQ(PageOnDisk(4).notesRecord, 0);
+  EXPECT_EQ(PageOnDisk(5).notesRecord, 0);
+  WaypointRecord cut = PageOnDisk(6);
+  EXPECT_EQ(Trim(cut.comments), "upright tug in 40 ft, bow to t");
+  EXPECT_EQ(Trim(NotesOnDisk(cut.notesRecord).notesText), "upright tug in 40 ft, bow to the north");
 }
 
 TEST_F(WaypointFiles, OwnCsvAndGpxComeBackAsTheSamePages) {
@@ -335,10 +344,12 @@ TEST_F(WaypointFiles, CommandLineRefusalsLeaveTheBookAndSayWhy) {
   const std::vector<uint8_t> before = FileBytes(BookFile());
   const fs::path damaged = Save("bad.gpx", "<gpx>\n<wpt lat=\"27\" lon=\"-82\">\n<name>A</gpx>\n");
   const fs::path shortCsv = Save("short.csv", "name,lat,lon\nA,27.5,-82.5\nB,27.6\n");
+  const fs::path notABook = Save("QF50BOOK.BAD", std::string(128, 'x'));
   struct Case {
     std::vector<std::string> args;
     int status;
     const char* message;
+    const char* absent = nullptr;  // text the message must not hold
   };
   const Case cases[] = {
       {{"import", damaged.string(), BookPath()}, cli::kExitFailure, "line 3"},
@@ -352,13 +363,47 @@ TEST_F(WaypointFiles, CommandLineRefusalsLeaveTheBookAndSayWhy) {
        "cannot be written"},
       {{"export", "--td-offset", "1;2", BookPath()}, cli::kExitUsage, "--td-offset"},
       {{"export", "--format", "kml", BookPath()}, cli::kExitUsage, "kml"},
+      // The output may not replace the book it is read from, nor its notes (not made yet, and
+      // named in lower case).
+      {{"export", BookPath(), "-o", BookPath()}, cli::kExitFailure, "belongs to the book"},
+      {{"export", BookPath(), "-o", (dir_ / "qf50note.tst").string()},
+       cli::kExitFailure,
+       "belongs to the book"},
+      {{"export", BookPath(), "-o", dir_.string()}, cli::kExitFailure, "cannot be written: "},
+      {{"export", notABook.string()},
+       cli::kExitFailure,
+       "QF50BOOK.BAD is not a Quillfin data book.",
+       "Data File"},
+      {{"import", dir_.string(), BookPath()}, cli::kExitFailure, "cannot be read", "empty"},
+      {{"import", (dir_ / "none.gpx").string(), BookPath()}, cli::kExitFailure, "is not there"},
+      // Offsets are for solving TDs: stored positions neither take nor mention them.
+      {{"export", "--positions", "stored", "--td-offset", "1,2", BookPath(), "-o",
+        (dir_ / "stored.gpx").string()},
+       cli::kExitOk,
+       "1 pages written with their stored positions",
+       "TD offsets"},
   };
   for (const Case& c : cases) {
     Outcome o = Cli(c.args);
     EXPECT_EQ(o.status, c.status) << c.args[0] << " " << c.args[1];
     EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+    if (c.absent) {
+      EXPECT_EQ(o.err.find(c.absent), std::string::npos) << o.err;
+    }
   }
   EXPECT_EQ(FileBytes(BookFile()), before);
+  EXPECT_FALSE(FileExists("qf50note.tst"));
+
+  // A notes file that cannot be opened is named as such, by its path.
+  fs::create_directory(dir_ / "QF50NOTE.TST");
+  const fs::path good = Save("good.csv", "name,lat,lon\nA,27.5,-82.5\n");
+  Outcome notes = Cli({"import", good.string(), BookPath()});
+  EXPECT_EQ(notes.status, cli::kExitFailure);
+  EXPECT_NE(notes.err.find((dir_ / "QF50NOTE.TST").string() + " cannot be opened: "),
+            std::string::npos)
+      << notes.err;
+  EXPECT_EQ(notes.err.find("  "), std::string::npos) << notes.err;
+  fs::remove(dir_ / "QF50NOTE.TST");
 
   Outcome help = Cli({"export", "--help"});
   EXPECT_EQ(help.status, cli::kExitOk);

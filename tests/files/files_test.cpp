@@ -5,15 +5,13 @@
 
 #include "exchange/td_offsets.h"
 #include "exchange/waypoint_fixture.h"
+#include "state/desktop.h"
 
 namespace qf {
 namespace {
 
 class FilesCommands : public WaypointBookTest {
  public:
-  void ClearField(int characters = 12) {
-    for (int i = 0; i < characters; ++i) term.Push(Key::kBackspace);
-  }
   // The exported waypoints of a GPX file on drive C:.
   std::vector<std::pair<double, double>> GpxPositions(const std::string& name) {
     std::vector<uint8_t> bytes = FileBytes(name);
@@ -28,14 +26,18 @@ class FilesCommands : public WaypointBookTest {
 
 TEST_F(FilesCommands, CalibrateAtAKnownSpotThenExportThenClear) {
   WriteBook({Typed("BUOY", 27.6, 82.85), Typed("REEF", 27.74, 82.91)});
-  // The buoy lies at 27 36.0810 N, 82 51.0000 W: 150 m north of where its TDs put it.
+  // The buoy lies at 27 36.0810 N, 82 51.0000 W: 150 m north of where its TDs put it. The
+  // position is typed as a new user would, straight into the fields.
   term.Type("1");
   term.Push(Key::kEnter);
-  ClearField();
   term.Type("2736.0810");
-  term.Push({Event::Of(Key::kEnter), Event::Of(Key::kEnter)});
-  term.Push(Key::kEnter);  // Keep
+  term.Push(Key::kEnter);
+  term.Type("8251.0000");
+  term.Push(Key::kEnter);
+  term.Push({Event::Of(Key::kEnter), Event::Of(Key::kEnter)});  // Keep, then the closing alert
   CalibrateTds(ctx);
+  EXPECT_TRUE(term.Shows("kept in C:QF50OFFS.TST:")) << term.Dump();
+  EXPECT_EQ(term.Text(1, kPageNumberColumn, 5), "     ") << "the page number is left on row 1";
   OffsetsFile kept = ReadTdOffsets(dos, OffsetsFileName(config));
   ASSERT_EQ(kept.kind, OffsetsFile::kSet) << term.Dump();
   const double trueLat = 27.6 + 0.081 / 60, trueLon = 82.85;
@@ -79,14 +81,33 @@ TEST_F(FilesCommands, ExportAsCsvOfStoredPositions) {
   EXPECT_TRUE(term.Shows("position: 0.0 m.")) << term.Dump();
 }
 
+TEST_F(FilesCommands, ExportNeverReplacesTheBookItself) {
+  WriteBook({Typed("HOME", 27.78, 82.79)});
+  const std::vector<uint8_t> before = FileBytes(BookFile());
+  term.Push({Event::Of(Key::kTab), Event::Of(Key::kTab)});
+  for (int i = 0; i < 11; ++i) term.Push(Key::kBackspace);
+  term.Type("qf50book.tst");
+  term.Push({Event::Of(Key::kEnter), Event::Of(Key::kEnter), Event::Of(Key::kEnter)});
+  ExportWaypoints(ctx);
+  EXPECT_TRUE(term.Shows("C:QF50BOOK.TST belongs to the book itself:")) << term.Dump();
+  EXPECT_EQ(FileBytes(BookFile()), before);
+}
+
 TEST_F(FilesCommands, ImportNamesWhatItLeftOutAndRefusesADamagedFile) {
   WriteBook({Typed("HOME", 27.78, 82.79)});
-  Save("SPOTS.CSV", "name,lat,lon,comment\r\nWRECK,27.7,-82.9,tug\r\nFAR,60,10,\r\n");
+  Save("SPOTS.CSV",
+       "name,lat,lon,comment\r\nWRECK,27.7,-82.9,tug\r\nFAR,60,10,\r\n"
+       "A LONG WAY FROM HOME WATERS,60,11,\r\n");
   term.Type("SPOTS.CSV");
   term.Push({Event::Of(Key::kEnter), Event::Of(Key::kEnter)});
   ImportWaypointFile(ctx);
-  EXPECT_TRUE(term.Shows("1 of 2 waypoints added to C:QF50BOOK.TST.")) << term.Dump();
+  EXPECT_TRUE(term.Shows("1 of 3 waypoints added to C:QF50BOOK.TST.")) << term.Dump();
   EXPECT_TRUE(term.Shows("FAR (line 3): outside the coverage")) << term.Dump();
+  // A line too long for the box goes on indented like the others.
+  int row = 1;
+  while (row < kScreenRows && term.Row(row).find("A LONG WAY FROM HOME") == std::string::npos)
+    ++row;
+  EXPECT_EQ(term.Text(row + 1, 9, 15), " lead elsewhere") << term.Dump();
   EXPECT_EQ(PageNames(), (std::vector<std::string>{"HOME", "WRECK"}));
 
   const std::vector<uint8_t> before = FileBytes(BookFile());

@@ -86,6 +86,18 @@ TEST(PackPosition, RoundsToTheWholeSecond) {
     EXPECT_NEAR(PackPosition(c.degrees), c.packed, 1e-12) << double(c.degrees);
 }
 
+TEST(PackDegrees, KeepsTheFractionOfTheSecondAndComesBackThroughUnpackDms) {
+  struct Case {
+    double degrees, packed;
+  };
+  const Case cases[] = {
+      {41.5 + 40.0 / 3600, 41.3040}, {41.999999, 41.59599964}, {-8.5, -8.3000}, {0, 0}};
+  for (const Case& c : cases) {
+    EXPECT_NEAR(PackDegrees(c.degrees), c.packed, 1e-9) << c.degrees;
+    EXPECT_NEAR(double(UnpackDms(PackDegrees(c.degrees))), c.degrees, 1e-10) << c.degrees;
+  }
+}
+
 TEST(PageConversions, BetweenDdmmAndPackedDms) {
   struct Case {
     double latDdmm, lonDdmm, lat, lon;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <pugixml.hpp>
+#include <set>
 #include <string>
 
 #include "cli/run_cli.h"
@@ -110,6 +111,20 @@ TEST_F(ChartTest, AContourPassesBetweenPagesExactlyWhenItsValueLiesBetweenTheirs
   EXPECT_GT(between[2], 0) << "and a TD2 line";
 }
 
+// Pages either side of the equator and of the 180th meridian: one chart across both, whose
+// lines on them carry no hemisphere.
+TEST_F(ChartTest, TheEquatorAndTheDatelineAreLabelledWithoutHemisphere) {
+  ChartModel chart = Build({At("NORTH EAST", 0.05, -179.55), At("SOUTH WEST", -0.05, 179.55)});
+  ASSERT_EQ(chart.symbols.size(), 2u);
+  EXPECT_LT(chart.symbols[0].at.x, chart.symbols[1].at.x) << "east of the 180th on the left";
+  std::set<std::string> labels;
+  for (const GridLine& g : chart.graticule) labels.insert(g.label);
+  EXPECT_TRUE(labels.count("0\u00b000'")) << "the equator";
+  EXPECT_TRUE(labels.count("180\u00b000'")) << "the 180th meridian";
+  for (const char* wrong : {"0\u00b000'N", "0\u00b000'S", "180\u00b000'E", "180\u00b000'W"})
+    EXPECT_FALSE(labels.count(wrong)) << wrong;
+}
+
 TEST_F(ChartTest, ACentrePageAndItsRadius) {
   const std::vector<WaypointRecord> pages = {At("NEAR", 27.30, 83.00, 2), At("NO FIX", 0, 0),
                                              At("CLOSE", 27.32, 83.01, 5), At("FAR", 28.30, 83.00)};
@@ -145,6 +160,8 @@ TEST_F(ChartTest, BooksWithNothingToChartAreRefused) {
   EXPECT_NE(error.find("not a book"), std::string::npos) << error;
   EXPECT_FALSE(ReadChartBook(Path("MISSING"), b, error));
   EXPECT_NE(error.find("MISSING: No such file or directory"), std::string::npos) << error;
+  EXPECT_FALSE(ReadChartBook(dir_.string(), b, error));
+  EXPECT_EQ(error, dir_.string() + ": Is a directory");
 
   // On the command line: the reason, and no file.
   const std::string book = Path(BookFile()), out = Path("c.pdf");
@@ -152,6 +169,64 @@ TEST_F(ChartTest, BooksWithNothingToChartAreRefused) {
   EXPECT_EQ(r.status, cli::kExitFailure);
   EXPECT_NE(r.err.find("nothing to chart"), std::string::npos) << r.err;
   EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+bool Overlap(const ChartBox& a, const ChartBox& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// The sample book has pages a few miles apart in a chart of 150: each page keeps its label,
+// beside it rather than dropped, and no label covers another, the scale bar or the legend.
+TEST_F(ChartTest, EveryPageOfTheSampleBookIsLabelledAndNoLabelCoversAnother) {
+  ChartBook b;
+  ChartModel chart;
+  std::string error, warning;
+  ASSERT_TRUE(ReadChartBook(std::string(QF_SOURCE_DIR) + "/data/QF50BOOK.DEM", b, error)) << error;
+  for (const int centre : {0, 8}) {
+    SCOPED_TRACE(centre);
+    ASSERT_TRUE(BuildChart(b, {.centrePage = centre, .radiusNm = 3}, chart, error, warning));
+    ChartLabels placed;
+    ASSERT_TRUE(LayOutLabels(chart, placed, error)) << error;
+    std::set<std::string> pages, lines;
+    for (const ChartLabel& l : placed.labels) {
+      (l.td == 0 ? pages : lines).insert(l.text);
+      EXPECT_TRUE(l.box.x >= chart.left && l.box.x + l.box.w <= chart.right &&
+                  l.box.y >= chart.top && l.box.y + l.box.h <= chart.bottom)
+          << l.text;
+      for (const ChartBox& f : placed.furniture) EXPECT_FALSE(Overlap(l.box, f)) << l.text;
+      for (const ChartLabel& m : placed.labels)
+        EXPECT_TRUE(&m == &l || !Overlap(l.box, m.box)) << l.text << " and " << m.text;
+      for (const ChartSymbol& s : chart.symbols)
+        EXPECT_FALSE(Overlap(l.box, {s.at.x - 4, s.at.y - 4, 8, 8})) << l.text << " on " << s.label;
+    }
+    for (const ChartSymbol& s : chart.symbols) EXPECT_TRUE(pages.count(s.label)) << s.label;
+    EXPECT_GE(lines.size(), 8u) << "TD lines labelled";
+  }
+}
+
+// At the smallest size the title is set smaller to stay on the chart, and a legend taller than
+// the frame has room for is left out rather than drawn off the top.
+TEST_F(ChartTest, ASmallChartKeepsItsTitleAndLegendOnThePage) {
+  ChartBook b;
+  ChartModel chart;
+  std::string error, warning;
+  ASSERT_TRUE(ReadChartBook(std::string(QF_SOURCE_DIR) + "/data/QF50BOOK.DEM", b, error)) << error;
+  for (const auto& [width, height] : {std::pair{300.0, 200.0}, {1100.0, 850.0}}) {
+    SCOPED_TRACE(width);
+    ASSERT_TRUE(BuildChart(b, {.width = width, .height = height}, chart, error, warning));
+    ChartLabels placed;
+    ASSERT_TRUE(LayOutLabels(chart, placed, error)) << error;
+    EXPECT_GE(placed.title.x, 0);
+    EXPECT_LE(placed.title.x + placed.title.w, width);
+    EXPECT_GE(placed.title.y, 0);
+    for (const ChartBox& f : placed.furniture)
+      if (f.w > 0) {
+        EXPECT_TRUE(f.x >= chart.left && f.x + f.w <= chart.right && f.y >= chart.top &&
+                    f.y + f.h <= chart.bottom)
+            << f.x << "," << f.y << " " << f.w << "x" << f.h;
+      }
+    EXPECT_EQ(placed.furniture.back().w > 0, width > 1000) << "the legend";
+  }
 }
 
 TEST_F(ChartTest, SvgPngAndPdfAsTheirReadersSeeThem) {

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -106,6 +107,56 @@ TEST_F(SheetPdfTest, ReportSheetsComeBackLineForLine) {
   }
   std::ifstream in(txt, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), expected);
+}
+
+// A printout the report tests expect, as its printer stream: each line ends at its "$" (CR LF),
+// <ESC>, <140>, <0F>, <14> and <8C> stand for those bytes, and "#" lines are notes.
+std::string FixtureStream(const std::string& name) {
+  std::ifstream in(std::string(QF_SOURCE_DIR) + "/tests/tools/" + name, std::ios::binary);
+  std::string out;
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("#")) continue;
+    for (auto [token, byte] : {std::pair{"<ESC>", '\x1b'},
+                               {"<140>", '\x8c'},
+                               {"<0F>", '\x0f'},
+                               {"<14>", '\x14'},
+                               {"<8C>", '\x8c'},
+                               {"$", '\n'}})
+      for (size_t at; (at = line.find(token)) != std::string::npos;)
+        line.replace(at, std::strlen(token), byte == '\n' ? "\r\n" : std::string(1, byte));
+    out += line;
+  }
+  return out;
+}
+
+// The printouts of the vicinity, float plan and register tests, one after another as LPT1.PRN
+// gathers them: a page each, the text as the fixture has it, the register at 132 columns.
+TEST_F(SheetPdfTest, ThePrintoutsOfTheReportTestsComeBackLineForLine) {
+  struct Printout {
+    const char* file;
+    int columns;
+    std::vector<std::string> lines;  // what prints, the control bytes taken out by hand
+  } printouts[] = {{"vicinity_sheet.expected", 80, {}},
+                   {"float_plan.expected", 80, {}},
+                   {"register_sheet.txt", 132, {}}};
+  std::string stream;
+  for (Printout& p : printouts) {
+    const std::string bytes = FixtureStream(p.file);
+    ASSERT_FALSE(bytes.empty()) << p.file;
+    ASSERT_EQ(bytes.back(), '\x8c') << p.file;
+    stream += bytes;
+    std::string text;
+    for (char c : bytes)
+      if (c != '\r' && c != '\x0f' && c != '\x14' && c != '\x8c') text += c;
+    text.erase(0, text.rfind("\x1b@", 0) == 0 ? 2 : 0);
+    p.lines = Normal(Lines(text));
+  }
+  const std::string prn = WriteStream("LPT1.PRN", stream), pdf = Path("reports.pdf");
+  cli::Outcome r = cli::RunWith({"print-pdf", prn.c_str(), "-o", pdf.c_str()});
+  ASSERT_EQ(r.status, cli::kExitOk) << r.err;
+  EXPECT_EQ(Info(pdf, "Pages"), "3");
+  for (int k = 0; k < 3; ++k)
+    EXPECT_EQ(PageText(pdf, k + 1, printouts[k].columns), printouts[k].lines) << printouts[k].file;
 }
 
 TEST_F(SheetPdfTest, A4AndStreamsWithoutAnEject) {

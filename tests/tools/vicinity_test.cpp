@@ -207,8 +207,17 @@ TEST_F(VicinityReportTest, SheetKeepsAThousandMileDistanceWhole) {
   const std::string sheet = Sheet(2);
   const size_t at = sheet.find("\r\nFAR NORTH");
   ASSERT_NE(at, std::string::npos);
-  EXPECT_EQ(sheet.substr(at + 2 + 43, 6), "1512.1");  // columns 44 to 49
-  EXPECT_EQ(sheet.substr(at + 2 + 51, 3), "360");     // a hair west of north
+  // Columns 44 to 49: whole miles, column 44 still apart from TD2 (and 999.9 would still fit).
+  EXPECT_EQ(sheet.substr(at + 2 + 43, 6), "  1512");
+  EXPECT_EQ(sheet.substr(at + 2 + 51, 3), "360");  // a hair west of north
+}
+
+TEST_F(VicinityReportTest, TheCentreNameLosesOnlyItsTrailingBlanksAndEndsInColumn77) {
+  WriteBook({NorthOf(" Mullet run", 0), NorthOf("P1", 1)});
+  Open();
+  const std::string sheet = Sheet(2);
+  const std::string line3 = "\r\n  LAT       LON" + std::string(51, ' ') + " MULLET RUN\r\n";
+  EXPECT_NE(sheet.find(line3), std::string::npos) << sheet.substr(0, 300);
 }
 
 // --- The command.
@@ -261,6 +270,7 @@ TEST_F(VicinityCommand, ScreenListsTheSixteenNearestInOrder) {
               std::stod(ListLine(*s, k).substr(40, 5)));
   // The progress texts went by, and every window is gone.
   EXPECT_TRUE(term.EverShown("Calculating Vicinity Information", 10));
+  EXPECT_TRUE(term.EverShown("  READING RECORD 18 of  18", 11));
   EXPECT_TRUE(term.EverShown("  Sorting file.....", 12));
   EXPECT_EQ(ui.FindWindow(1), nullptr);
   EXPECT_EQ(std::filesystem::file_size(Path("QF50RELA.DAT")), 17u * 130u);

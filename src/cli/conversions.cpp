@@ -1,0 +1,168 @@
+#include "cli/conversions.h"
+
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+#include "cli/cli.h"
+#include "loran/formats.h"
+#include "platform/text.h"
+
+namespace qf::cli {
+namespace {
+
+std::vector<std::string> Values(std::string_view line) {
+  std::vector<std::string> values;
+  std::string v;
+  for (char c : line) {
+    if (c == ' ' || c == '\t' || c == ',' || c == ';' || c == '\r') {
+      if (!v.empty()) values.push_back(std::move(v));
+      v.clear();
+    } else {
+      v += c;
+    }
+  }
+  if (!v.empty()) values.push_back(std::move(v));
+  return values;
+}
+
+// DDMM.mm cut to two decimals as the screens show it, zero-filled to `digits` before the point.
+std::string DegreesMinutes(double ddmm, int digits, char positive, char negative) {
+  std::string t = TrimText(FormatFixed(std::fabs(ddmm), 5, 2));
+  const size_t whole = t.find('.');
+  if (whole < static_cast<size_t>(digits)) t.insert(0, digits - whole, '0');
+  return t + (ddmm < 0 ? negative : positive);
+}
+
+}  // namespace
+
+std::string TypedTripletCode(std::string_view typed) {
+  std::string code;
+  for (char c : typed)
+    if (c != ' ' && c != '-' && c != '/') code += UpperAscii(c);
+  return code;
+}
+
+std::optional<std::string> SetUpTypedTriplet(std::string_view typed, TripletGeometry& geometry) {
+  const std::string code = TypedTripletCode(typed);
+  if (code.size() == 6 && SetUpTriplet(geometry, 0, code) == TripletStatus::kOk) return {};
+  return "\"" + std::string(typed) +
+         "\" is no triplet of the chain table: give the chain and the TD1 and TD2 secondaries, "
+         "as in 9960WX";
+}
+
+int ConvertLines(std::string_view command, const std::vector<std::string>& given, std::istream& in,
+                 std::ostream& out, std::ostream& err, const ConvertLine& convert) {
+  const std::string prefix = "quillfin " + std::string(command) + ": ";
+  if (!given.empty()) {
+    std::string result, error;
+    if (!convert(given, result, error)) {
+      err << prefix << error << "\n";
+      return kExitFailure;
+    }
+    out << result << "\n";
+    return kExitOk;
+  }
+  int status = kExitOk;
+  std::string line, result, error;
+  for (long number = 1; std::getline(in, line); ++number) {
+    const std::vector<std::string> values = Values(line);
+    result.clear();
+    if (!values.empty() && !convert(values, result, error)) {
+      err << prefix << "line " << number << ": " << error << "\n";
+      status = kExitFailure;
+      result.clear();
+    }
+    out << result << "\n";
+  }
+  return status;
+}
+
+std::string PositionText(double latitudeDdmm, double longitudeDdmm, double latitude,
+                         double longitude) {
+  char degrees[64];
+  std::snprintf(degrees, sizeof degrees, "%.6f %.6f", latitude, -longitude);
+  return DegreesMinutes(latitudeDdmm, 4, 'N', 'S') + " " +
+         DegreesMinutes(longitudeDdmm, 5, 'W', 'E') + " " + degrees;
+}
+
+std::optional<double> ReadCoordinate(std::string_view typed, bool latitude, std::string& error) {
+  const std::string what = latitude ? "latitude" : "longitude";
+  std::string t(typed);
+  int sign = 1;
+  char hemisphere = 0;
+  if (!t.empty() && std::string_view("NSEWnsew").find(t.back()) != std::string_view::npos) {
+    hemisphere = UpperAscii(t.back());
+    t.pop_back();
+  } else if (!t.empty() && std::string_view("NSEWnsew").find(t.front()) != std::string::npos) {
+    hemisphere = UpperAscii(t.front());
+    t.erase(0, 1);
+  }
+  const bool fits = latitude ? hemisphere == 0 || hemisphere == 'N' || hemisphere == 'S'
+                             : hemisphere == 0 || hemisphere == 'E' || hemisphere == 'W';
+  if (!t.empty() && (t[0] == '-' || t[0] == '+')) {
+    sign = t[0] == '-' ? -1 : 1;
+    t.erase(0, 1);
+  }
+  const bool plain = !t.empty() && t.find_first_not_of("0123456789.") == std::string::npos &&
+                     t.find('.') == t.rfind('.') && t != ".";
+  if (!fits || !plain || (hemisphere != 0 && typed.find_first_of("+-") != std::string::npos)) {
+    error = "\"" + std::string(typed) + "\" is no " + what;
+    return std::nullopt;
+  }
+  if (hemisphere == 'S' || hemisphere == 'W') sign = -1;
+  const double v = NumberValue(t);
+  const size_t whole = std::min(t.find('.'), t.size());
+  long double degrees = v;
+  if (whole >= 4) {  // DDMM.mm
+    const long double minutes = std::fmod((long double)v, 100.0L);
+    if (minutes >= 60) {
+      error = "\"" + std::string(typed) + "\" has more than 59 minutes";
+      return std::nullopt;
+    }
+    degrees = std::floor(v / 100) + minutes / 60;
+  }
+  if (degrees > (latitude ? 90 : 180)) {
+    error = "\"" + std::string(typed) + "\" is beyond " + (latitude ? "90" : "180") + " degrees";
+    return std::nullopt;
+  }
+  // Stored west positive, typed east positive.
+  return double(latitude ? sign * degrees : -sign * degrees);
+}
+
+void AddConversion(CLI::App& parent, int& status, const Conversion& c) {
+  struct Options {
+    std::string triplet;
+    std::vector<std::string> values;
+    bool exact = false;
+  };
+  auto options = std::make_shared<Options>();
+  CLI::App* cmd = parent.add_subcommand(c.name, c.summary);
+  cmd->footer(std::string(c.details) +
+              " Without values, one line of them at a time from standard input, one result line "
+              "each; a line that cannot be converted gives an empty line, a message on standard "
+              "error and the status 1.");
+  cmd->add_option("--triplet", options->triplet, "Chain and TD1, TD2 secondaries, e.g. 9960WX")
+      ->required();
+  cmd->add_option("values", options->values, c.values)->expected(0, 2);
+  cmd->add_flag("--exact", options->exact, c.exactHelp);
+  cmd->callback([options, &status, c] {
+    const std::string prefix = "quillfin " + std::string(c.name) + ": ";
+    TripletGeometry g;
+    if (std::optional<std::string> error = SetUpTypedTriplet(options->triplet, g)) {
+      std::cerr << prefix << *error << "\n";
+      status = kExitUsage;
+      return;
+    }
+    if (options->values.size() == 1) {
+      std::cerr << prefix << "give the two values (" << c.values
+                << "), or none to read standard input\n";
+      status = kExitUsage;
+      return;
+    }
+    status = c.run(g, options->exact, options->values, std::cin, std::cout, std::cerr);
+  });
+}
+
+}  // namespace qf::cli

@@ -1,0 +1,60 @@
+// The one-line conversions between TDs and positions on a triplet, for scripts: td2pos and
+// pos2td share the triplet option and the reading of many lines from standard input.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/subcommands.h"
+#include "loran/loran.h"
+
+namespace qf::cli {
+
+// A triplet as typed, blanks, "-" and "/" left out and in capitals: "9960-w-x" is 9960WX.
+std::string TypedTripletCode(std::string_view typed);
+// A triplet as typed ("9960WX", "9960-W-X", "9960 wx") set up in `geometry`; the reason when
+// it cannot be.
+std::optional<std::string> SetUpTypedTriplet(std::string_view typed, TripletGeometry& geometry);
+
+// Turns the values of one input line into its result line, or leaves the reason in `error`.
+using ConvertLine = std::function<bool(const std::vector<std::string>& values, std::string& result,
+                                       std::string& error)>;
+
+// Converts `given` when it holds values, else every line of `in` (values split at blanks,
+// commas or semicolons). One result line per input line: an empty line, and a message on `err`
+// naming the line, for one that cannot be converted. Returns the exit status.
+int ConvertLines(std::string_view command, const std::vector<std::string>& given, std::istream& in,
+                 std::ostream& out, std::ostream& err, const ConvertLine& convert);
+
+// The position that td2pos prints: DDMM.mm with N or S and DDDMM.mm with W or E, then decimal
+// degrees east positive. In: DDMM.mm and decimal degrees, both west positive like the book.
+std::string PositionText(double latitudeDdmm, double longitudeDdmm, double latitude,
+                         double longitude);
+// A latitude or longitude typed as signed decimal degrees (east positive) or as DDMM.mm /
+// DDDMM.mm (four or more digits before the point), either with an optional N, S, E or W.
+// Gives decimal degrees, west positive.
+std::optional<double> ReadCoordinate(std::string_view typed, bool latitude, std::string& error);
+
+// `exact`: the exact solutions on the ellipsoid in place of the closed forms.
+int Td2PosLines(const TripletGeometry& g, bool exact, const std::vector<std::string>& given,
+                std::istream& in, std::ostream& out, std::ostream& err);
+int Pos2TdLines(const TripletGeometry& g, bool exact, const std::vector<std::string>& given,
+                std::istream& in, std::ostream& out, std::ostream& err);
+
+// What td2pos and pos2td differ in; the rest of their command line is one.
+struct Conversion {
+  const char* name;
+  const char* summary;  // the line in quillfin --help
+  const char* details;  // under the subcommand's --help
+  const char* values;   // the positional pair, e.g. "TD1 TD2"
+  const char* exactHelp;
+  int (*run)(const TripletGeometry& g, bool exact, const std::vector<std::string>& given,
+             std::istream& in, std::ostream& out, std::ostream& err);
+};
+void AddConversion(CLI::App& parent, int& status, const Conversion& conversion);
+
+}  // namespace qf::cli

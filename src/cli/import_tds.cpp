@@ -1,0 +1,138 @@
+// quillfin import-tds: a list of TDs typed into a spreadsheet or a text file becomes pages of a
+// book, all at once or not at all.
+#include <iostream>
+
+#include "cli/book_on_path.h"
+#include "cli/cli.h"
+#include "cli/conversions.h"
+#include "cli/subcommands.h"
+#include "exchange/td_list.h"
+#include "platform/cp437.h"
+#include "platform/text.h"
+#include "state/book_file.h"
+#include "state/context.h"
+
+namespace qf::cli {
+namespace {
+
+constexpr char kPrefix[] = "quillfin import-tds: ";
+
+struct Options {
+  std::string list, book;
+  std::string newTriplet;  // make the book, of this triplet
+  bool dryRun = false;
+};
+
+void Say(std::ostream& out, std::string_view cp437) {
+  out << Cp437ToUtf8(cp437) << "\n";
+}
+
+// The preview on standard output, the refused rows on standard error.
+void PrintList(const std::string& file, const TdList& list) {
+  for (const std::string& note : list.notes) Say(std::cout, note);
+  if (!list.rows.empty()) {
+    Say(std::cout, PreviewHeading());
+    bool repaired = false;
+    for (const TdListRow& row : list.rows) {
+      Say(std::cout, PreviewLine(row));
+      repaired = repaired || row.td[0].repaired || row.td[1].repaired;
+    }
+    if (repaired) std::cout << "(* repaired: shorthand completed, blanks or commas settled)\n";
+  }
+  for (const TdListRefusal& r : list.refused)
+    std::cerr << kPrefix << file << ", line " << r.line << ": " << Cp437ToUtf8(r.reason) << "\n";
+}
+
+int ImportTds(const Options& o) {
+  std::string text;
+  if (std::optional<std::string> error = ReadListFile(o.list, text)) {
+    std::cerr << kPrefix << o.list << " cannot be read: " << *error << "\n";
+    return kExitFailure;
+  }
+  const bool make = !o.newTriplet.empty();
+  std::string error;
+  // The notes file is left alone: imported pages have no notes.
+  std::unique_ptr<BookOnPath> target =
+      make ? BookOnPath::ForNew(o.book, error)
+           : BookOnPath::Open(o.book, o.dryRun ? Book::Access::kRead : Book::Access::kWrite, error,
+                              Book::Notes::kNo);
+  if (!target) {
+    std::cerr << kPrefix << error << (make ? ": leave out --new to import into a book\n" : "\n");
+    return kExitFailure;
+  }
+  Context& ctx = target->context();
+  Book& book = target->book();
+  ConfigRecord& config = ctx.config;
+  if (make) {
+    if (std::optional<std::string> bad = SetUpTypedTriplet(o.newTriplet, ctx.triplet)) {
+      std::cerr << kPrefix << *bad << "\n";
+      return kExitUsage;
+    }
+    const std::string code = TypedTripletCode(o.newTriplet);
+    config.gri = code.substr(0, 4);
+    config.secondary1 = code.substr(4, 1);
+    config.secondary2 = code.substr(5, 1);
+    config.correctionHundredths = 0;
+    const std::string date = ctx.dos.Date();  // MM-DD-YYYY
+    config.lastStartDate = date.substr(0, 6) + date.substr(date.size() - 2);
+  }
+
+  TdList list = ReadTdList(text, config, ctx.triplet);
+  if (!list.error.empty()) {
+    std::cerr << kPrefix << o.list << ": " << Cp437ToUtf8(list.error) << "\n";
+    return kExitFailure;
+  }
+  PrintList(o.list, list);
+
+  const size_t count = list.rows.size();
+  const std::string tally = std::to_string(count) + (count == 1 ? " row" : " rows");
+  const std::string refused =
+      list.refused.empty() ? "" : ", " + std::to_string(list.refused.size()) + " refused";
+  if (o.dryRun) {
+    std::cout << tally << " would be imported into " << o.book << refused
+              << " (dry run: nothing written).\n";
+  } else if (count > 0) {
+    std::vector<WaypointRecord> pages;
+    for (const TdListRow& row : list.rows) pages.push_back(row.page);
+    BookError e;
+    if (make && (e = CreateBook(ctx)).ok()) e = book.OpenBook(Book::Access::kWrite);
+    const int first = book.pageCount() + 1;
+    if (e.ok()) e = book.AppendPages(pages);
+    if (!e.ok()) {
+      book.Close();
+      const std::string why = target->Explain(e);
+      if (make) (void)ctx.dos.Delete(BookFileName(config));  // nothing was there before
+      std::cerr << kPrefix << why << " Nothing was imported; "
+                << (make ? "no book was made.\n" : "the book is as it was.\n");
+      return kExitFailure;
+    }
+    std::cout << tally << " imported into " << o.book << " as pages " << first << " to "
+              << book.pageCount() << refused << ".\n";
+  } else {
+    std::cerr << kPrefix << "no row of " << o.list << " can be imported; the book is unchanged.\n";
+  }
+  return count > 0 && list.refused.empty() ? kExitOk : kExitFailure;
+}
+
+}  // namespace
+
+void AddImportTds(CLI::App& parent, int& status) {
+  auto options = std::make_shared<Options>();
+  CLI::App* cmd = parent.add_subcommand(
+      "import-tds", "Import a list of TDs from a spreadsheet or a text file into a book as pages.");
+  cmd->footer(
+      "The list: CSV with ',' ';' or tab between the cells, or text with blanks between the "
+      "values; a name and TD1 and TD2 a line, with or without a header such as name,td1,td2 or "
+      "Name;W;X. Shorthand is repaired and marked with *; rows that cannot be made whole are "
+      "listed with their line and left out. The import writes all its pages or none. Status: 0 "
+      "when every row was imported, 1 otherwise, 2 for a wrong call.");
+  cmd->add_option("file", options->list, "The list: CSV or text")->required();
+  cmd->add_option("book", options->book, "The book file, QF50BOOK.xxx")->required();
+  cmd->add_flag("--dry-run", options->dryRun, "Show what would be imported; write nothing");
+  cmd->add_option("--new", options->newTriplet,
+                  "Make the book, which must not exist, for this triplet (e.g. 9960WX, no "
+                  "magnetic correction) with the imported pages");
+  cmd->callback([options, &status] { status = ImportTds(*options); });
+}
+
+}  // namespace qf::cli

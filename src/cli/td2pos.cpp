@@ -1,0 +1,109 @@
+// quillfin td2pos: the position of two TDs on a triplet, for scripts.
+#include <charconv>
+#include <cmath>
+#include <ostream>
+
+#include "cli/cli.h"
+#include "cli/conversions.h"
+#include "cli/subcommands.h"
+#include "exchange/exact_position.h"
+#include "loran/formats.h"
+
+namespace qf::cli {
+namespace {
+
+std::optional<double> ReadTd(const std::string& typed, int k, std::string& error) {
+  double v = 0;
+  const char* end = typed.data() + typed.size();
+  auto [at, ec] = std::from_chars(typed.data(), end, v);
+  if (ec != std::errc{} || at != end || !(v > 0)) {
+    error = "TD" + std::to_string(k + 1) + " \"" + typed + "\" is not a TD in microseconds";
+    return std::nullopt;
+  }
+  return v;
+}
+
+// Which of the two crossings of the lines of position the solver gave: the one nearer the
+// master, or the other.
+const char* Crossing(const TripletGeometry& g, double td1, double td2, double lat, double lon) {
+  double otherLat, otherLon;
+  if (!TdToCrossing(g, -g.branchSign, td1, td2, otherLat, otherLon)) return "near";
+  auto fromMaster = [&](double la, double lo) {
+    return GeodesicInverse(g.pair[0].masterLat, g.pair[0].masterLon,
+                           ReducedLatitude(UnpackDms(la) * kRadiansPerDegree),
+                           UnpackDms(lo) * kRadiansPerDegree)
+        .s;
+  };
+  return fromMaster(lat, lon) <= fromMaster(otherLat, otherLon) ? "near" : "far";
+}
+
+}  // namespace
+
+int Td2PosLines(const TripletGeometry& g, bool exact, const std::vector<std::string>& given,
+                std::istream& in, std::ostream& out, std::ostream& err) {
+  return ConvertLines(
+      "td2pos", given, in, out, err,
+      [&](const std::vector<std::string>& values, std::string& result, std::string& error) {
+        if (values.size() != 2) {
+          error = "give TD1 and TD2, two values";
+          return false;
+        }
+        double td[2];
+        for (int k = 0; k < 2; ++k) {
+          std::optional<double> v = ReadTd(values[k], k, error);
+          if (!v) return false;
+          td[k] = *v;
+        }
+        for (int k = 0; k < 2; ++k) {
+          const TripletPair& p = g.pair[k];
+          if (!(td[k] > p.codingDelay && td[k] < p.codingDelay + 2 * p.baselineTime)) {
+            char range[96];
+            std::snprintf(range, sizeof range, "%.2f to %.2f", p.codingDelay,
+                          p.codingDelay + 2 * p.baselineTime);
+            error = "TD" + std::to_string(k + 1) + " " + values[k] + " lies outside " + range +
+                    ", the TDs of secondary " + std::string(1, p.letter);
+            return false;
+          }
+        }
+        double lat, lon;
+        if (!TdToPosition(g, td[0], td[1], lat, lon)) {
+          error = "the lines of position of " + values[0] + " and " + values[1] + " do not meet";
+          return false;
+        }
+        const char* crossing = Crossing(g, td[0], td[1], lat, lon);
+        if (exact) {
+          std::optional<ExactFix> fix = ExactTdToPosition(g, td[0], td[1]);
+          if (!fix) {
+            error = "the exact solution of " + values[0] + " and " + values[1] + " does not settle";
+            return false;
+          }
+          auto ddmm = [](double degrees) {
+            const double whole = std::trunc(degrees);
+            return whole * 100 + (degrees - whole) * 60;
+          };
+          result = PositionText(ddmm(fix->latitude), ddmm(fix->longitude), fix->latitude,
+                                fix->longitude);
+        } else {
+          double latDdmm, lonDdmm;
+          ToDegreesMinutes(lat, lon, latDdmm, lonDdmm);
+          result = PositionText(latDdmm, lonDdmm, double(UnpackDms(lat)), double(UnpackDms(lon)));
+        }
+        result += std::string(" ") + crossing;
+        return true;
+      });
+}
+
+void AddTd2Pos(CLI::App& parent, int& status) {
+  AddConversion(
+      parent, status,
+      {"td2pos", "Print the position of two TDs on a triplet.",
+       "The position: DDMM.mm with N or S and W or E, decimal "
+       "degrees (east positive), and which crossing of the lines of position it is (near or far "
+       "from the master).",
+       "TD1 TD2",
+       "The exact solution on the ellipsoid (to a centimetre) in place of the closed form that "
+       "the book's pages take",
+       Td2PosLines});
+}
+
+}  // namespace qf::cli

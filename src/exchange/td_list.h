@@ -1,0 +1,73 @@
+// Lists of TDs typed into a spreadsheet or a notebook file: a name and two TDs a line, often in
+// shorthand. Reading finds the columns, repairs the shorthand against what the book's triplet
+// can give and builds each page as Add would build it. Nothing is written here.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "loran/coverage.h"
+#include "loran/loran.h"
+#include "state/book_records.h"
+#include "state/config_record.h"
+
+namespace qf {
+
+// One TD as the file has it and as it is taken: `text` is what Add would have been typed.
+struct TdText {
+  std::string typed;
+  std::string text;
+  bool repaired = false;
+};
+
+struct TdListRow {
+  int line = 0;  // in the file, from 1
+  std::array<TdText, 2> td;
+  WaypointRecord page;  // as it will be stored
+};
+
+struct TdListRefusal {
+  int line = 0;
+  std::string reason;
+};
+
+// Texts are code page 437.
+struct TdList {
+  std::string error;               // the file as a whole cannot be taken: nothing else is set
+  std::vector<std::string> notes;  // how the columns were found
+  std::vector<TdListRow> rows;
+  std::vector<TdListRefusal> refused;
+};
+
+// Reads a list (UTF-8 or plain ASCII) for the open book: its triplet from `config`, set up in
+// `triplet`.
+TdList ReadTdList(std::string_view fileText, const ConfigRecord& config,
+                  const TripletGeometry& triplet);
+// The same with the triplet's coverage worked out already (CoverageOf takes some milliseconds).
+TdList ReadTdList(std::string_view fileText, const ConfigRecord& config,
+                  const TripletGeometry& triplet, const TripletCoverage& coverage);
+
+// The bytes of a list file; the reason when it cannot be read.
+std::optional<std::string> ReadListFile(const std::filesystem::path& path, std::string& text);
+
+// The page lines of a preview, in code page 437: "Line", the name as stored, TD1 and TD2 as
+// taken with "*" after a repaired one, and the position in DDMM.mm (west positive).
+std::string PreviewHeading();
+std::string PreviewLine(const TdListRow& row);
+
+// One typed TD made whole: blanks inside dropped, a lone decimal comma read as a point,
+// thousands commas dropped, and lost leading digits supplied when exactly one completion lies
+// in `range`. `reason` says why it could not be.
+struct TdRepair {
+  std::string text;
+  bool repaired = false;
+  std::string reason;
+  bool ok() const { return reason.empty(); }
+};
+TdRepair RepairTd(std::string_view typed, const TdRange& range);
+
+}  // namespace qf

@@ -1,0 +1,58 @@
+#include "loran/coverage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace qf {
+namespace {
+
+constexpr int kRays = 180;     // two degrees apart
+constexpr int kStepsOut = 50;  // 20 miles apart
+
+long double Arc(long double beta, long double lambda, long double toBeta, long double toLambda) {
+  return GeodesicInverse(beta, lambda, toBeta, toLambda).s;
+}
+
+}  // namespace
+
+TripletCoverage CoverageOf(const TripletGeometry& g) {
+  TripletCoverage coverage;
+  if (!g.valid) return coverage;
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  for (TdRange& r : coverage.td) r = {kInf, -kInf};
+
+  const long double reach = kCoverageMiles / kNauticalMilesPerRadian;
+  const TripletPair* pair = g.pair.data();
+  for (int ray = 0; ray < kRays; ++ray) {
+    const long double azimuth = ray * kTwoPi / kRays;
+    for (int step = 1; step <= kStepsOut; ++step) {
+      DirectResult at =
+          GeodesicDirect(pair[0].masterLat, pair[0].masterLon, azimuth, reach * step / kStepsOut);
+      const long double m = Arc(at.beta2, at.lambda2, pair[0].masterLat, pair[0].masterLon);
+      long double s[2];
+      bool inReach = m <= reach;
+      for (int k = 0; k < 2; ++k) {
+        s[k] = Arc(at.beta2, at.lambda2, pair[k].secondaryLat, pair[k].secondaryLon);
+        inReach = inReach && s[k] <= reach;
+      }
+      if (!inReach) continue;
+      for (int k = 0; k < 2; ++k) {
+        const double td = double((long double)pair[k].baselineTime + pair[k].codingDelay +
+                                 PathTime(s[k]) - PathTime(m));
+        coverage.td[k].low = std::min(coverage.td[k].low, td);
+        coverage.td[k].high = std::max(coverage.td[k].high, td);
+      }
+    }
+  }
+  // Path-time corrections can take a sample a hair past what the solver accepts.
+  for (int k = 0; k < 2; ++k) {
+    TdRange& r = coverage.td[k];
+    r.low = std::max(r.low, pair[k].codingDelay);
+    r.high = std::min(r.high, pair[k].codingDelay + 2 * pair[k].baselineTime);
+    if (r.low > r.high) r = {};
+  }
+  return coverage;
+}
+
+}  // namespace qf

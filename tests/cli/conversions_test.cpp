@@ -1,0 +1,208 @@
+// td2pos, pos2td and import-tds on the command line.
+#include "cli/conversions.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "cli/cli.h"
+#include "cli/run_cli.h"
+#include "loran/formats.h"
+#include "state/book_fixture.h"
+
+namespace qf::cli {
+namespace {
+
+TripletGeometry Triplet(std::string_view code) {
+  TripletGeometry g;
+  EXPECT_FALSE(SetUpTypedTriplet(code, g).has_value());
+  return g;
+}
+
+struct Lines {
+  int status;
+  std::string out, err;
+};
+
+Lines Convert(bool td2pos, std::string_view code, std::vector<std::string> given,
+              const std::string& input = "", bool exact = false) {
+  std::istringstream in(input);
+  std::ostringstream out, err;
+  const TripletGeometry g = Triplet(code);
+  const int status = td2pos ? Td2PosLines(g, exact, given, in, out, err)
+                            : Pos2TdLines(g, exact, given, in, out, err);
+  return {status, out.str(), err.str()};
+}
+
+TEST(Conversions, TheLoranExamplesBothWays) {
+  struct Case {
+    const char* triplet;
+    std::vector<std::string> in;
+    bool td2pos;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"9960XW", {"25602.16", "14257.10"}, true, "4130.70N 07100.01W 41.511667 -71.000278 near\n"},
+      {"9960-x-w",
+       {"25602.16", "14257.10"},
+       true,
+       "4130.70N 07100.01W 41.511667 -71.000278 near\n"},
+      {"7980WY", {"14244.97", "44816.14"}, true, "2758.66N 08250.01W 27.977778 -82.833611 near\n"},
+      {"9960YW", {"43610.50", "14805.14"}, true, "4030.66N 07200.00W 40.511111 -72.000000 near\n"},
+      {"9960XW", {"41.511111", "-71"}, false, "25602.16 14257.10\n"},
+      {"9960XW", {"41.511111N", "71W"}, false, "25602.16 14257.10\n"},
+      {"9960XW", {"4130.6667", "07100.00W"}, false, "25602.16 14257.10\n"},
+      {"9960WX", {"41.511111", "-71"}, false, "14257.10 25602.16\n"},  // the letters swapped
+      {"7980WY", {"27.966667", "-82.833333"}, false, "14243.18 44811.26\n"},
+  };
+  for (const Case& c : cases) {
+    Lines r = Convert(c.td2pos, c.triplet, c.in);
+    EXPECT_EQ(r.status, kExitOk) << c.triplet << " " << r.err;
+    EXPECT_EQ(r.out, c.out) << c.triplet;
+  }
+  // The exact solution lands within a few metres of the closed form's.
+  Lines exact = Convert(true, "9960XW", {"25602.16", "14257.10"}, "", true);
+  EXPECT_EQ(exact.out.substr(0, 19), "4130.66N 07100.00W ") << exact.out;
+}
+
+TEST(Conversions, BadValuesAreNamed) {
+  struct Case {
+    bool td2pos;
+    std::vector<std::string> in;
+    const char* err;
+  };
+  const Case cases[] = {
+      {true, {"17000", "25602.16"}, "TD1 17000 lies outside 11000.00 to 16594.40"},
+      {true, {"14257.1", "abc"}, "TD2 \"abc\" is not a TD"},
+      {true, {"14257.1"}, "give TD1 and TD2"},
+      {false, {"91", "71"}, "\"91\" is beyond 90 degrees"},
+      {false, {"4165.00N", "71"}, "more than 59 minutes"},
+      {false, {"41.5E", "71"}, "\"41.5E\" is no latitude"},
+      {false, {"41.5", "-71W"}, "\"-71W\" is no longitude"},
+  };
+  for (const Case& c : cases) {
+    Lines r = Convert(c.td2pos, "9960WX", c.in);
+    EXPECT_EQ(r.status, kExitFailure);
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+  TripletGeometry g;
+  EXPECT_NE(SetUpTypedTriplet("9960WW", g)->find("no triplet"), std::string::npos);
+}
+
+TEST(Conversions, AThousandLinesFromStandardInputRoundTrip) {
+  std::string positions;
+  for (int i = 0; i < 1000; ++i) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%.6f, %.6f\n", 40.5 + (i % 40) * 0.03,
+                  -72.5 + (i / 40) * 0.08);
+    positions += line;
+    if (i == 500) positions += "here, there\n";  // one bad line
+  }
+  Lines tds = Convert(false, "9960WX", {}, positions, true);
+  EXPECT_EQ(tds.status, kExitFailure);
+  EXPECT_EQ(tds.err, "quillfin pos2td: line 502: \"here\" is no latitude\n");
+  Lines back = Convert(true, "9960WX", {}, tds.out, true);
+  EXPECT_EQ(back.status, kExitOk) << back.err;  // the empty line is passed on as empty
+
+  // The exact solutions both ways: back to where the TDs came from, to the TDs' two decimals.
+  constexpr double kRoundTrip = 1e-4;  // some 10 metres
+  std::istringstream in(positions), out(back.out);
+  std::string typed, solved;
+  int lines = 0;
+  while (std::getline(in, typed) && std::getline(out, solved)) {
+    ++lines;
+    if (typed.starts_with("here")) {
+      EXPECT_EQ(solved, "");
+      continue;
+    }
+    double lat, lon, solvedLat, solvedLon;
+    ASSERT_EQ(std::sscanf(typed.c_str(), "%lf, %lf", &lat, &lon), 2);
+    ASSERT_EQ(std::sscanf(solved.c_str(), "%*s %*s %lf %lf", &solvedLat, &solvedLon), 2) << solved;
+    EXPECT_NEAR(solvedLat, lat, kRoundTrip) << typed;
+    EXPECT_NEAR(solvedLon, lon, kRoundTrip) << typed;
+  }
+  EXPECT_EQ(lines, 1001);
+  EXPECT_FALSE(std::getline(out, solved));
+}
+
+class ImportTdsCommand : public BookTest {
+ public:
+  void SetUp() override { WriteBook({Page("FIRST")}); }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string List(const std::string& text) {
+    WriteFile("list.txt", std::vector<uint8_t>(text.begin(), text.end()));
+    return Path("list.txt");
+  }
+};
+
+TEST_F(ImportTdsCommand, ImportsWhatCanBeTakenAndListsTheRest) {
+  const std::string list = List("Name;W;Y\nA;4244,97;44816.14\nB;244.97;44816.14\n");
+  const std::string book = Path("qf50book.tst");  // found whatever its case
+  const std::vector<uint8_t> before = FileBytes(BookFile());
+
+  Outcome dry = RunWith({"import-tds", list.c_str(), book.c_str(), "--dry-run"});
+  EXPECT_EQ(dry.status, kExitFailure);  // a row was refused
+  EXPECT_NE(dry.out.find("    2  A                    14244.97* 44816.14 "), std::string::npos)
+      << dry.out;
+  EXPECT_NE(dry.out.find("1 row would be imported"), std::string::npos) << dry.out;
+  EXPECT_NE(dry.err.find("line 3: TD1 (7980W) \"244.97\" could be"), std::string::npos) << dry.err;
+  EXPECT_EQ(FileBytes(BookFile()), before);
+
+  Outcome real = RunWith({"import-tds", list.c_str(), book.c_str()});
+  EXPECT_NE(real.out.find("1 row imported into " + book + " as pages 2 to 2, 1 refused."),
+            std::string::npos)
+      << real.out;
+  EXPECT_EQ(PageNames(), (std::vector<std::string>{"FIRST", "A"}));
+  EXPECT_EQ(PageOnDisk(3).td1, 14244.97);
+}
+
+TEST_F(ImportTdsCommand, NewMakesTheBookForATriplet) {
+  const std::string list = List("A 25602.16 14257.10\n"), book = Path("QF50BOOK.NEW");
+  Outcome r = RunWith({"import-tds", list.c_str(), book.c_str(), "--new", "9960-x-w"});
+  EXPECT_EQ(r.status, kExitOk) << r.err;
+  config.bookSuffix = "NEW";
+  EXPECT_EQ(ControlOnDisk().TripletCode(), "9960XW");
+  EXPECT_EQ(ControlOnDisk().magneticCorrection, 0);
+  EXPECT_EQ(PageNames(), std::vector<std::string>{"A"});
+  EXPECT_EQ(PageOnDisk(2).triplet, "9960XW");
+
+  Outcome again = RunWith({"import-tds", list.c_str(), book.c_str(), "--new", "9960XW"});
+  EXPECT_EQ(again.status, kExitFailure);
+  EXPECT_NE(again.err.find("exists already"), std::string::npos) << again.err;
+  EXPECT_EQ(PageNames(), std::vector<std::string>{"A"});
+}
+
+TEST_F(ImportTdsCommand, FailuresSayWhyAndLeaveTheBookAlone) {
+  const std::vector<uint8_t> before = FileBytes(BookFile());
+  const std::string book = Path(BookFile()), good = List("A,14244.97,44816.14\n");
+  const std::string missing = Path("none.csv"), noTds = Path("notds.csv");
+  WriteFile("notds.csv", {'a', ',', 'b', '\n'});
+  const std::string other = Path("QF50BOOK.ZZZ"), wrongName = Path("book.dat");
+  struct Case {
+    std::vector<const char*> args;
+    int status;
+    const char* err;
+  };
+  const Case cases[] = {
+      {{"import-tds", missing.c_str(), book.c_str()}, kExitFailure, "none.csv cannot be read"},
+      {{"import-tds", noTds.c_str(), book.c_str()}, kExitFailure, "has no TD columns"},
+      {{"import-tds", good.c_str(), other.c_str()}, kExitFailure, "no book at"},
+      {{"import-tds", good.c_str(), wrongName.c_str()}, kExitFailure, "is not named like a book"},
+  };
+  for (const Case& c : cases) {
+    Outcome r = RunWith(c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+  }
+  if (MakeUnwritable(BookFile())) {
+    Outcome r = RunWith({"import-tds", good.c_str(), book.c_str()});
+    EXPECT_EQ(r.status, kExitFailure);
+    EXPECT_NE(r.err.find("cannot be opened"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(FileBytes(BookFile()), before);
+}
+
+}  // namespace
+}  // namespace qf::cli

@@ -1,0 +1,84 @@
+// Files: Import TDs, scripted on the headless terminal.
+#include "files/commands.h"
+
+#include "books/commands.h"
+#include "state/book_fixture.h"
+
+namespace qf {
+namespace {
+
+const Event kEnter = Event::Of(Key::kEnter);
+const Event kTab = Event::Of(Key::kTab);
+const Event kEscape = Event::Of(Key::kEscape);
+
+class ImportTdsTest : public BookTest {
+ public:
+  void SetUp() override { WriteBook({}); }
+  void WriteList(const std::string& text) {
+    WriteFile("LIST.CSV", std::vector<uint8_t>(text.begin(), text.end()));
+  }
+};
+
+TEST_F(ImportTdsTest, PagesAreThoseAddGivesForTheSameTdsByteForByte) {
+  // Add, typed by TDs.
+  term.Push(kEnter);  // LORAN
+  for (const char* f : {"14244.97", "44816.14", "EGMONT"}) {
+    term.Type(f);
+    term.Push(kEnter);
+  }
+  for (int i = 0; i < 8; ++i) term.Push(kEnter);  // the other fields, empty
+  term.Push(kEnter);                              // ADD RECORD
+  term.Push({kTab, kEnter});                      // No More
+  AddWaypoints(ctx);
+  ASSERT_TRUE(term.ScriptDone());
+  ASSERT_EQ(ControlOnDisk().lastRecord, 2);
+
+  // The same TDs in shorthand from a list.
+  WriteList("name;W;Y\nEGMONT;4 244.97;4816,14\n");
+  term.Type("list.csv");
+  term.Push(kEnter);
+  term.Push(kEnter);  // Import
+  term.Push(kEnter);  // the closing alert
+  ImportTds(ctx);
+  EXPECT_TRUE(term.ScriptDone());
+  ASSERT_EQ(ControlOnDisk().lastRecord, 3);
+  EXPECT_EQ(EncodePage(PageOnDisk(3)), EncodePage(PageOnDisk(2)));
+}
+
+TEST_F(ImportTdsTest, ThePreviewMarksRepairsListsRefusalsAndCancelWritesNothing) {
+  WriteList("name,W,Y\nA,14244.97,4816.14\nB,244.97,44816.14\n");
+  const std::vector<uint8_t> before = FileBytes(BookFile());
+  term.Type("LIST.CSV");
+  term.Push(kEnter);
+  term.Push({kTab, kEnter});  // Cancel
+  ImportTds(ctx);
+  EXPECT_TRUE(term.ScriptDone());
+  // The preview as it was left.
+  const std::string screen = term.Dump();
+  EXPECT_NE(screen.find("    2  A                    14244.97  44816.14*"), std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find("Not imported:"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Line 3: TD1 (7980W) \"244.97\" could be 11244.97,"), std::string::npos)
+      << screen;
+  EXPECT_TRUE(term.Shows("1 row to import, 1 with repaired values (*), 1 refused."));
+  EXPECT_EQ(FileBytes(BookFile()), before);
+}
+
+TEST_F(ImportTdsTest, AFileWithoutTdColumnsOrMissingIsRefusedWithItsReason) {
+  WriteList("name,depth\nA,12\n");
+  term.Type("LIST.CSV");
+  term.Push(kEnter);
+  term.Push(kEscape);  // stops the loop after the alert is seen
+  ImportTds(ctx);
+  EXPECT_TRUE(term.Shows("has no TD columns")) << term.Dump();
+  term.Push(kEnter);
+  ImportTds(ctx);
+  term.Type("NONE.CSV");
+  term.Push({kEnter, kEscape});
+  ImportTds(ctx);
+  EXPECT_TRUE(term.Shows("NONE.CSV cannot be read:")) << term.Dump();
+  EXPECT_EQ(ControlOnDisk().lastRecord, 1);
+}
+
+}  // namespace
+}  // namespace qf
