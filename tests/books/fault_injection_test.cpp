@@ -1,6 +1,6 @@
-// Add, edit with notes, delete, create, import and export under a failed write, and killed, at
-// every change they make to a file: the book always opens, no page that was there is lost or
-// changed, lastRecord and notesUsed agree with the files, and a failed write is told. A new
+// Add, edit with notes, delete, create, import, TD-list import and export under a failed write, and
+// killed, at every change they make to a file: the book always opens, no page that was there is
+// lost or changed, lastRecord and notesUsed agree with the files, and a failed write is told. A new
 // command is one more TEST_P: its keys, the command, and what else it makes.
 #include <algorithm>
 #include <cstdio>
@@ -187,6 +187,15 @@ TEST_P(FaultInjectionTest, Import) {
     term.Push({kEnter, kEnter, kEscape});
   };
   EXPECT_GT(Loop(keys, [&] { ImportWaypointFile(ctx); }), 0);
+}
+
+TEST_P(FaultInjectionTest, ImportTds) {
+  auto keys = [&] {
+    WriteFile("LIST.CSV", Text("name;W;Y\nEGMONT;4 244.97;4816,14\nAGAIN;4 244.97;4816,14\n"));
+    term.Type("list.csv");
+    term.Push({kEnter, kEnter, kEnter, kEscape});  // the name, Import, the closing alert
+  };
+  EXPECT_GT(Loop(keys, [&] { ImportTds(ctx); }), 0);
 }
 
 TEST_P(FaultInjectionTest, Export) {
