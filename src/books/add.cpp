@@ -132,10 +132,8 @@ Step CompleteCoordinates(Context& ctx, int16_t mode) {
   return answer == 1 ? Step::kRetry : Step::kStop;
 }
 
-}  // namespace
-
-void AddWaypoints(Context& ctx) {
-  Book book(ctx);
+// The pages of one run, until the user stops or a failure does.
+void AddPages(Context& ctx, Book& book) {
   if (BookError e = book.OpenBook(Book::Access::kWrite); !e.ok()) {
     ShowBookError(ctx.ui, e);
     return;
@@ -173,6 +171,14 @@ void AddWaypoints(Context& ctx) {
               {10, 20, 13, 60}, {"OK", "No More"}) != 1)
       return;
   }
+}
+
+}  // namespace
+
+void AddWaypoints(Context& ctx) {
+  Book book(ctx);
+  AddPages(ctx, book);
+  CloseBook(ctx.ui, book);
 }
 
 }  // namespace qf

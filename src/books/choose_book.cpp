@@ -178,6 +178,7 @@ void CreateNewBook(Context& ctx, const std::vector<std::string>& books) {
 }  // namespace
 
 void ChooseBook(Context& ctx) {
+  if (!CheckDataDrive(ctx)) return;
   const std::vector<std::string> books = ctx.dos.Find(BookFileName(ctx.config.dataDrive, "*"));
   std::vector<std::string> entries = books;
   entries.push_back("Make Another");

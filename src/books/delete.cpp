@@ -30,10 +30,14 @@ void DeleteWaypoint(Context& ctx) {
   std::optional<int> record = SelectPage(ctx);
   if (!record) return;
   if (BookError e = book.DeletePage(*record); !e.ok()) {
+    Alert(ctx.ui, e.Message() + "| The book is as it was: no waypoint was deleted.",
+          AlertStyle::kWrap, kBookErrorRect);
+    return;
+  }
+  if (BookError e = book.Close(); !e.ok()) {
     ShowBookError(ctx.ui, e);
     return;
   }
-  book.Close();
   Alert(ctx.ui, "Record Deleted!", AlertStyle::kCentred, {11, 30, 13, 50});
 }
 

@@ -133,6 +133,7 @@ void SavePage(Context& ctx, Book& book, int record, const std::string& notes,
     book.notes().notesText = notes.substr(0, 254);
     e = book.WriteNotes(book.page().notesRecord);
   }
+  if (e.ok()) e = book.Sync();
   if (!e.ok()) ShowBookError(ctx.ui, e);
 }
 
@@ -160,22 +161,24 @@ int AskWhatToDoWithEmptyBook(Context& ctx) {
                AlertStyle::kWrap, {10, 14, 16, 67}, {"Add Data", "Select New File", "Exit"});
 }
 
-}  // namespace
-
-void EditWaypoints(Context& ctx) {
-  Book book(ctx);
+// Pages shown one at a time until the user leaves.
+void EditPages(Context& ctx, Book& book) {
   BookError readOnly;
   auto open = [&] {
     readOnly = {};
     BookError e = book.OpenBook(Book::Access::kWrite, Book::Notes::kYes);
-    // A book that may not be written (a write-protected disk, a read-only copy) can still be
-    // looked at; every SAVE then says why it cannot be stored.
-    if (e.kind == BookError::kOpen && e.dos == DosStatus::kAccessDenied &&
-        book.OpenBook(Book::Access::kRead, Book::Notes::kYes).ok()) {
-      readOnly = {BookError::kWrite, e.file, e.dos, {}};
-      Alert(ctx.ui, readOnly.Message() + "| Its pages are shown, but changes cannot be saved.",
-            AlertStyle::kWrap, kBookErrorRect);
-      return true;
+    // A book that may not be written (a write-protected disk, a read-only copy, a damaged book)
+    // can still be looked at; every SAVE then says why it cannot be stored.
+    const bool denied = e.kind == BookError::kOpen && e.dos == DosStatus::kAccessDenied;
+    const bool damaged = e.kind == BookError::kDamaged && !e.detail.empty();
+    if (denied || damaged) {
+      BookError look = book.OpenBook(Book::Access::kRead, Book::Notes::kYes);
+      if (look.ok() || (damaged && look.kind == BookError::kDamaged)) {
+        readOnly = denied ? BookError{BookError::kWrite, e.file, e.dos} : e;
+        Alert(ctx.ui, readOnly.Message() + "| Its pages are shown, but changes cannot be saved.",
+              AlertStyle::kWrap, kBookErrorRect);
+        return true;
+      }
     }
     if (!e.ok()) ShowBookError(ctx.ui, e);
     return e.ok();
@@ -238,6 +241,14 @@ void EditWaypoints(Context& ctx) {
         return;
     }
   }
+}
+
+}  // namespace
+
+void EditWaypoints(Context& ctx) {
+  Book book(ctx);
+  EditPages(ctx, book);
+  CloseBook(ctx.ui, book);
 }
 
 }  // namespace qf

@@ -1,5 +1,7 @@
 #include "dialogs/select_page.h"
 
+#include <algorithm>
+
 #include "loran/formats.h"
 #include "state/colour_scheme.h"
 #include "state/context.h"
@@ -35,9 +37,15 @@ int CheckPage(const BookControlRecord& control, int page) {
 void ShowPageNumber(Context& ctx, int column, int page) {
   // Columns 75 to 79 hold one page number at a time: the edit screen shows its page one column
   // left of where the page selection printed the typed one, and a leftover digit would read as
-  // part of the number.
+  // part of the number. A number too long for the rest of the field moves left, and five
+  // digits fill it without their leading blank.
+  constexpr int kLast = kPageNumberColumn + 4;
+  std::string text = page < 0 ? std::to_string(page) : " " + std::to_string(page);
+  if (text.size() > 5 && text.front() == ' ') text.erase(0, 1);
+  if (text.size() > 5) text = std::string(5, '*');
+  column = std::clamp(column, kPageNumberColumn, kLast + 1 - static_cast<int>(text.size()));
   ClearPageNumber(ctx);
-  PrintOnMenuRow(ctx, column, page < 0 ? std::to_string(page) : " " + std::to_string(page));
+  PrintOnMenuRow(ctx, column, text);
 }
 
 std::optional<int> SelectPage(Context& ctx, int* typed) {

@@ -39,7 +39,8 @@ void ImportWaypointFile(Context& ctx) {
   }
   ImportSummary summary;
   BookError e = ImportWaypoints(book, ctx.triplet, waypoints, summary);
-  book.Close();
+  // What was added is on the disk only once the book is closed.
+  if (BookError closed = book.Close(); e.ok()) e = closed;
   if (!e.ok()) ShowBookError(ctx.ui, e);
   std::string text = std::to_string(summary.added) + " of " + std::to_string(waypoints.size()) +
                      " waypoints added to " + BookFileName(ctx.config) + ".";

@@ -137,6 +137,10 @@ void ImportTds(Context& ctx) {
     ShowReport(ctx, e.Message() + "| |Nothing was imported: the book is as it was.");
     return;
   }
+  if (BookError e = book.Close(); !e.ok()) {  // synced: a failure there is a failed write
+    ShowBookError(ctx.ui, e);
+    return;
+  }
   const int n = static_cast<int>(pages.size());
   ShowReport(ctx, std::to_string(n) + (n == 1 ? " waypoint" : " waypoints") + " imported into " +
                       BookFileName(ctx.config) + " as " +

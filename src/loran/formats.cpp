@@ -132,7 +132,11 @@ void ToDegreesMinutes(double latitude, double longitude, double& latitudeDdmm,
 }
 
 std::string FormatFixed(double value, int intPlaces, int decimals) {
-  if (!std::isfinite(value)) return "0.00";
+  // A damaged real (NaN, infinity, or far beyond any TD, position or distance) must not pass for
+  // a number: it shows as a mark the width of the field.
+  if (!std::isfinite(value) || std::fabs(value) >= kDamagedMagnitude)
+    return std::string(static_cast<size_t>(std::max(intPlaces, 0) + 1 + std::max(decimals, 0)),
+                       '*');
   std::string r = DecimalText(value);
   std::string t = "   " + r + "000";
   size_t point = t.find('.');

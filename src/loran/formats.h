@@ -31,6 +31,9 @@ void ToPackedDms(double latitudeDdmm, double longitudeDdmm, double& latitude, do
 void ToDegreesMinutes(double latitude, double longitude, double& latitudeDdmm,
                       double& longitudeDdmm);
 
+// No real of a book reaches this magnitude; one that does is damaged.
+inline constexpr double kDamagedMagnitude = 1e9;
+// A damaged real gives a mark of "*" as wide as the field (intPlaces + 1 + decimals).
 std::string FormatFixed(double value, int intPlaces, int decimals);
 std::string FormatInteger(int16_t value, int width, int zeroFill);
 // Splits `text` at each separator; `text` ends as the last piece.

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
@@ -65,9 +67,13 @@ volatile sig_atomic_t gArmed = 0;
 volatile sig_atomic_t gSeqIndex = 0;
 volatile sig_atomic_t gSuspended = 0;
 
-constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
-constexpr size_t kHandled = std::size(kEndSignals) + std::size(kCrashSignals) + 1;  // + SIGTSTP
+// Every signal whose default would end the program, besides the real-time ones.
+constexpr int kEndSignals[] = {SIGINT,    SIGTERM, SIGHUP, SIGUSR1, SIGUSR2,  SIGALRM,
+                               SIGVTALRM, SIGPROF, SIGIO,  SIGPWR,  SIGSTKFLT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE,  SIGILL, SIGABRT,
+                                 SIGQUIT, SIGSYS, SIGTRAP, SIGXCPU};
+// A write past the file-size limit or into a closed pipe then fails with a status instead.
+constexpr int kIgnoredSignals[] = {SIGXFSZ, SIGPIPE};
 volatile sig_atomic_t gContinued = 0;
 
 void PutTerminalBack() {
@@ -107,7 +113,9 @@ void OnStopSignal(int) {
 void OnEndSignal(int sig) {
   // While a child program has the terminal, Ctrl+C is meant for the child.
   if (sig == SIGINT && gSuspended) return;
-  RestoreFromHandler();
+  // Handed over, the screen is the shell's already: only its modes are put back.
+  if (gSuspended && gRestore.haveModes) tcsetattr(gRestore.ttyFd, TCSANOW, &gRestore.shellModes);
+  if (!gSuspended) RestoreFromHandler();
   _exit(128 + sig);
 }
 
@@ -203,7 +211,7 @@ struct CursesTerminal::Impl : KeySource {
   bool suspended = false;
   int cursorShown = -1;
   bool signals = false;
-  std::array<struct sigaction, kHandled> oldActions{};
+  std::vector<std::pair<int, struct sigaction>> oldActions;
 
   std::optional<KeyDecoder> decoder;  // reads through this Impl as its KeySource
 
@@ -212,10 +220,7 @@ struct CursesTerminal::Impl : KeySource {
     set_term(screen);
     if (signals) {
       gArmed = 0;
-      size_t i = 0;
-      for (int s : kEndSignals) sigaction(s, &oldActions[i++], nullptr);
-      for (int s : kCrashSignals) sigaction(s, &oldActions[i++], nullptr);
-      sigaction(SIGTSTP, &oldActions[i++], nullptr);
+      for (const auto& [sig, old] : oldActions) sigaction(sig, &old, nullptr);
     }
     if (!suspended) {
       HandBack();
@@ -246,16 +251,18 @@ struct CursesTerminal::Impl : KeySource {
   }
 
   void InstallSignals() {
-    size_t i = 0;
     auto install = [&](int sig, void (*handler)(int)) {
       struct sigaction sa {};
       sa.sa_handler = handler;
       sigemptyset(&sa.sa_mask);
       for (int s : kEndSignals) sigaddset(&sa.sa_mask, s);
-      sigaction(sig, &sa, &oldActions[i++]);
+      oldActions.emplace_back(sig, sa);
+      sigaction(sig, &sa, &oldActions.back().second);
     };
     for (int s : kEndSignals) install(s, OnEndSignal);
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) install(s, OnEndSignal);
     for (int s : kCrashSignals) install(s, OnCrashSignal);
+    for (int s : kIgnoredSignals) install(s, SIG_IGN);
     install(SIGTSTP, OnStopSignal);
     signals = true;
     gArmed = 1;

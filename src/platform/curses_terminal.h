@@ -15,8 +15,9 @@ struct CursesOptions {
   FILE* in = nullptr;              // default: stdin
   FILE* out = nullptr;             // default: stdout
   const char* termType = nullptr;  // default: $TERM
-  // Restore the terminal on SIGINT, SIGTERM, SIGHUP and on a crash. Only one terminal at a time
-  // may have this.
+  // Restore the terminal on every signal that would end the program (SIGINT, SIGTERM, SIGHUP,
+  // SIGUSR1, SIGALRM ...) and on a crash; SIGXFSZ and SIGPIPE are ignored, so that the write
+  // fails with a status. Only one terminal at a time may have this.
   bool handleSignals = true;
   // After Esc, how long a digit may take to count as a function key (Esc 1 is F1, Esc 0 F10).
   // A letter must follow within kAltDelayMs to count as Alt+letter.

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -188,6 +189,8 @@ DosStatus StatusFromErrno(int err) {
     case EISDIR:
     case ETXTBSY:
     case EBADF:
+    case EEXIST:
+    case ELOOP:  // a symbolic link where none may be
       return DosStatus::kAccessDenied;
     case ENOSPC:
     case EDQUOT:
@@ -234,6 +237,38 @@ Dos::Resolved Dos::Resolve(std::string_view dosName) const {
   return {DosStatus::kOk, *dir / (entry ? *entry : UpperCase(last))};
 }
 
+namespace {
+
+// True when `path` is `dir` or lies below it; both canonical.
+bool Within(const std::filesystem::path& path, const std::filesystem::path& dir) {
+  auto [d, p] = std::mismatch(dir.begin(), dir.end(), path.begin(), path.end());
+  return d == dir.end();
+}
+
+}  // namespace
+
+Dos::Resolved Dos::ResolveForWriting(std::string_view dosName) const {
+  Resolved r = Resolve(dosName);
+  if (r.status != DosStatus::kOk) return r;
+  SplitName name = Split(dosName, CurrentDrive(), false);
+  std::error_code ec;
+  const std::filesystem::path root = std::filesystem::canonical(*DriveDir(name.drive), ec);
+  if (ec) return {DosStatus::kNoDrive, {}};
+  std::filesystem::path dir = std::filesystem::canonical(r.path.parent_path(), ec);
+  if (ec || !Within(dir, root)) return {DosStatus::kAccessDenied, {}};
+  std::filesystem::path file = dir / r.path.filename();
+  struct stat st;
+  if (::lstat(file.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    file = std::filesystem::canonical(file, ec);
+    if (ec || !Within(file, root)) return {DosStatus::kAccessDenied, {}};
+  }
+  return {DosStatus::kOk, file};
+}
+
+DosStatus AllowChange(const std::shared_ptr<ChangeHook>& hook, FileChange change) {
+  return hook && *hook ? (*hook)(change) : DosStatus::kOk;
+}
+
 bool Dos::Exists(std::string_view dosName) const {
   Resolved r = Resolve(dosName);
   struct stat st;
@@ -272,6 +307,18 @@ DosStatus Dos::Delete(std::string_view dosName) const {
 
 bool Dos::DrivePresent(char letter) const {
   return DriveDir(letter).has_value();
+}
+
+std::string Dos::DriveProblem(char letter) const {
+  letter = UpperAscii(letter);
+  if (DrivePresent(letter)) return {};
+  if (letter < 'A' || letter > 'Z') return std::string("there is no drive ") + letter + ":";
+  const std::string var = std::string("QUILLFIN_DRIVE_") + letter;
+  std::optional<std::string> dir = env_ ? env_(var) : std::nullopt;
+  if (!dir || dir->empty()) return var + " is not set";
+  struct stat st;
+  if (::stat(dir->c_str(), &st) != 0) return var + " names " + *dir + ", which does not exist";
+  return var + " names " + *dir + ", which is not a directory";
 }
 
 std::vector<char> Dos::Drives() const {
@@ -340,6 +387,43 @@ std::string Dos::CommandInterpreter() const {
   return "/bin/sh";
 }
 
+namespace {
+
+// How long the interpreter has to end after an ending signal was passed on, before it gets the
+// next, stronger one: an interactive shell ignores SIGTERM, but not SIGHUP.
+constexpr timespec kShellGrace{2, 0};
+
+// Waits for the interpreter while SIGTERM, SIGHUP and SIGCHLD are blocked. SIGTERM and SIGHUP
+// are passed on to it, so that it does not run on orphaned; returns the one that came (0 for
+// none) once the interpreter has ended, and its exit status in `exitStatus`.
+int WaitPassingOnEndSignals(pid_t pid, const sigset_t& waited, int& exitStatus) {
+  int ending = 0;
+  int next = 0;  // the signal to send when the grace time runs out
+  for (;;) {
+    int status = 0;
+    pid_t got = ::waitpid(pid, &status, WNOHANG);
+    if (got == pid) {
+      exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      return ending;
+    }
+    if (got < 0 && errno != EINTR) {
+      exitStatus = 128;
+      return ending;
+    }
+    int sig = ::sigtimedwait(&waited, nullptr, ending != 0 ? &kShellGrace : nullptr);
+    if (sig == SIGTERM || sig == SIGHUP) {
+      if (ending == 0) ending = sig;
+      ::kill(pid, sig);
+      next = sig == SIGTERM ? SIGHUP : SIGKILL;
+    } else if (sig < 0 && errno == EAGAIN && next != 0) {
+      ::kill(pid, next);
+      next = next == SIGHUP ? SIGKILL : 0;
+    }
+  }
+}
+
+}  // namespace
+
 Dos::ShellResult Dos::RunCommandInterpreter(Terminal& terminal, std::string_view banner) const {
   ShellResult result;
   std::string program = CommandInterpreter();
@@ -356,15 +440,24 @@ Dos::ShellResult Dos::RunCommandInterpreter(Terminal& terminal, std::string_view
   }, oldQuit{};
   ::sigaction(SIGINT, &ignore, &oldInt);
   ::sigaction(SIGQUIT, &ignore, &oldQuit);
+  sigset_t waited, oldMask;
+  sigemptyset(&waited);
+  for (int sig : {SIGTERM, SIGHUP, SIGCHLD}) sigaddset(&waited, sig);
+  ::pthread_sigmask(SIG_BLOCK, &waited, &oldMask);
   pid_t pid = -1;
+  int ending = 0;
   if (int err = SpawnProcess({program}, -1, false, pid); err != 0) {
     result.error = program + ": " + std::strerror(err);
   } else {
     result.started = true;
-    result.exitStatus = WaitForProcess(pid);
+    ending = WaitPassingOnEndSignals(pid, waited, result.exitStatus);
   }
+  ::pthread_sigmask(SIG_SETMASK, &oldMask, nullptr);
   ::sigaction(SIGINT, &oldInt, nullptr);
   ::sigaction(SIGQUIT, &oldQuit, nullptr);
+  // The signal that came meanwhile now ends the program as it would have, the terminal put back
+  // by its handler.
+  if (ending != 0) ::raise(ending);
   terminal.Resume();
   return result;
 }

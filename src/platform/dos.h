@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -33,6 +34,18 @@ std::string_view Describe(DosStatus status);
 // The status for the errno of a failed system call.
 DosStatus StatusFromErrno(int err);
 
+// A change about to be made to a file, as the change hook sees it.
+enum class FileChange : uint8_t {
+  kCreate,  // a new file
+  kWrite,   // bytes written, or the length changed
+  kSync,    // written bytes forced to the disk
+  kRename,  // a file put in place of another
+  kClose,   // a written file closed, when the system reports what it could not write
+};
+// Called before every change to a file; any status but kOk fails the change with that status,
+// as the system would. The tests fail a chosen change this way, or end the process there.
+using ChangeHook = std::function<DosStatus(FileChange)>;
+
 class Dos {
  public:
   using Getenv = std::function<std::optional<std::string>(std::string_view)>;
@@ -52,6 +65,10 @@ class Dos {
     std::filesystem::path path;
   };
   Resolved Resolve(std::string_view dosName) const;
+  // The same for a file about to be created or written: a symbolic link is followed only to a
+  // file inside the drive's directory, and a name that would lead out of it through one (or to
+  // a missing target) is kAccessDenied. The path is the one to open, without a link.
+  Resolved ResolveForWriting(std::string_view dosName) const;
   bool Exists(std::string_view dosName) const;
   // Bare names (no drive or directory) of the files matching a pattern such as "C:QF50BOOK.*"
   // (* and ? as in DOS, without regard to case), in upper case, sorted.
@@ -63,6 +80,9 @@ class Dos {
   bool DrivePresent(char letter) const;
   // Every present letter, in order.
   std::vector<char> Drives() const;
+  // Why a drive letter is not present, for an alert ("QUILLFIN_DRIVE_D is not set"); empty when
+  // it is present.
+  std::string DriveProblem(char letter) const;
   // The drive probe: the last letter of the unbroken run of present drives that starts at the
   // current drive (the current drive itself when the next letter is missing).
   char LastDrive() const;
@@ -91,13 +111,22 @@ class Dos {
 
   const std::filesystem::path& driveC() const { return cDrive_; }
 
+  // --- Fault injection: the hook sees every change the record files and output streams opened
+  // from now on make. An empty hook lets everything through.
+  void SetChangeHook(ChangeHook hook) { *hook_ = std::move(hook); }
+  const std::shared_ptr<ChangeHook>& changeHook() const { return hook_; }
+
  private:
   std::optional<std::filesystem::path> DriveDir(char letter) const;
 
   std::filesystem::path cDrive_;
   Getenv env_;
   Clock clock_;
+  std::shared_ptr<ChangeHook> hook_ = std::make_shared<ChangeHook>();
 };
+
+// Asks the hook about a change; kOk when there is no hook.
+DosStatus AllowChange(const std::shared_ptr<ChangeHook>& hook, FileChange change);
 
 // A file of fixed-length records numbered from 1. Move-only; closes itself.
 class RecordFile {
@@ -106,6 +135,10 @@ class RecordFile {
     kCreate,    // open for reading and writing; created (empty) when missing
     kExisting,  // open for reading and writing; kNotFound when missing
     kReadOnly,  // open for reading only; kNotFound when missing
+    // A new file, for reading and writing; kAccessDenied when the name exists. It is written
+    // under a scratch name beside it and takes its name only with Commit, so that a file cut
+    // short by a failure or a kill never stands under the name.
+    kNew,
   };
 
   RecordFile() = default;
@@ -124,16 +157,39 @@ class RecordFile {
   // Writes record `n`, or records n, n + 1, ... when `data` holds several whole records;
   // writing past the end extends the file.
   DosStatus Write(int n, std::span<const uint8_t> data);
+  // Cuts or extends the file to `bytes`.
+  DosStatus Truncate(long long bytes);
+  // Forces what was written since the last sync to the disk; nothing to do when unwritten.
+  DosStatus Sync();
   // Whole records in the file, and its length in bytes.
   long RecordCount() const;
   long long Size() const;
-  // Cuts the file to `size` bytes (or extends it with zero bytes).
-  DosStatus Truncate(long long size);
-  void Close();
+  // The failure of a written file's close is a failed write: it is reported.
+  DosStatus Close();
+  // The file's path on this system.
+  const std::filesystem::path& path() const { return path_; }
+
+  // A scratch file beside this one (the same name + ".TMP", which no DOS name can reach), new
+  // and empty, with this file's record length and permissions; a leftover one is replaced.
+  RecordFile CreateScratch(DosStatus& status) const;
+  // Puts `scratch` in this file's place in one step: it is synced, renamed over this file's name
+  // and the directory synced; this file then is the new one. On failure this file is as it was
+  // and the scratch file is gone.
+  DosStatus ReplaceWith(RecordFile&& scratch);
+  // Gives a kNew file its name: it is synced and renamed, and the directory synced; a file that
+  // took the name meanwhile is not replaced. On failure the new file is gone.
+  DosStatus Commit();
+  // Closes and deletes a file this program has just created.
+  void Discard();
 
  private:
   int fd_ = -1;
   int recordLength_ = 0;
+  bool dirty_ = false;    // written since the last sync
+  bool written_ = false;  // written since it was opened
+  std::filesystem::path path_;
+  std::filesystem::path newName_;  // of a kNew file until Commit
+  std::shared_ptr<ChangeHook> hook_;
 };
 
 // A byte stream written to a file (created or emptied) or to a printer device. Move-only.
@@ -161,6 +217,8 @@ class OutputStream {
   int fd_ = -1;
   int pid_ = -1;  // printer command, when piping
   DosStatus error_ = DosStatus::kOk;
+  bool written_ = false;
+  std::shared_ptr<ChangeHook> hook_;
 };
 
 }  // namespace qf

@@ -46,7 +46,9 @@ class SigpipeGuard {
 OutputStream::OutputStream(OutputStream&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       pid_(std::exchange(other.pid_, -1)),
-      error_(std::exchange(other.error_, DosStatus::kOk)) {}
+      error_(std::exchange(other.error_, DosStatus::kOk)),
+      written_(std::exchange(other.written_, false)),
+      hook_(std::move(other.hook_)) {}
 
 OutputStream& OutputStream::operator=(OutputStream&& other) noexcept {
   if (this != &other) {
@@ -54,6 +56,8 @@ OutputStream& OutputStream::operator=(OutputStream&& other) noexcept {
     fd_ = std::exchange(other.fd_, -1);
     pid_ = std::exchange(other.pid_, -1);
     error_ = std::exchange(other.error_, DosStatus::kOk);
+    written_ = std::exchange(other.written_, false);
+    hook_ = std::move(other.hook_);
   }
   return *this;
 }
@@ -65,12 +69,14 @@ OutputStream::~OutputStream() {
 OutputStream OutputStream::OpenFile(const Dos& dos, std::string_view dosName, DosStatus& status) {
   if (Dos::PrinterNumber(dosName) != 0) return OpenPrinter(dos, dosName, status);
   OutputStream stream;
-  Dos::Resolved r = dos.Resolve(dosName);
+  Dos::Resolved r = dos.ResolveForWriting(dosName);
+  if (r.status == DosStatus::kOk) r.status = AllowChange(dos.changeHook(), FileChange::kCreate);
   if (r.status != DosStatus::kOk) {
     status = r.status;
     return stream;
   }
-  stream.fd_ = ::open(r.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  stream.fd_ = ::open(r.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  stream.hook_ = dos.changeHook();
   status = stream.fd_ >= 0 ? DosStatus::kOk : StatusFromErrno(errno);
   return stream;
 }
@@ -82,7 +88,12 @@ OutputStream OutputStream::OpenPrinter(const Dos& dos, std::string_view device, 
     status = DosStatus::kBadName;
     return stream;
   }
+  stream.hook_ = dos.changeHook();
   if (target.front() != '|') {
+    if (DosStatus s = AllowChange(stream.hook_, FileChange::kCreate); s != DosStatus::kOk) {
+      status = s;
+      return stream;
+    }
     stream.fd_ = ::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     if (stream.fd_ >= 0)
       status = DosStatus::kOk;
@@ -112,6 +123,11 @@ OutputStream OutputStream::OpenPrinter(const Dos& dos, std::string_view device, 
 DosStatus OutputStream::Write(std::string_view bytes) {
   if (fd_ < 0) return DosStatus::kIoError;
   if (error_ != DosStatus::kOk) return error_;
+  if (DosStatus s = AllowChange(hook_, FileChange::kWrite); s != DosStatus::kOk) {
+    error_ = s;
+    return error_;
+  }
+  written_ = true;
   SigpipeGuard guard;
   size_t done = 0;
   while (done < bytes.size()) {
@@ -128,8 +144,11 @@ DosStatus OutputStream::Write(std::string_view bytes) {
 
 DosStatus OutputStream::Close() {
   DosStatus result = error_;
+  if (fd_ >= 0 && written_ && result == DosStatus::kOk)
+    result = AllowChange(hook_, FileChange::kClose);
   if (fd_ >= 0 && ::close(fd_) != 0 && errno != EINTR && result == DosStatus::kOk)
     result = StatusFromErrno(errno);
+  written_ = false;
   fd_ = -1;
   if (pid_ >= 0 && WaitForProcess(pid_) != 0 && result == DosStatus::kOk)
     result = DosStatus::kIoError;

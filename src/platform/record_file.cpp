@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,15 +10,38 @@
 #include "platform/dos.h"
 
 namespace qf {
+namespace {
+
+// Makes a rename last over a power loss. Some file systems cannot sync a directory, and the
+// rename is made either way: a failure here is not one of the change.
+void SyncDirectoryOf(const std::filesystem::path& file) {
+  int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return;
+  ::fsync(dir);
+  ::close(dir);
+}
+
+}  // namespace
 
 RecordFile::RecordFile(RecordFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), recordLength_(std::exchange(other.recordLength_, 0)) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      recordLength_(std::exchange(other.recordLength_, 0)),
+      dirty_(std::exchange(other.dirty_, false)),
+      written_(std::exchange(other.written_, false)),
+      path_(std::move(other.path_)),
+      newName_(std::move(other.newName_)),
+      hook_(std::move(other.hook_)) {}
 
 RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
   if (this != &other) {
     Close();
     fd_ = std::exchange(other.fd_, -1);
     recordLength_ = std::exchange(other.recordLength_, 0);
+    dirty_ = std::exchange(other.dirty_, false);
+    written_ = std::exchange(other.written_, false);
+    path_ = std::move(other.path_);
+    newName_ = std::move(other.newName_);
+    hook_ = std::move(other.hook_);
   }
   return *this;
 }
@@ -33,12 +57,14 @@ RecordFile RecordFile::Open(const Dos& dos, std::string_view dosName, int record
     status = DosStatus::kIoError;
     return file;
   }
-  Dos::Resolved r = dos.Resolve(dosName);
+  const bool writing = mode != Mode::kReadOnly;
+  Dos::Resolved r = writing ? dos.ResolveForWriting(dosName) : dos.Resolve(dosName);
   if (r.status != DosStatus::kOk) {
     status = r.status;
     return file;
   }
-  int flags = O_CLOEXEC | O_NONBLOCK;  // never wait on a FIFO that happens to carry the name
+  // Never wait on a FIFO that happens to carry the name; never write through a link swapped in.
+  int flags = O_CLOEXEC | O_NONBLOCK | (writing ? O_NOFOLLOW : 0);
   switch (mode) {
     case Mode::kCreate:
       flags |= O_RDWR | O_CREAT;
@@ -49,13 +75,33 @@ RecordFile RecordFile::Open(const Dos& dos, std::string_view dosName, int record
     case Mode::kReadOnly:
       flags |= O_RDONLY;
       break;
+    case Mode::kNew:
+      flags |= O_RDWR | O_CREAT | O_EXCL;
+      break;
+  }
+  struct stat st;
+  std::filesystem::path newName;
+  if (mode == Mode::kNew) {
+    if (::lstat(r.path.c_str(), &st) == 0) {
+      status = DosStatus::kAccessDenied;
+      return file;
+    }
+    newName = r.path;
+    r.path += ".TMP";
+    ::unlink(r.path.c_str());  // left over from a run that was killed
+  }
+  const bool creates = (flags & O_CREAT) != 0 && ::lstat(r.path.c_str(), &st) != 0;
+  if (creates) {
+    if (DosStatus s = AllowChange(dos.changeHook(), FileChange::kCreate); s != DosStatus::kOk) {
+      status = s;
+      return file;
+    }
   }
   int fd = ::open(r.path.c_str(), flags, 0666);
   if (fd < 0) {
     status = StatusFromErrno(errno);
     return file;
   }
-  struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     status = DosStatus::kAccessDenied;
@@ -63,6 +109,9 @@ RecordFile RecordFile::Open(const Dos& dos, std::string_view dosName, int record
   }
   file.fd_ = fd;
   file.recordLength_ = recordLength;
+  file.path_ = r.path;
+  file.newName_ = std::move(newName);
+  file.hook_ = dos.changeHook();
   status = DosStatus::kOk;
   return file;
 }
@@ -86,6 +135,8 @@ DosStatus RecordFile::Read(int n, std::span<uint8_t> out) const {
 DosStatus RecordFile::Write(int n, std::span<const uint8_t> data) {
   if (fd_ < 0 || n < 1 || data.empty() || data.size() % static_cast<size_t>(recordLength_) != 0)
     return DosStatus::kIoError;
+  if (DosStatus s = AllowChange(hook_, FileChange::kWrite); s != DosStatus::kOk) return s;
+  dirty_ = written_ = true;
   off_t offset = static_cast<off_t>(n - 1) * recordLength_;
   size_t done = 0;
   while (done < data.size()) {
@@ -95,6 +146,24 @@ DosStatus RecordFile::Write(int n, std::span<const uint8_t> data) {
     if (put == 0) return DosStatus::kDiskFull;
     done += static_cast<size_t>(put);
   }
+  return DosStatus::kOk;
+}
+
+DosStatus RecordFile::Truncate(long long bytes) {
+  if (fd_ < 0 || bytes < 0) return DosStatus::kIoError;
+  if (DosStatus s = AllowChange(hook_, FileChange::kWrite); s != DosStatus::kOk) return s;
+  dirty_ = written_ = true;
+  while (::ftruncate(fd_, static_cast<off_t>(bytes)) != 0)
+    if (errno != EINTR) return StatusFromErrno(errno);
+  return DosStatus::kOk;
+}
+
+DosStatus RecordFile::Sync() {
+  if (fd_ < 0) return DosStatus::kIoError;
+  if (!dirty_) return DosStatus::kOk;
+  if (DosStatus s = AllowChange(hook_, FileChange::kSync); s != DosStatus::kOk) return s;
+  if (::fsync(fd_) != 0) return StatusFromErrno(errno);
+  dirty_ = false;
   return DosStatus::kOk;
 }
 
@@ -108,16 +177,87 @@ long RecordFile::RecordCount() const {
   return recordLength_ > 0 ? static_cast<long>(Size() / recordLength_) : 0;
 }
 
-DosStatus RecordFile::Truncate(long long size) {
-  if (fd_ < 0 || size < 0) return DosStatus::kIoError;
-  while (::ftruncate(fd_, static_cast<off_t>(size)) != 0)
-    if (errno != EINTR) return StatusFromErrno(errno);
+DosStatus RecordFile::Close() {
+  if (fd_ < 0) return DosStatus::kOk;
+  DosStatus status = written_ ? AllowChange(hook_, FileChange::kClose) : DosStatus::kOk;
+  // The descriptor is gone after close() whatever it reports; EINTR is not a lost write.
+  if (::close(fd_) != 0 && errno != EINTR && written_ && status == DosStatus::kOk)
+    status = StatusFromErrno(errno);
+  fd_ = -1;
+  dirty_ = written_ = false;
+  return status;
+}
+
+RecordFile RecordFile::CreateScratch(DosStatus& status) const {
+  RecordFile scratch;
+  struct stat st;
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
+    status = DosStatus::kIoError;
+    return scratch;
+  }
+  std::filesystem::path path = path_;
+  path += ".TMP";
+  ::unlink(path.c_str());
+  if (DosStatus s = AllowChange(hook_, FileChange::kCreate); s != DosStatus::kOk) {
+    status = s;
+    return scratch;
+  }
+  int fd =
+      ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, st.st_mode & 07777);
+  if (fd < 0) {
+    status = StatusFromErrno(errno);
+    return scratch;
+  }
+  ::fchmod(fd, st.st_mode & 07777);  // the book keeps its permissions, whatever the umask
+  scratch.fd_ = fd;
+  scratch.recordLength_ = recordLength_;
+  scratch.path_ = std::move(path);
+  scratch.hook_ = hook_;
+  status = DosStatus::kOk;
+  return scratch;
+}
+
+DosStatus RecordFile::ReplaceWith(RecordFile&& scratch) {
+  DosStatus status = scratch.Sync();
+  if (status == DosStatus::kOk) status = AllowChange(hook_, FileChange::kRename);
+  if (status == DosStatus::kOk && ::rename(scratch.path_.c_str(), path_.c_str()) != 0)
+    status = StatusFromErrno(errno);
+  if (status != DosStatus::kOk) {
+    scratch.Discard();
+    return status;
+  }
+  SyncDirectoryOf(path_);
+  // The scratch file's descriptor now reads the file under this name; the old one is unlinked.
+  ::close(fd_);
+  // It was synced: closing it cannot lose a write.
+  fd_ = std::exchange(scratch.fd_, -1);
+  written_ = dirty_ = false;
+  scratch.path_.clear();
   return DosStatus::kOk;
 }
 
-void RecordFile::Close() {
+DosStatus RecordFile::Commit() {
+  if (newName_.empty()) return DosStatus::kOk;
+  DosStatus status = Sync();
+  if (status == DosStatus::kOk) status = AllowChange(hook_, FileChange::kRename);
+  if (status == DosStatus::kOk &&
+      ::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, newName_.c_str(), RENAME_NOREPLACE) != 0)
+    status = StatusFromErrno(errno);
+  if (status != DosStatus::kOk) {
+    Discard();
+    return status;
+  }
+  SyncDirectoryOf(newName_);
+  path_ = std::exchange(newName_, {});
+  written_ = false;  // synced: closing it cannot lose a write
+  return DosStatus::kOk;
+}
+
+void RecordFile::Discard() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  dirty_ = written_ = false;
+  if (!path_.empty()) ::unlink(path_.c_str());
 }
 
 }  // namespace qf

@@ -58,6 +58,10 @@ constexpr Rect kMissingBookAlert{9, 14, 15, 66};
 
 void CheckDefaultBook(Context& ctx) {
   const std::string name = BookFileName(ctx.config);
+  if (!CheckDataDrive(ctx)) {
+    SetBookItemsEnabled(ctx.ui, false);
+    return;
+  }
   if (ctx.dos.Exists(name)) return;
   Alert(ctx.ui,
         " | The default data file " + name +

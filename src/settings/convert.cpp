@@ -22,16 +22,17 @@ Conversion ConvertRecords(const Dos& dos, const RecordFile& old, const std::stri
                           int records, BookControlRecord control, const std::string& bookName) {
   Conversion out;
   DosStatus status;
+  // Written under a scratch name, the book takes its name only when it is readable: a kill
+  // on the way leaves no file that would be listed and then refused.
   RecordFile book =
-      RecordFile::Open(dos, bookName, kBookRecordSize, RecordFile::Mode::kCreate, status);
+      RecordFile::Open(dos, bookName, kBookRecordSize, RecordFile::Mode::kNew, status);
   if (!book.isOpen()) {
     out.error = {BookError::kOpen, bookName, status, {}};
     return out;
   }
   control.lastRecord = 1;
   if (DosStatus s = book.Write(1, EncodeControl(control)); s != DosStatus::kOk) {
-    book.Close();
-    dos.Delete(bookName);  // it may hold part of a control record, or a former book
+    book.Discard();  // it may hold part of a control record
     out.book = Conversion::kRemoved;
     out.error = {BookError::kWrite, bookName, s, {}};
     return out;
@@ -74,14 +75,26 @@ Conversion ConvertRecords(const Dos& dos, const RecordFile& old, const std::stri
 
   // Until this write the control record on disk counts no pages, so a book cut short is
   // readable whichever way the write goes.
+  // The pages are on the disk before the control record counts them.
   control.lastRecord = static_cast<int16_t>(PageToRecord(written));
-  if (DosStatus s = book.Write(1, EncodeControl(control)); s != DosStatus::kOk) {
-    if (out.error.ok()) out.error = {BookError::kWrite, bookName, s, {}};
+  DosStatus s = book.Sync();
+  if (s == DosStatus::kOk) s = book.Write(1, EncodeControl(control));
+  if (s == DosStatus::kOk) {
+    out.pages = written;
+    out.damaged = damaged;
+    out.badTds = badTds;
+  } else if (out.error.ok()) {
+    out.error = {BookError::kWrite, bookName, s};
+  }
+  // Whole or as far as it got, the book now takes its name.
+  if (s = book.Commit(); s != DosStatus::kOk) {
+    if (out.error.ok()) out.error = {BookError::kWrite, bookName, s};
+    out.book = Conversion::kRemoved;
+    out.pages = out.damaged = out.badTds = 0;
     return out;
   }
-  out.pages = written;
-  out.damaged = damaged;
-  out.badTds = badTds;
+  if (s = book.Close(); s != DosStatus::kOk && out.error.ok())
+    out.error = {BookError::kWrite, bookName, s};
   return out;
 }
 

@@ -129,6 +129,10 @@ std::array<uint8_t, kNotesRecordSize> EncodeNotes(const NotesRecord& n) {
   return bytes;
 }
 
+int16_t NotesRecordOf(std::span<const uint8_t, kBookRecordSize> page) {
+  return FieldReader(page).Int(kNotesRecord);
+}
+
 bool IsBookControl(std::span<const uint8_t, kBookRecordSize> bytes) {
   return std::memcmp(bytes.data(), kBookMarker, 8) == 0;
 }

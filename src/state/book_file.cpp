@@ -44,7 +44,8 @@ std::string BookError::Message() const {
     case kWrite:
       return file + " cannot be written:| " + reason + ".";
     case kDamaged:
-      return file + " is damaged:| its control record is not valid.";
+      return file + " is damaged:| " +
+             (detail.empty() ? "its control record is not valid" : detail) + ".";
     case kNotBook:
       return file + " is not a Quillfin data book.| Choose another one with Config, Data File.";
     case kNoTriplet:
@@ -63,6 +64,19 @@ void ShowBookError(Ui& ui, const BookError& error) {
   Alert(ui, error.Message(), AlertStyle::kWrap, kBookErrorRect);
 }
 
+void CloseBook(Ui& ui, Book& book) {
+  if (BookError e = book.Close(); !e.ok()) ShowBookError(ui, e);
+}
+
+bool CheckDataDrive(Context& ctx) {
+  const std::string& drive = ctx.config.dataDrive;
+  std::string problem = ctx.dos.DriveProblem(drive.empty() ? ctx.dos.CurrentDrive() : drive[0]);
+  if (problem.empty()) return true;
+  Alert(ctx.ui, "The data drive " + drive + " is missing:| " + Printable(problem) + ".",
+        AlertStyle::kWrap, kBookErrorRect);
+  return false;
+}
+
 Book::Book(Context& ctx) : ctx_(ctx) {}
 
 BookControlRecord& Book::control() {
@@ -79,7 +93,7 @@ int Book::lastRecord() const {
 }
 
 BookError Book::Fail(BookError::Kind kind, bool notesFile, DosStatus status) const {
-  return {kind, notesFile ? notesName_ : bookName_, status, {}};
+  return {kind, notesFile ? notesName_ : bookName_, status};
 }
 
 BookError Book::OpenBook(Access access, Notes notes) {
@@ -115,6 +129,12 @@ BookError Book::OpenBook(Access access, Notes notes) {
     e.triplet = control.TripletCode();
     return e;
   }
+  BookError damaged = Fail(BookError::kDamaged, false, DosStatus::kOk);
+  damaged.detail = Damage(control, damaged);
+  if (damaged.kind != BookError::kDamaged || (write && !damaged.detail.empty())) {
+    Close();  // a page that cannot be read, or a damaged book that must not be written
+    return damaged;
+  }
 
   // The notes file comes after the book, so a book that cannot be opened leaves no new notes
   // file behind.
@@ -128,16 +148,57 @@ BookError Book::OpenBook(Access access, Notes notes) {
     }
   }
 
+  // A damaged book is read as far as the file goes.
+  control.lastRecord =
+      static_cast<int16_t>(std::min<long>(control.lastRecord, book_.RecordCount()));
   ctx_.book.control = control;
   CopyTriplet(control, ctx_.config);
   ctx_.config.correctionHundredths =
       RoundToInt16(static_cast<long double>(control.magneticCorrection) * 100);
+  if (!damaged.detail.empty()) return damaged;
   return {};
 }
 
-void Book::Close() {
-  book_.Close();
-  notes_.Close();
+std::string Book::Damage(const BookControlRecord& control, BookError& readError) const {
+  const long held = book_.RecordCount();
+  if (control.lastRecord > held)
+    return "it counts " + std::to_string(control.lastRecord - 1) + " pages, but the file holds " +
+           std::to_string(std::max(0L, held - 1));
+  // Read in runs of records: a full book is 4 MB.
+  constexpr int kRun = 256;
+  std::vector<uint8_t> bytes(size_t{kBookRecordSize} * kRun);
+  for (int first = PageToRecord(1); first <= control.lastRecord; first += kRun) {
+    if (DosStatus s = book_.Read(first, bytes); s != DosStatus::kOk) {
+      readError = Fail(BookError::kRead, false, s);
+      return {};
+    }
+    for (int r = first; r < first + kRun && r <= control.lastRecord; ++r) {
+      const int16_t n = NotesRecordOf(std::span<const uint8_t, kBookRecordSize>(
+          bytes.data() + size_t(r - first) * kBookRecordSize, kBookRecordSize));
+      if (n < 0 || n > control.notesUsed)
+        return "page " + std::to_string(r - 1) + " points to notes record " + std::to_string(n) +
+               " of the " + std::to_string(control.notesUsed) + " in use";
+    }
+  }
+  return {};
+}
+
+BookError Book::Close() {
+  BookError e = Sync();
+  for (RecordFile* f : {&book_, &notes_}) {
+    DosStatus s = f->Close();
+    if (e.ok() && s != DosStatus::kOk) e = Fail(BookError::kWrite, f == &notes_, s);
+  }
+  return e;
+}
+
+BookError Book::Sync() {
+  for (RecordFile* f : {&book_, &notes_}) {
+    if (!f->isOpen()) continue;
+    if (DosStatus s = f->Sync(); s != DosStatus::kOk)
+      return Fail(BookError::kWrite, f == &notes_, s);
+  }
+  return {};
 }
 
 BookError Book::ReadPage(int record) {
@@ -198,6 +259,8 @@ BookError Book::AppendPage() {
   if (BookError e = RoomForPage(); !e.ok()) return e;
   const int16_t before = control().lastRecord;
   if (BookError e = WritePage(before + 1); !e.ok()) return e;
+  // On the disk before lastRecord counts it, also over a power loss.
+  if (BookError e = Sync(); !e.ok()) return e;
   control().lastRecord = before + 1;
   if (BookError e = WriteControl(); !e.ok()) {
     control().lastRecord = before;  // the page written past the end stays unread
@@ -233,6 +296,11 @@ BookError Book::AppendPages(std::span<const WaypointRecord> pages) {
       return e;
     }
   }
+  // On the disk before lastRecord counts them, also over a power loss.
+  if (BookError e = Sync(); !e.ok()) {
+    putBack();
+    return e;
+  }
   control().lastRecord = static_cast<int16_t>(before + static_cast<int>(pages.size()));
   if (BookError e = WriteControl(); !e.ok()) {
     control().lastRecord = static_cast<int16_t>(before);
@@ -244,18 +312,42 @@ BookError Book::AppendPages(std::span<const WaypointRecord> pages) {
 }
 
 BookError Book::DeletePage(int record) {
-  // A failed write stops the move with lastRecord unchanged: no page is lost, although the page
-  // after the failure point may then appear twice.
-  for (int k = record; k < lastRecord(); ++k) {
-    if (BookError e = ReadPage(k + 1); !e.ok()) return e;
-    if (BookError e = WritePage(k); !e.ok()) return e;
+  // The scratch file holds the book as the move of every later page down one leaves it, byte for
+  // byte; a failure or a kill before it takes the book's place leaves the book as it was.
+  const int last = lastRecord();
+  if (record < PageToRecord(1) || record > last)
+    return Fail(BookError::kWrite, false, DosStatus::kBadName);
+  DosStatus status;
+  RecordFile scratch = book_.CreateScratch(status);
+  if (!scratch.isOpen()) return Fail(BookError::kWrite, false, status);
+  BookControlRecord after = control();
+  after.lastRecord = static_cast<int16_t>(last - 1);
+  const long long size = book_.Size();
+  const long records = static_cast<long>((size + kBookRecordSize - 1) / kBookRecordSize);
+  std::array<uint8_t, kBookRecordSize> bytes{};
+  auto fail = [&](BookError::Kind kind, DosStatus s) {
+    scratch.Discard();
+    return Fail(kind, false, s);
+  };
+  for (long n = 1; n <= records; ++n) {
+    if (n == 1) {
+      bytes = EncodeControl(after);
+    } else {
+      const long from = n >= record && n < last ? n + 1 : n;
+      if (DosStatus s = book_.Read(static_cast<int>(from), bytes); s != DosStatus::kOk)
+        return fail(BookError::kRead, s);
+    }
+    if (DosStatus s = scratch.Write(static_cast<int>(n), bytes); s != DosStatus::kOk)
+      return fail(BookError::kWrite, s);
   }
-  const int16_t before = control().lastRecord;
-  control().lastRecord = before - 1;
-  if (BookError e = WriteControl(); !e.ok()) {
-    control().lastRecord = before;
-    return e;
+  // A last record cut short stays as short as it was.
+  if (size % kBookRecordSize != 0) {
+    if (DosStatus s = scratch.Truncate(size); s != DosStatus::kOk)
+      return fail(BookError::kWrite, s);
   }
+  if (DosStatus s = book_.ReplaceWith(std::move(scratch)); s != DosStatus::kOk)
+    return Fail(BookError::kWrite, false, s);
+  control().lastRecord = after.lastRecord;
   return {};
 }
 
@@ -266,8 +358,13 @@ BookError Book::AllocateNotes(int ownerRecord) {
   fresh.ownerRecord = static_cast<int16_t>(ownerRecord);
   if (DosStatus s = notes_.Write(n, EncodeNotes(fresh)); s != DosStatus::kOk)
     return Fail(BookError::kWrite, true, s);
+  // The record is on the disk before notesUsed counts it, and notesUsed before a page points
+  // to it, also over a power loss.
+  if (BookError e = Sync(); !e.ok()) return e;
   control().notesUsed = n;
-  if (BookError e = WriteControl(); !e.ok()) {
+  BookError e = WriteControl();
+  if (e.ok()) e = Sync();
+  if (!e.ok()) {
     control().notesUsed = n - 1;  // the blank record past notesUsed is taken by the next one
     return e;
   }
@@ -309,11 +406,17 @@ BookError CreateBook(Context& ctx) {
   const std::string name = BookFileName(ctx.config);
   DosStatus status;
   RecordFile file =
-      RecordFile::Open(ctx.dos, name, kBookRecordSize, RecordFile::Mode::kCreate, status);
-  if (!file.isOpen()) return {BookError::kOpen, name, status, {}};
+      RecordFile::Open(ctx.dos, name, kBookRecordSize, RecordFile::Mode::kNew, status);
+  if (!file.isOpen()) return {BookError::kOpen, name, status};
   const BookControlRecord control = NewBookControl(ctx.config);
-  if (DosStatus s = file.Write(1, EncodeControl(control)); s != DosStatus::kOk)
-    return {BookError::kWrite, name, s, {}};
+  // An empty file under the name would be listed as a book and then refused.
+  status = file.Write(1, EncodeControl(control));
+  if (status == DosStatus::kOk) status = file.Commit();
+  if (status == DosStatus::kOk) status = file.Close();
+  if (status != DosStatus::kOk) {
+    file.Discard();
+    return {BookError::kWrite, name, status};
+  }
   ctx.book.control = control;
   return {};
 }

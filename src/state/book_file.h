@@ -13,6 +13,7 @@
 
 namespace qf {
 
+class Book;
 struct ConfigRecord;
 struct Context;
 class Ui;
@@ -29,16 +30,21 @@ struct BookError {
     kOpen,       // the file could not be opened (missing drive, vanished file, no access)
     kRead,       // a record could not be read
     kWrite,      // a record could not be written
-    kDamaged,    // the control record counts no valid records
+    kDamaged,    // the control record or a page's notes record does not fit the files
     kNotBook,    // record 1 does not begin with the book marker
     kNoTriplet,  // the book's triplet is not in the chain table
     kBookFull,   // lastRecord is at its 16-bit limit
     kNotesFull,  // notesUsed is at its 16-bit limit
   };
+  BookError() = default;
+  BookError(Kind k, std::string f, DosStatus d, std::string t = {}, std::string what = {})
+      : kind(k), file(std::move(f)), dos(d), triplet(std::move(t)), detail(std::move(what)) {}
+
   Kind kind = kNone;
   std::string file;
   DosStatus dos = DosStatus::kOk;
   std::string triplet;  // for kNoTriplet
+  std::string detail;   // for kDamaged: what is wrong
 
   bool ok() const { return kind == kNone; }
   // The alert text, "|" breaking the lines; it names the file and the problem.
@@ -48,6 +54,11 @@ struct BookError {
 // An alert box with the error's message and one "OK" button, in this rectangle.
 inline constexpr Rect kBookErrorRect{9, 12, 14, 68};
 void ShowBookError(Ui& ui, const BookError& error);
+// Closes the book and shows what failed while doing so.
+void CloseBook(Ui& ui, Book& book);
+
+// Says why the data drive is missing; false after the alert when it is.
+bool CheckDataDrive(Context& ctx);
 
 class Book {
  public:
@@ -65,8 +76,12 @@ class Book {
   // kWrite a file that cannot be written, before anything is shown. On failure nothing stays open
   // and the configuration is unchanged. A notes file is created empty when missing (kWrite), or
   // read as blank (kRead).
+  // A book whose lastRecord the file cannot hold, or with a page whose notesRecord is outside 1
+  // to notesUsed, is kDamaged, naming the fault: with kWrite nothing stays open, with kRead the
+  // book stays open for reading, lastRecord cut to the pages the file holds.
   BookError OpenBook(Access access, Notes notes = Notes::kNo);
-  void Close();
+  // Syncs what was written and closes the files; a failure there is a failed write.
+  BookError Close();
   bool isOpen() const { return book_.isOpen(); }
 
   BookControlRecord& control();
@@ -84,6 +99,8 @@ class Book {
   BookError WriteControl();
   BookError ReadNotes(int n);
   BookError WriteNotes(int n);
+  // Forces what was written to the disk.
+  BookError Sync();
 
   // kBookFull when lastRecord cannot count another page.
   BookError RoomForPage() const;
@@ -98,7 +115,8 @@ class Book {
   // The page buffer holds the last page written.
   BookError AppendPages(std::span<const WaypointRecord> pages);
   // Removes the page at `record`, moving every later page down one; the file keeps its length
-  // and notes records stay where they are.
+  // and notes records stay where they are. All or nothing: the new order is written to a
+  // scratch file beside the book, which then takes the book's place in one step.
   BookError DeletePage(int record);
   // Gives the page buffer a new notes record owned by `ownerRecord`: the blank record and the
   // control record are written, the page is not. On failure nothing is counted.
@@ -106,6 +124,8 @@ class Book {
 
  private:
   BookError Fail(BookError::Kind kind, bool notesFile, DosStatus status) const;
+  // What makes the open book damaged, empty when nothing does.
+  std::string Damage(const BookControlRecord& control, BookError& readError) const;
 
   Context& ctx_;
   RecordFile book_, notes_;
@@ -122,6 +142,7 @@ BookError CheckBookFile(const Dos& dos, const std::string& dosName, BookControlR
 // The control record of a new, empty book: the configuration's triplet, correction and start date.
 BookControlRecord NewBookControl(const ConfigRecord& config);
 // CreateBook: writes the control record of a new, empty book named by dataDrive and bookSuffix.
+// A name already taken is refused; a failed write leaves no file behind.
 BookError CreateBook(Context& ctx);
 
 }  // namespace qf

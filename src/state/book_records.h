@@ -71,6 +71,9 @@ std::array<uint8_t, kBookRecordSize> EncodePage(const WaypointRecord& page);
 NotesRecord DecodeNotes(std::span<const uint8_t, kNotesRecordSize> bytes);
 std::array<uint8_t, kNotesRecordSize> EncodeNotes(const NotesRecord& notes);
 
+// A page's notesRecord, read without decoding the rest.
+int16_t NotesRecordOf(std::span<const uint8_t, kBookRecordSize> page);
+
 // True when the first eight bytes of record 1 are the book marker.
 bool IsBookControl(std::span<const uint8_t, kBookRecordSize> bytes);
 

@@ -129,7 +129,9 @@ DosStatus WriteConfig(const Dos& dos, const ConfigRecord& config) {
   RecordFile file = RecordFile::Open(dos, kConfigFileName, kConfigRecordSize,
                                      RecordFile::Mode::kExisting, status);
   if (status != DosStatus::kOk) return status;
-  return file.Write(1, EncodeConfig(config));
+  status = file.Write(1, EncodeConfig(config));
+  DosStatus closed = file.Close();
+  return status != DosStatus::kOk ? status : closed;
 }
 
 }  // namespace qf

@@ -153,6 +153,7 @@ TEST_F(AddTest, AFullBookRefusesBeforeTheDialog) {
   BookControlRecord c = Control();
   c.lastRecord = kMaxRecord;
   WriteBook(c, {});
+  HoldAllRecords();
   const std::vector<uint8_t> before = FileBytes("QF50BOOK.TST");
   term.Push(kEnter);
   AddWaypoints(ctx);
@@ -340,10 +341,41 @@ TEST_F(EditTest, AReadOnlyBookIsShownAndItsSaveRefused) {
   EXPECT_EQ(FileBytes(BookFile()), before);
   EXPECT_FALSE(FileExists("QF50NOTE.TST"));
 
-  term = HeadlessTerminal();
+  term = RecordingTerminal();
   EditWaypoints(ctx);  // ends at the first box
   EXPECT_TRUE(term.Shows("C:QF50BOOK.TST cannot be written:")) << term.Dump();
   EXPECT_TRUE(term.Shows("changes cannot be saved"));
+}
+
+// A page whose notes record is below 1 or past notesUsed: typed notes would be dropped, or the
+// record handed out again over that page's notes. The book is shown, and each SAVE refused.
+TEST_F(EditTest, ADamagedBookIsShownAndItsSaveRefused) {
+  for (int16_t bad : {-3, 6}) {
+    SCOPED_TRACE(bad);
+    WriteBook({Page("P1"), Page("P2", bad)}, 5);
+    NotesRecord owned{3, FitText("OWNED BY P2", 254)};
+    std::vector<uint8_t> notes(5 * kNotesRecordSize, ' ');
+    auto bytes = EncodeNotes(owned);
+    notes.insert(notes.end(), bytes.begin(), bytes.end());
+    WriteFile("QF50NOTE.TST", notes);
+    const std::vector<uint8_t> book = FileBytes(BookFile());
+    term = RecordingTerminal();
+    term.Push(kEnter);  // the damage
+    term.Type("1");
+    term.Push(kEnter);
+    ToNotes();
+    term.Type("typed");
+    term.Push({kDown, Event::Of(Key::kRight), kEnter});  // notes -> Exit -> SAVE
+    term.Push({kEnter, kEscape});                        // the refusal; leave
+    EditWaypoints(ctx);
+    EXPECT_TRUE(term.ScriptDone());
+    const std::string damage =
+        "page 2 points to notes record " + std::to_string(bad) + " of the 5 in use.";
+    EXPECT_TRUE(term.EverShown("changes cannot be saved"));
+    EXPECT_GE(term.TimesShown(damage), 2) << "told on opening and on SAVE";
+    EXPECT_EQ(FileBytes(BookFile()), book);
+    EXPECT_EQ(FileBytes("QF50NOTE.TST"), notes);
+  }
 }
 
 TEST_F(EditTest, EmptyBookBoxWays) {
@@ -353,7 +385,7 @@ TEST_F(EditTest, EmptyBookBoxWays) {
   EditWaypoints(ctx);
   EXPECT_EQ(term.Pending(), 1u);
 
-  term = HeadlessTerminal();
+  term = RecordingTerminal();
   term.Push(kEnter);   // Add Data
   term.Push(kEscape);  // leaves the add function at its first question
   EditWaypoints(ctx);

@@ -2,6 +2,7 @@
 #include "books/commands.h"
 #include "dialogs/select_page.h"
 #include "state/book_fixture.h"
+#include "state/desktop.h"
 
 namespace qf {
 namespace {
@@ -63,6 +64,27 @@ TEST_F(SelectPageTest, EscapeCancelsAndShowsNothing) {
   EXPECT_EQ(config.resultCode, 4);
   ui.Present();
   EXPECT_EQ(term.Text(1, 75, 5), "     ");
+}
+
+// Columns 75 to 79 hold the page number, up to five digits, and nothing is left after it.
+TEST_F(BookTest, PageNumberFieldHoldsFiveDigits) {
+  struct Case {
+    int column, page;
+    const char* shown;  // columns 75 to 80
+  } cases[] = {
+      {76, 5, "  5   "},     {75, 5, " 5    "},     {76, 1000, " 1000 "}, {75, 1000, " 1000 "},
+      {76, 32766, "32766 "}, {75, 12345, "12345 "}, {76, -3, " -3   "},   {76, -999, " -999 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.column) + ": " + std::to_string(c.page));
+    ShowPageNumber(ctx, 76, 99999);  // what an earlier command left
+    ShowPageNumber(ctx, c.column, c.page);
+    ui.Present();
+    EXPECT_EQ(term.Text(1, 75, 6), c.shown);
+    ClearPageNumber(ctx);
+    ui.Present();
+    EXPECT_EQ(term.Text(1, 75, 6), "      ");
+  }
 }
 
 TEST(CheckPage, AgainstTheFirstAndLastPage) {

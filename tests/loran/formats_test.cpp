@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -149,8 +150,14 @@ TEST(FormatFixed, AlignsOnThePointAndCutsDecimals) {
       // Never an exponent.
       {0.001234, 3, 5, "   .00123"},
       {-0.0000001, 3, 2, "  -.00"},
-      {1e20, 3, 2, "000.00"},
       {2.5e-300, 3, 2, "   .00"},
+      // A damaged real is a mark as wide as the field, never a number.
+      {1e20, 3, 2, "******"},
+      {-1e300, 5, 2, "********"},
+      {1e9, 2, 1, "****"},
+      {std::numeric_limits<double>::quiet_NaN(), 5, 2, "********"},
+      {-std::numeric_limits<double>::infinity(), 4, 0, "*****"},
+      {999999999.0, 5, 2, "99999.00"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(FormatFixed(c.value, c.intPlaces, c.decimals), c.text) << c.value;

@@ -2,6 +2,8 @@
 // screen goes out as UTF-8, and the terminal is put back on every way out.
 #include "platform/curses_terminal.h"
 
+#include "platform/dos.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -14,6 +16,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -452,9 +455,10 @@ TEST(CursesSignals, TerminalRestoredOnEndAndCrashSignals) {
     int sig;
     bool crash;  // dies of the signal itself rather than exiting with 128 + signal
   };
-  const Case cases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGHUP, false},
-                        {SIGSEGV, true}, {SIGBUS, true},   {SIGFPE, true},
-                        {SIGILL, true},  {SIGABRT, true},  {SIGQUIT, true}};
+  const Case cases[] = {{SIGINT, false},  {SIGTERM, false}, {SIGHUP, false},  {SIGUSR1, false},
+                        {SIGUSR2, false}, {SIGALRM, false}, {SIGPROF, false}, {SIGRTMIN + 2, false},
+                        {SIGSEGV, true},  {SIGBUS, true},   {SIGFPE, true},   {SIGILL, true},
+                        {SIGABRT, true},  {SIGQUIT, true},  {SIGSYS, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(strsignal(c.sig));
     PtyChild child;
@@ -481,6 +485,35 @@ TEST(CursesSignals, TerminalRestoredOnEndAndCrashSignals) {
     EXPECT_NE(tail.find("\033[?1000l"), std::string::npos) << "mouse reporting off";
     EXPECT_NE(tail.find("\033[?12l\033[?25h"), std::string::npos) << "cursor shown";
   }
+}
+
+// Past the file-size limit a write fails with a status, and a pipe without a reader too; the
+// program goes on.
+TEST(CursesSignals, FileSizeLimitAndBrokenPipeFailTheWriteOnly) {
+  PtyChild child;
+  child.Start([](CursesTerminal&, Screen&) {
+    char dir[] = "/tmp/qf-xfsz-XXXXXX";
+    if (mkdtemp(dir) == nullptr) _exit(90);
+    Dos dos(dir, nullptr);
+    rlimit small{256, 256};
+    setrlimit(RLIMIT_FSIZE, &small);
+    DosStatus status = DosStatus::kOk;
+    RecordFile f = RecordFile::Open(dos, "BIG", 128, RecordFile::Mode::kCreate, status);
+    const std::vector<uint8_t> record(128, 'x');
+    const bool fits = f.Write(2, record) == DosStatus::kOk;
+    const bool refused = f.Write(3, record) == DosStatus::kDiskFull;
+    f.Close();
+    std::filesystem::remove_all(dir);
+    int fds[2];
+    if (pipe(fds) != 0) _exit(91);
+    close(fds[0]);
+    const bool broken = write(fds[1], "x", 1) < 0 && errno == EPIPE;
+    _exit(fits && refused && broken ? 0 : 92);
+  });
+  int status = 0;
+  child.Output(status);
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(CursesSignals, StoppedGivesTheTerminalBackAndContinuedDrawsAll) {

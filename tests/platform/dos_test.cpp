@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -385,6 +386,146 @@ TEST_F(DosTest, CommandInterpreterThatCannotStartIsReported) {
     EXPECT_FALSE(r.started) << comspec;
     EXPECT_NE(r.error.find(comspec), std::string::npos) << r.error;
     EXPECT_EQ(terminal.resumes(), 1);
+  }
+}
+
+TEST_F(DosTest, AMissingDriveSaysWhy) {
+  fs::create_directory(root_ / "d");
+  WriteAll(root_ / "file", "x");
+  env_["QUILLFIN_DRIVE_D"] = (root_ / "d").string();
+  env_["QUILLFIN_DRIVE_E"] = (root_ / "gone").string();
+  env_["QUILLFIN_DRIVE_F"] = (root_ / "file").string();
+  Dos dos = MakeDos();
+  EXPECT_EQ(dos.DriveProblem('c'), "");
+  EXPECT_EQ(dos.DriveProblem('D'), "");
+  EXPECT_EQ(dos.DriveProblem('E'),
+            "QUILLFIN_DRIVE_E names " + (root_ / "gone").string() + ", which does not exist");
+  EXPECT_EQ(dos.DriveProblem('F'),
+            "QUILLFIN_DRIVE_F names " + (root_ / "file").string() + ", which is not a directory");
+  EXPECT_EQ(dos.DriveProblem('G'), "QUILLFIN_DRIVE_G is not set");
+}
+
+// A link is followed for writing only to a file inside the drive's directory; reading follows
+// any link.
+TEST_F(DosTest, WritingNeverFollowsALinkOutOfTheDrive) {
+  const fs::path outside = root_ / "outside";
+  fs::create_directory(outside);
+  WriteAll(outside / "theirs", std::string(128, 't'));
+  WriteAll(c_ / "MINE", std::string(128, 'm'));
+  fs::create_symlink(outside / "made", c_ / "DANGLING");
+  fs::create_symlink(outside / "theirs", c_ / "OUT");
+  fs::create_symlink(c_ / "MINE", c_ / "IN");
+  fs::create_directory_symlink(outside, c_ / "SUB");
+  Dos dos = MakeDos();
+  using Mode = RecordFile::Mode;
+  struct Case {
+    const char* name;
+    Mode mode;
+    bool opens;
+  } cases[] = {
+      {"DANGLING", Mode::kCreate, false}, {"DANGLING", Mode::kNew, false},
+      {"OUT", Mode::kExisting, false},    {"OUT", Mode::kCreate, false},
+      {"SUB\\NEW", Mode::kCreate, false}, {"OUT", Mode::kReadOnly, true},
+      {"IN", Mode::kExisting, true},      {"IN", Mode::kNew, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " mode " + std::to_string(static_cast<int>(c.mode)));
+    DosStatus status = DosStatus::kOk;
+    RecordFile f = RecordFile::Open(dos, c.name, 128, c.mode, status);
+    EXPECT_EQ(f.isOpen(), c.opens);
+    if (!c.opens) {
+      EXPECT_EQ(status, DosStatus::kAccessDenied);
+    }
+    if (f.isOpen() && c.mode != Mode::kReadOnly) {
+      EXPECT_EQ(f.Write(1, std::vector<uint8_t>(128, 'w')), DosStatus::kOk);
+    }
+  }
+  DosStatus status = DosStatus::kOk;
+  OutputStream o = OutputStream::OpenFile(dos, "DANGLING", status);
+  EXPECT_EQ(status, DosStatus::kAccessDenied);
+  o = OutputStream::OpenFile(dos, "OUT", status);
+  EXPECT_EQ(status, DosStatus::kAccessDenied);
+
+  EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1)
+      << "nothing made outside";
+  EXPECT_EQ(ReadAll(outside / "theirs"), std::string(128, 't'));
+  EXPECT_EQ(ReadAll(c_ / "MINE"), std::string(128, 'w'));  // through the link inside
+  EXPECT_TRUE(fs::is_symlink(c_ / "IN"));
+}
+
+TEST_F(DosTest, TheChangeHookFailsWritesSyncsAndCloses) {
+  Dos dos = MakeDos();
+  std::vector<FileChange> seen;
+  FileChange failing = FileChange::kRename;  // none yet
+  dos.SetChangeHook([&](FileChange c) {
+    seen.push_back(c);
+    return c == failing ? DosStatus::kIoError : DosStatus::kOk;
+  });
+  DosStatus status = DosStatus::kOk;
+  RecordFile f = RecordFile::Open(dos, "A.DAT", 128, RecordFile::Mode::kCreate, status);
+  ASSERT_TRUE(f.isOpen());
+  const std::vector<uint8_t> record(128, 'a');
+  failing = FileChange::kWrite;
+  EXPECT_EQ(f.Write(1, record), DosStatus::kIoError);
+  EXPECT_EQ(f.Size(), 0);
+  failing = FileChange::kSync;
+  EXPECT_EQ(f.Sync(), DosStatus::kOk) << "nothing written: nothing to sync";
+  EXPECT_EQ(f.Write(1, record), DosStatus::kOk);
+  EXPECT_EQ(f.Sync(), DosStatus::kIoError);
+  failing = FileChange::kClose;
+  EXPECT_EQ(f.Close(), DosStatus::kIoError) << "a written file's failed close is a failed write";
+  EXPECT_EQ(seen,
+            (std::vector<FileChange>{FileChange::kCreate, FileChange::kWrite, FileChange::kWrite,
+                                     FileChange::kSync, FileChange::kClose}));
+  f = RecordFile::Open(dos, "A.DAT", 128, RecordFile::Mode::kReadOnly, status);
+  EXPECT_EQ(f.Close(), DosStatus::kOk) << "an unwritten file closes without a change";
+
+  failing = FileChange::kWrite;
+  OutputStream o = OutputStream::OpenFile(dos, "OUT.TXT", status);
+  EXPECT_EQ(o.Write("x"), DosStatus::kIoError);
+  EXPECT_EQ(o.Close(), DosStatus::kIoError);
+}
+
+// SIGTERM or SIGHUP while the interpreter runs is passed on to it and the program waits for it
+// to end, then ends itself; an interpreter that ignores SIGTERM gets SIGHUP after a while.
+TEST_F(DosTest, CommandInterpreterGetsTheEndingSignalsPassedOn) {
+  struct Case {
+    int sig;
+    const char* traps;
+    const char* got;
+  } cases[] = {
+      {SIGTERM, "trap 'echo TERM > got; exit 0' TERM", "TERM"},
+      {SIGHUP, "trap 'echo HUP > got; exit 0' HUP", "HUP"},
+      {SIGTERM, "trap '' TERM; trap 'echo HUP > got; exit 0' HUP", "HUP"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.traps);
+    fs::remove(root_ / "got");
+    fs::remove(root_ / "pid");
+    fs::path script = root_ / "shell";
+    WriteAll(script, "#!/bin/sh\ncd " + root_.string() + "\n" + c.traps +
+                         "\necho $$ > pid.new; mv pid.new pid\nwhile :; do sleep 0.05; done\n");
+    ::chmod(script.c_str(), 0755);
+    env_["COMSPEC"] = script.string();
+    Dos dos = MakeDos();
+    std::fflush(nullptr);
+    pid_t child = ::fork();
+    if (child == 0) {
+      // A curses terminal opened earlier in this process left handlers of its own.
+      std::signal(SIGTERM, SIG_DFL);
+      std::signal(SIGHUP, SIG_DFL);
+      HeadlessTerminal terminal;
+      dos.RunCommandInterpreter(terminal);
+      ::_exit(0);  // not reached: the signal ends the program
+    }
+    for (int i = 0; i < 500 && !fs::exists(root_ / "pid"); ++i) ::usleep(10000);
+    const pid_t shell = std::stoi(ReadAll(root_ / "pid"));
+    ASSERT_EQ(::kill(child, c.sig), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << "status " << status;
+    EXPECT_EQ(ReadAll(root_ / "got"), std::string(c.got) + "\n");
+    EXPECT_NE(::kill(shell, 0), 0) << "the interpreter was waited for";
   }
 }
 

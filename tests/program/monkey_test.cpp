@@ -18,6 +18,7 @@
 
 #include "platform/headless_terminal.h"
 #include "program/program.h"
+#include "state/book_check.h"
 #include "state/book_records.h"
 #include "state/context.h"
 
@@ -424,8 +425,13 @@ TEST_P(MonkeyTest, RandomEventsLeaveTheProgramAndItsFilesSound) {
   ASSERT_TRUE(fs::exists(dir_ / "QF50BOOK.DEM"));
   for (const fs::path& d : {dir_, dir_ / "drive_d"})
     for (const fs::directory_entry& e : fs::directory_iterator(d)) {
-      if (e.path().filename().string().starts_with("QF50BOOK.")) {
-        EXPECT_EQ(BookFault(e.path()), "") << e.path().filename();
+      const std::string name = e.path().filename().string();
+      if (name.starts_with("QF50BOOK.")) {
+        EXPECT_EQ(BookFault(e.path()), "") << name;
+      }
+      // Every book opens, undamaged, and agrees with its notes file.
+      if (name.starts_with("QF50BOOK.") && name.size() == 12) {
+        EXPECT_EQ(BookOnDiskFault(dos_, d == dir_ ? "C:" : "D:", name.substr(9)), "") << name;
       }
     }
 }

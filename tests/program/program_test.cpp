@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "books/commands.h"
 #include "platform/menu.h"
 #include "program/menus.h"
 #include "program/program_fixture.h"
@@ -118,6 +119,35 @@ TEST_F(Shell, AMissingBookIsReportedAndDisablesTheBookItems) {
 
   SetBookItemsEnabled(ui, true);
   EXPECT_EQ(ui.menu().State(kRunMenu, 8), kItemEnabled);
+}
+
+// A data drive whose directory is missing, or a file, is named as missing at the start and
+// before the book list, rather than its books as absent.
+TEST_F(Shell, AMissingDataDriveIsNamedBeforeAnyDialog) {
+  WriteBytes("plain", {'x'});
+  for (const char* target : {"gone", "plain"}) {
+    SCOPED_TRACE(target);
+    env["QUILLFIN_DRIVE_D"] = Path(target).string();
+    ConfigRecord c = SampleConfig();
+    c.expertMode = 2;
+    c.dataDriveLetter = 'D';
+    c.dataDrive = "D:";
+    WriteConfigFile(c);
+    term = testing::RecordingTerminal();
+    term.Push(Key::kEnter);
+    ASSERT_TRUE(program.Start());
+    EXPECT_TRUE(term.EverShown("The data drive D: is missing:")) << term.Dump();
+    EXPECT_TRUE(term.EverShown(Path(target).string() + ", which"));
+    EXPECT_FALSE(term.EverShown("is not present"));
+    EXPECT_EQ(ui.menu().State(kRunMenu, 1), kItemDisabled);
+
+    term = testing::RecordingTerminal();
+    term.Push(Key::kEnter);
+    ChooseBook(ctx);
+    EXPECT_TRUE(term.ScriptDone());
+    EXPECT_TRUE(term.EverShown("The data drive D: is missing:"));
+    EXPECT_FALSE(term.EverShown("Data Books"));
+  }
 }
 
 TEST_F(Shell, AMissingConfigurationEndsTheProgramAndCreatesNothing) {

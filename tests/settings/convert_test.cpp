@@ -6,8 +6,10 @@
 
 #include "program/program_fixture.h"
 #include "settings/commands.h"
+#include "state/book_check.h"
 #include "state/book_fixture.h"
 #include "state/desktop.h"
+#include "state/fault_loop.h"
 #include "state/location_record.h"
 
 namespace qf {
@@ -323,6 +325,39 @@ TEST_F(Convert, FailedWriteLeavesAReadableBookOrNone) {
       }
     }
     EXPECT_EQ(EncodeConfig(config), configBefore) << c.limit;
+  }
+}
+
+// Each change the conversion makes fails in turn, or the process is killed before it: the new
+// book is readable or gone, the current book untouched, and a failed write is told.
+TEST_F(Convert, EveryFailedOrKilledWriteLeavesAReadableBookOrNone) {
+  std::vector<LocationRecord> records;
+  for (int k = 1; k <= 20; ++k) records.push_back(Old(std::to_string(k).c_str(), k, -k));
+  WriteOld("LOCATION.DAT", records);
+  const std::vector<uint8_t> current = ReadBytes("QF50BOOK.DEM");
+  for (Fault fault : {Fault::kFail, Fault::kKill}) {
+    FaultLoop loop{[&] {
+                     fs::remove(Path("QF50BOOK.NEW"));
+                     term.DropScript();
+                     term.ForgetHistory();
+                     Answer("LOCATION.DAT");
+                     term.Push(Key::kEnter);
+                   },
+                   [&] { ConvertOldFiles(ctx); },
+                   [&](int, bool reached) {
+                     if (fs::exists(Path("QF50BOOK.NEW"))) {
+                       EXPECT_EQ(BookOnDiskFault(dos, "C:", "NEW"), "");
+                     }
+                     EXPECT_EQ(ReadBytes("QF50BOOK.DEM"), current);
+                     if (reached && fault == Fault::kFail) {
+                       EXPECT_TRUE(term.EverShown("C:QF50BOOK.NEW cannot be"));
+                     }
+                   }};
+    const FaultLoopResult result = RunFaultLoop(dos, loop, fault);
+    std::printf("[ figures  ] Convert: %s %d\n",
+                fault == Fault::kFail ? "writes failed" : "kills made", result.faults);
+    EXPECT_GT(result.faults, 0);
+    EXPECT_EQ(NewPageNames().size(), 20u);
   }
 }
 

@@ -160,6 +160,7 @@ TEST_F(BookTest, FullBookAndFullNotesFileRefuseWithoutWriting) {
   c.lastRecord = kMaxRecord;
   c.notesUsed = kMaxRecord;
   WriteBook(c, {Page("ONLY")});
+  HoldAllRecords();
   const std::vector<uint8_t> before = FileBytes("QF50BOOK.TST");
   Book b(ctx);
   ASSERT_TRUE(b.OpenBook(Access::kWrite, Notes::kYes).ok());
@@ -205,6 +206,120 @@ TEST_F(BookTest, CheckBookFileTellsBooksFromOtherFiles) {
   EXPECT_EQ(c.TripletCode(), "7980WY");
   EXPECT_EQ(CheckBookFile(dos, "C:QF50BOOK.TXT", c).kind, BookError::kNotBook);
   EXPECT_EQ(CheckBookFile(dos, "C:QF50BOOK.NOT", c).kind, BookError::kOpen);
+}
+
+}  // namespace
+}  // namespace qf
+
+namespace qf {
+namespace {
+
+// A book whose control record or notes pointers do not fit its files is named damaged: never
+// written, but its pages can still be read.
+TEST_F(BookTest, DamagedBooksAreNamedAndOnlyRead) {
+  struct Case {
+    const char* what;
+    std::function<void(BookTest&)> arrange;
+    const char* detail;
+    int readableLastRecord;
+  } cases[] = {
+      {"negative notes record",
+       [](BookTest& t) {
+         t.WriteBook({Page("P1"), Page("P2", -3)}, 0);
+       },
+       "page 2 points to notes record -3 of the 0 in use", 3},
+      {"notes record past notesUsed",
+       [](BookTest& t) {
+         t.WriteBook({Page("P1", 6), Page("P2")}, 5);
+         t.WriteFile("QF50NOTE.TST", std::vector<uint8_t>(6 * kNotesRecordSize, ' '));
+       },
+       "page 1 points to notes record 6 of the 5 in use", 3},
+      {"lastRecord past the file",
+       [](BookTest& t) {
+         BookControlRecord c = Control();
+         c.lastRecord = 32767;
+         t.WriteBook(c, std::vector<WaypointRecord>(30, Page("P")));
+       },
+       "it counts 32766 pages, but the file holds 30", 31},
+      {"file cut short in a page",
+       [](BookTest& t) {
+         t.WriteBook({Page("P1"), Page("P2"), Page("P3")});
+         std::filesystem::resize_file(t.dir_ / t.BookFile(), 4 * kBookRecordSize - 60);
+       },
+       "it counts 3 pages, but the file holds 2", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* name : {"QF50BOOK.TST", "QF50NOTE.TST"}) std::filesystem::remove(dir_ / name);
+    c.arrange(*this);
+    const std::vector<uint8_t> before = FileBytes(BookFile());
+    Book b(ctx);
+    BookError e = b.OpenBook(Access::kWrite, Notes::kYes);
+    EXPECT_EQ(e.kind, BookError::kDamaged);
+    EXPECT_EQ(e.Message(), "C:QF50BOOK.TST is damaged:| " + std::string(c.detail) + ".");
+    EXPECT_FALSE(b.isOpen());
+
+    e = b.OpenBook(Access::kRead, Notes::kYes);
+    EXPECT_EQ(e.kind, BookError::kDamaged);
+    ASSERT_TRUE(b.isOpen());
+    EXPECT_EQ(b.lastRecord(), c.readableLastRecord);
+    ASSERT_TRUE(b.ReadPage(b.lastRecord()).ok());
+    EXPECT_EQ(Trim(b.page().name).substr(0, 1), "P");
+    b.Close();
+    EXPECT_EQ(FileBytes(BookFile()), before);
+  }
+}
+
+// The bytes the in-place move of every later page gives: the record after each one copied down,
+// the old last record left as it was, lastRecord one less.
+std::vector<uint8_t> MovedDown(std::vector<uint8_t> bytes, int record) {
+  auto at = [&](int n) { return bytes.begin() + (n - 1) * kBookRecordSize; };
+  BookControlRecord c = DecodeControl(std::span<const uint8_t, kBookRecordSize>(&*at(1), 128));
+  for (int k = record; k < c.lastRecord; ++k) std::copy(at(k + 1), at(k + 2), at(k));
+  --c.lastRecord;
+  auto control = EncodeControl(c);
+  std::copy(control.begin(), control.end(), at(1));
+  return bytes;
+}
+
+TEST_F(BookTest, DeleteGivesTheBytesOfTheMoveInPlace) {
+  struct Case {
+    const char* what;
+    int pages, stale, record;
+    int cut;  // bytes missing from the last stale record
+  } cases[] = {
+      {"first of three", 3, 0, 2, 0},
+      {"last of three", 3, 0, 4, 0},
+      {"middle, with stale records after", 5, 2, 4, 0},
+      {"only page, a short record after", 1, 1, 2, 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BookControlRecord control = Control();
+    control.lastRecord = static_cast<int16_t>(c.pages + 1);
+    std::vector<WaypointRecord> pages;
+    for (int i = 1; i <= c.pages + c.stale; ++i) pages.push_back(Page("P" + std::to_string(i)));
+    pages.back().reserved115[0] = 'r';  // every byte must come through
+    WriteBook(control, pages);
+    const auto path = dir_ / BookFile();
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) - c.cut);
+    std::filesystem::permissions(path, std::filesystem::perms(0640));
+    const std::vector<uint8_t> expected = MovedDown(FileBytes(BookFile()), c.record);
+
+    Book b(ctx);
+    ASSERT_TRUE(b.OpenBook(Access::kWrite).ok());
+    ASSERT_TRUE(b.DeletePage(c.record).ok());
+    EXPECT_EQ(b.lastRecord(), c.pages);
+    EXPECT_EQ(FileBytes(BookFile()), expected);
+    EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));
+    EXPECT_FALSE(FileExists(BookFile() + ".TMP"));
+    // The open book is the new file.
+    b.page() = Page("ADDED");
+    ASSERT_TRUE(b.AppendPage().ok());
+    ASSERT_TRUE(b.Close().ok());
+    EXPECT_EQ(PageNames().size(), size_t(c.pages));
+    EXPECT_EQ(PageNames().back(), "ADDED");
+  }
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "loran/formats.h"
-#include "platform/headless_terminal.h"
+#include "platform/recording_terminal.h"
 #include "state/book_file.h"
 #include "state/context.h"
 
@@ -89,6 +89,11 @@ class BookTest : public ::testing::Test {
     WriteFile(BookFile(), bytes);
   }
 
+  // Lengthens the book to the most records lastRecord can count, the new ones zero.
+  void HoldAllRecords() const {
+    std::filesystem::resize_file(dir_ / BookFile(), uintmax_t{kBookRecordSize} * kMaxRecord);
+  }
+
   // The current book's file in the test directory.
   std::string BookFile() const { return "QF50BOOK." + config.bookSuffix; }
 
@@ -98,8 +103,13 @@ class BookTest : public ::testing::Test {
   }
 
   std::vector<uint8_t> FileBytes(const std::string& name) const {
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(dir_ / name, ec);
+    if (ec) return {};
+    std::vector<uint8_t> bytes(size);
     std::ifstream in(dir_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<long>(bytes.size()));
+    return bytes;
   }
   bool FileExists(const std::string& name) const { return std::filesystem::exists(dir_ / name); }
 
@@ -148,7 +158,7 @@ class BookTest : public ::testing::Test {
   std::vector<std::string> immutable_;
   std::filesystem::path dir_ = MakeDir();
   Dos dos{dir_, NoEnvironment};
-  HeadlessTerminal term;
+  RecordingTerminal term;
   Ui ui{term};
   ConfigRecord config;
   ColourScheme colours = kColourPalette;

@@ -236,14 +236,16 @@ std::string ExpectedSheet(const std::string& file) {
 }
 
 TEST_F(RegisterTest, OneSheetByNameByteForByte) {
-  WriteBook({
-      Full("WRECK OF THE ANNIE", 14161.59, 44748.36, 2745.20, 8301.75, 2, 9, 12, "AG  X",
-           "Steel hull, 80 ft"),
-      Full("abc ledge", 14018.5, 44547.61, 2650.00, -8310.40, 0, 2, 0, "",
-           "Ledge with a 3 ft drop, sand bottom"),
-      Full("ANNA MARIA REEF", 14180.71, 44597.14, 2729.40, 8245.10, 0, 7, 9, "A",
-           "Bridge rubble, 25 ft"),
-  });
+  WriteBook(
+      {
+          Full("WRECK OF THE ANNIE", 14161.59, 44748.36, 2745.20, 8301.75, 2, 9, 12, "AG  X",
+               "Steel hull, 80 ft"),
+          Full("abc ledge", 14018.5, 44547.61, 2650.00, -8310.40, 0, 2, 0, "",
+               "Ledge with a 3 ft drop, sand bottom"),
+          Full("ANNA MARIA REEF", 14180.71, 44597.14, 2729.40, 8245.10, 0, 7, 9, "A",
+               "Bridge rubble, 25 ft"),
+      },
+      2);  // the first page's notes are record 2
   ToPrinter();
   WaypointRegister(ctx);
   EXPECT_TRUE(term.ScriptDone());

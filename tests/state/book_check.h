@@ -1,0 +1,39 @@
+// Whether a book on disk is sound: what every test that changes books can end by checking.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "platform/headless_terminal.h"
+#include "state/book_file.h"
+#include "state/context.h"
+
+namespace qf {
+
+// What keeps the book with `suffix` on `dataDrive` from being sound; empty when nothing does. It
+// must open without being damaged (lastRecord within the file, every page's notes record within
+// 0 to notesUsed) and its notes file must hold the notesUsed records.
+inline std::string BookOnDiskFault(Dos& dos, const std::string& dataDrive,
+                                   const std::string& suffix) {
+  HeadlessTerminal term;
+  Ui ui(term);
+  ConfigRecord config;
+  config.dataDrive = dataDrive;
+  config.bookSuffix = suffix;
+  ColourScheme colours = kColourPalette;
+  BookBuffers book;
+  TripletGeometry triplet;
+  Context ctx{config, colours, book, triplet, ui, dos};
+  Book b(ctx);
+  if (BookError e = b.OpenBook(Book::Access::kRead, Book::Notes::kYes); !e.ok()) return e.Message();
+  const int notesUsed = b.control().notesUsed;
+  Dos::Resolved notes = dos.Resolve(NotesFileName(config));
+  std::error_code ec;
+  const uintmax_t bytes = notesUsed == 0 ? 0 : std::filesystem::file_size(notes.path, ec);
+  if (ec || bytes < uintmax_t{kNotesRecordSize} * notesUsed)
+    return "notesUsed " + std::to_string(notesUsed) + " with " +
+           (ec ? "no notes file" : std::to_string(bytes) + " bytes of notes");
+  return {};
+}
+
+}  // namespace qf
