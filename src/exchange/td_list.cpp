@@ -395,15 +395,24 @@ Plan PlanOf(const std::vector<std::string_view>& lines, const ConfigRecord& conf
   }
   Columns& c = plan.columns;
   const bool named = c.td[0] >= 0;
-  if (c.td[0] < 0 && !plan.layout.blanks()) {
+  if (c.td[0] < 0) {
     size_t data = plan.firstRow;
     while (data < lines.size() && Ignored(lines[data])) ++data;
-    if (data < lines.size()) FindColumns(Cells(lines[data], plan.layout), c);
-    if (c.td[0] < 0) {
+    std::vector<std::string> values;
+    if (data < lines.size()) values = Cells(lines[data], plan.layout);
+    // Blank-separated lines have their TDs last; a file of words has none.
+    const size_t n = values.size();
+    bool found = n >= 2 && LooksNumeric(values[n - 2]) && LooksNumeric(values[n - 1]);
+    if (!plan.layout.blanks()) {
+      FindColumns(values, c);
+      found = c.td[0] >= 0;
+    }
+    if (!found) {
       plan.error =
           "The file has no TD columns: " +
           std::string(header ? "its header names no TD1 and TD2 (or secondaries) and " : "") +
-          "its first line of values holds fewer than two numbers.";
+          "its first line of values " +
+          (plan.layout.blanks() ? "does not end in two numbers." : "holds fewer than two numbers.");
       return plan;
     }
   }
@@ -521,20 +530,6 @@ TdList ReadTdList(std::string_view fileText, const ConfigRecord& config,
   return list;
 }
 
-std::optional<std::string> ReadListFile(const std::filesystem::path& path, std::string& text) {
-  constexpr std::uintmax_t kLargest = 16 << 20;  // far beyond any list typed by hand
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return "it is a directory";
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec) return std::string(Describe(StatusFromErrno(ec.value())));
-  if (size > kLargest) return "it is larger than 16 MB, too large for a list of TDs";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::string(Describe(StatusFromErrno(errno)));
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) return "it cannot be read to its end";
-  return std::nullopt;
-}
-
 std::string PreviewHeading() {
   return " Line  Name                  TD1        TD2        DDMM.mm  (D)DDMM.mm";
 }
@@ -548,6 +543,13 @@ std::string PreviewLine(const TdListRow& row) {
                 FormatFixed(p.latitudeDdmm, 5, 2).c_str(),
                 FormatFixed(p.longitudeDdmm, 5, 2).c_str());
   return line;
+}
+
+std::string NoRoomFor(const TdList& list, int room) {
+  if (static_cast<long long>(list.rows.size()) <= room) return "";
+  return "The " + std::to_string(list.rows.size()) + " rows do not fit: the book has room for " +
+         std::to_string(std::max(room, 0)) + " more pages (a book holds at most " +
+         std::to_string(kMaxRecord - 1) + ").";
 }
 
 }  // namespace qf

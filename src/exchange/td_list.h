@@ -51,13 +51,13 @@ TdList ReadTdList(std::string_view fileText, const ConfigRecord& config,
 TdList ReadTdList(std::string_view fileText, const ConfigRecord& config,
                   const TripletGeometry& triplet, const TripletCoverage& coverage);
 
-// The bytes of a list file; the reason when it cannot be read.
-std::optional<std::string> ReadListFile(const std::filesystem::path& path, std::string& text);
-
 // The page lines of a preview, in code page 437: "Line", the name as stored, TD1 and TD2 as
 // taken with "*" after a repaired one, and the position in DDMM.mm (west positive).
 std::string PreviewHeading();
 std::string PreviewLine(const TdListRow& row);
+
+// Why the rows of `list` cannot go into a book with room for `room` more pages; "" when they can.
+std::string NoRoomFor(const TdList& list, int room);
 
 // One typed TD made whole: blanks inside dropped, a lone decimal comma read as a point,
 // thousands commas dropped, and lost leading digits supplied when exactly one completion lies

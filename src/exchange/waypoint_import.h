@@ -29,9 +29,6 @@ struct FileProblem {
   std::string Message() const;  // "line 12: ..."
 };
 
-// The bytes of a file on this system, or nothing when it cannot be read.
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
-
 // The waypoints of a GPX or CSV file (told apart by the first character). False with the line
 // and the reason when the file is neither, or is damaged; then nothing is returned.
 bool ReadWaypointFile(std::string_view bytes, std::vector<ImportedWaypoint>& waypoints,

@@ -5,6 +5,7 @@
 
 #include "dialogs/requests.h"
 #include "exchange/td_list.h"
+#include "exchange/whole_file.h"
 #include "files/commands.h"
 #include "state/book_file.h"
 #include "state/colour_scheme.h"
@@ -118,7 +119,7 @@ void ImportTds(Context& ctx) {
   std::string text;
   std::optional<std::string> unreadable = where.status != DosStatus::kOk
                                               ? std::string(Describe(where.status))
-                                              : ReadListFile(where.path, text);
+                                              : ReadWholeFile(where.path, text);
   if (unreadable) {
     ShowReport(ctx, *name + " cannot be read: " + *unreadable + ".");
     return;
@@ -126,6 +127,10 @@ void ImportTds(Context& ctx) {
   TdList list = ReadTdList(text, ctx.config, ctx.triplet);
   if (!list.error.empty()) {
     ShowReport(ctx, *name + " was refused:| |" + list.error + "| |The book is unchanged.");
+    return;
+  }
+  if (std::string full = NoRoomFor(list, book.roomForPages()); !full.empty()) {
+    ShowReport(ctx, *name + " was refused:| |" + full + "| |The book is unchanged.");
     return;
   }
   if (!Preview(ctx, list) || list.rows.empty()) return;
