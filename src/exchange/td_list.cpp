@@ -455,12 +455,13 @@ RowCells Pick(const std::vector<std::string>& cells, const Plan& plan) {
 }  // namespace
 
 TdList ReadTdList(std::string_view fileText, const ConfigRecord& config,
-                  const TripletGeometry& triplet) {
-  return ReadTdList(fileText, config, triplet, CoverageOf(triplet));
+                  const TripletGeometry& triplet, const TdListProgress& progress) {
+  return ReadTdList(fileText, config, triplet, CoverageOf(triplet), progress);
 }
 
 TdList ReadTdList(std::string_view fileText, const ConfigRecord& config,
-                  const TripletGeometry& triplet, const TripletCoverage& coverage) {
+                  const TripletGeometry& triplet, const TripletCoverage& coverage,
+                  const TdListProgress& progress) {
   TdList list;
   if (fileText.starts_with("\xEF\xBB\xBF")) fileText.remove_prefix(3);
   const std::vector<std::string_view> lines = Lines(fileText);
@@ -475,6 +476,7 @@ TdList ReadTdList(std::string_view fileText, const ConfigRecord& config,
   const std::string code = config.TripletCode();
   const std::string secondary[2] = {config.gri + config.secondary1, config.gri + config.secondary2};
   for (size_t i = plan.firstRow; i < lines.size(); ++i) {
+    if (progress) progress(i + 1, lines.size() - (lines.back().empty() ? 1 : 0));
     if (Ignored(lines[i])) continue;
     const int line = static_cast<int>(i) + 1;
     const std::vector<std::string> cells = Cells(lines[i], plan.layout);
