@@ -58,7 +58,9 @@ int ImportTds(const Options& o) {
            : BookOnPath::Open(o.book, o.dryRun ? Book::Access::kRead : Book::Access::kWrite, error,
                               Book::Notes::kNo);
   if (!target) {
-    std::cerr << kPrefix << error << (make ? ": leave out --new to import into a book\n" : "\n");
+    // Only a book that is there already calls for the import without --new.
+    const bool there = make && error.ends_with(" exists already");
+    std::cerr << kPrefix << error << (there ? ": leave out --new to import into it\n" : "\n");
     return kExitFailure;
   }
   Context& ctx = target->context();
