@@ -11,18 +11,29 @@
 
 int main(int argc, char** argv) {
   if (std::optional<int> status = qf::cli::RunCommandLine(argc, argv)) return *status;
-  std::string error;
-  std::unique_ptr<qf::CursesTerminal> terminal = qf::CursesTerminal::Open({}, error);
-  if (!terminal) {
-    std::fprintf(stderr, "quillfin: %s\n", error.c_str());
-    return 1;
-  }
-  qf::ConfigRecord config;
-  qf::ColourScheme colours = qf::kColourPalette;
-  qf::BookBuffers book;
-  qf::TripletGeometry triplet;
   qf::Dos dos = qf::Dos::FromEnvironment();
-  qf::Ui ui(*terminal);
-  qf::Context ctx{config, colours, book, triplet, ui, dos};
-  return qf::RunProgram(ctx);
+  // The start-up alert is gone with the screen; the line left in the terminal says what helps.
+  const bool configHere = dos.Exists(qf::kConfigFileName);
+  int status = 0;
+  {
+    std::string error;
+    std::unique_ptr<qf::CursesTerminal> terminal = qf::CursesTerminal::Open({}, error);
+    if (!terminal) {
+      std::fprintf(stderr, "quillfin: %s\n", error.c_str());
+      return 1;
+    }
+    qf::ConfigRecord config;
+    qf::ColourScheme colours = qf::kColourPalette;
+    qf::BookBuffers book;
+    qf::TripletGeometry triplet;
+    qf::Ui ui(*terminal);
+    qf::Context ctx{config, colours, book, triplet, ui, dos};
+    status = qf::RunProgram(ctx);
+  }
+  if (status != 0 && !configHere)
+    std::fprintf(stderr,
+                 "quillfin: no %s in this directory; `quillfin --init` puts the supplied one "
+                 "here.\n",
+                 qf::kConfigFileName);
+  return status;
 }

@@ -1,5 +1,7 @@
 #include "dialogs/report_output.h"
 
+#include <algorithm>
+
 #include "platform/text.h"
 #include "platform/ui.h"
 #include "state/context.h"
@@ -32,6 +34,8 @@ void ReportPrinter::Fail(std::string_view what, DosStatus status) {
   if (failed_) return;
   failed_ = true;
   std::string target = ctx_.dos.PrinterTarget(device_);
+  // A "|" would break the alert's line; a command is shown with the box line that looks like it.
+  std::replace(target.begin(), target.end(), '|', '\xB3');
   if (!target.empty()) target = " (" + target + ")";
   Alert(ctx_.ui,
         " The printer " + device_ + target + " " + std::string(what) + ": " +

@@ -135,14 +135,22 @@ TdRepair RepairTd(std::string_view typed, const TdRange& range) {
   const size_t whole = point == std::string::npos ? r.text.size() : point;
   const double scale = std::pow(10.0, static_cast<double>(whole));
   const double value = NumberValue(r.text);
+  // The completions in range are one run of P (P * 10^d + value grows with P): its ends are
+  // computed, then settled through the text, rather than every P tried (a one-digit TD would
+  // try thousands).
+  auto fits_range = [&](long long p) {
+    return range.Contains(NumberValue(std::to_string(p) + r.text));
+  };
+  long long first = std::max(1LL, static_cast<long long>(std::ceil((range.low - value) / scale)));
+  long long last = static_cast<long long>(std::floor((range.high - value) / scale));
+  if (first > 1 && fits_range(first - 1)) --first;
+  while (first <= last && !fits_range(first)) ++first;
+  if (last >= first && fits_range(last + 1)) ++last;
+  while (last >= first && !fits_range(last)) --last;
+  const size_t count = last >= first ? static_cast<size_t>(last - first + 1) : 0;
   std::vector<std::string> fits;
-  size_t count = 0;
-  for (long long p = 1; p * scale + value <= range.high; ++p) {
-    std::string candidate = std::to_string(p) + r.text;
-    if (!range.Contains(NumberValue(candidate))) continue;
-    ++count;
-    if (fits.size() < kMaxListed) fits.push_back(std::move(candidate));
-  }
+  for (long long p = first; p <= last && fits.size() < kMaxListed; ++p)
+    fits.push_back(std::to_string(p) + r.text);
   if (count == 1) {
     r.text = fits.front();
     r.repaired = true;

@@ -66,15 +66,40 @@ sleep 60
 SCRIPT
 tmux -L "$sock" -f /dev/null new-session -d -x 80 -y 25 "TERM=xterm-256color bash $work/run.sh 2>$work/stderr"
 screen() { tmux -L "$sock" capture-pane -p -t 0; }
-for _ in $(seq 1 200); do
-  screen | grep -qF "Version 5.04" && break
-  sleep 0.1
-done
-screen | grep -qF "Version 5.04" || { screen >&2; fail "the installed program's title screen"; }
+wait_screen() {  # text, what it means
+  for _ in $(seq 1 200); do
+    screen | grep -qF "$1" && return 0
+    sleep 0.1
+  done
+  screen >&2
+  fail "$2"
+}
+wait_finished() {  # what it means
+  for _ in $(seq 1 100); do
+    [ -f "$work/finished" ] && return 0
+    sleep 0.1
+  done
+  fail "$1"
+}
+wait_screen "Version 5.04" "the installed program's title screen"
 tmux -L "$sock" send-keys -t 0 C-x
-for _ in $(seq 1 100); do
-  [ -f "$work/finished" ] && break
-  sleep 0.1
-done
-[ -f "$work/finished" ] || fail "Ctrl-X ending the installed program"
+wait_finished "Ctrl-X ending the installed program"
+
+# Started where --init was not run: after the alert the terminal keeps a line that says what to do.
+mkdir "$work/empty"
+rm -f "$work/finished"
+cat >"$work/run-empty.sh" <<SCRIPT
+cd "$work/empty"
+"$bin" 2>"$work/empty.err"
+touch "$work/finished"
+sleep 60
+SCRIPT
+# A server of its own: the first one may still be shutting down.
+tmux -L "$sock" kill-server 2>/dev/null || true
+sock="$sock-empty"
+tmux -L "$sock" -f /dev/null new-session -d -x 80 -y 25 "TERM=xterm-256color bash $work/run-empty.sh"
+wait_screen "QF50CNFG.PMS is not present" "the missing-settings alert"
+tmux -L "$sock" send-keys -t 0 Enter
+wait_finished "Exit ending the program without settings"
+grep -qF 'quillfin --init' "$work/empty.err" || fail "the --init hint after the alert: $(cat "$work/empty.err")"
 echo "install: ok"

@@ -359,7 +359,7 @@ TEST_F(VicinityCommand, FailuresNameTheFileOrDeviceAndPrintNothingAsDone) {
   EXPECT_TRUE(term.EverShown("cannot be"));
   env["QUILLFIN_LPT1"] = "|cat >/dev/null; exit 3";
   run(true);
-  EXPECT_TRUE(term.EverShown("could not be written"));
+  EXPECT_TRUE(term.EverShown("exit 3) could not"));
 }
 
 }  // namespace
