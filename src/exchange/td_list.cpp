@@ -1,15 +1,12 @@
 #include "exchange/td_list.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <optional>
 
 #include "loran/formats.h"
 #include "platform/cp437.h"
-#include "platform/dos.h"
 #include "platform/text.h"
 #include "state/new_page.h"
 

@@ -2,7 +2,6 @@
 // from their positions.
 #pragma once
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -1,7 +1,6 @@
 // Files: Import TDs. A list of TDs typed into a spreadsheet or a text file becomes pages of the
 // current book, after a preview of the rows as they will be stored.
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 #include "dialogs/requests.h"
@@ -19,7 +18,6 @@ enum : int { kImport = 1, kCancel = 2, kScrollBar = 3 };
 constexpr Rect kPreview{3, 2, 22, 79};
 constexpr int kListRows = 17;
 constexpr int kListWidth = 76;
-constexpr size_t kProgressStep = 2000;
 
 struct Line {
   std::string text;
@@ -126,22 +124,11 @@ void ImportTds(Context& ctx) {
     ShowReport(ctx, *name + " cannot be read: " + *unreadable + ".");
     return;
   }
-  // A long list shows how far the reading has come, redrawn every so many lines.
-  std::unique_ptr<Window> progressWindow;
-  auto progress = [&](size_t line, size_t lines) {
-    if (lines < kProgressStep || line % kProgressStep != 1) return;
-    if (!progressWindow)
-      progressWindow = std::make_unique<Window>(
-          ctx.ui, 1,
-          WindowSpec{
-              {11, 25, 13, 55}, FrameStyle::kSingle, "", true, WindowColoursOf(ctx.colours)});
-    progressWindow->ClearRow(2);
-    progressWindow->PrintCentred(2,
-                                 "Line " + std::to_string(line) + " of " + std::to_string(lines));
-    ctx.ui.Present();
-  };
-  TdList list = ReadTdList(text, ctx.config, ctx.triplet, progress);
-  progressWindow.reset();
+  // A long list shows how far the reading has come.
+  ProgressWindow progress(ctx, "Line");
+  TdList list = ReadTdList(text, ctx.config, ctx.triplet,
+                           [&](size_t line, size_t lines) { progress.Show(line, lines); });
+  progress.Close();
   if (!list.error.empty()) {
     ShowReport(ctx, *name + " was refused:| |" + list.error + "| |The book is unchanged.");
     return;
