@@ -42,7 +42,7 @@ Conversion ConvertRecords(const Dos& dos, const RecordFile& old, const std::stri
   const std::string triplet = control.TripletCode();
   std::vector<uint8_t> in(size_t{kBlockRecords} * kLocationRecordSize);
   std::vector<uint8_t> pages(size_t{kBlockRecords} * kBookRecordSize);
-  int written = 0, damaged = 0;
+  int written = 0, damaged = 0, badTds = 0;
   for (int first = 1; first <= records; first += kBlockRecords) {
     const int n = std::min(kBlockRecords, records - first + 1);
     const auto count = static_cast<size_t>(n);
@@ -51,14 +51,15 @@ Conversion ConvertRecords(const Dos& dos, const RecordFile& old, const std::stri
       out.error = {BookError::kRead, oldName, s, {}};
       break;
     }
-    int bad = 0;
+    int bad = 0, tds = 0;
     for (size_t i = 0; i < count; ++i) {
-      bool pageBad = false;
+      LocationDamage damage;
       const auto record = std::span<const uint8_t, kLocationRecordSize>(
           in.data() + i * kLocationRecordSize, kLocationRecordSize);
-      const auto page = EncodePage(PageFromLocation(DecodeLocation(record), triplet, pageBad));
+      const auto page = EncodePage(PageFromLocation(DecodeLocation(record), triplet, damage));
       std::copy(page.begin(), page.end(), pages.begin() + static_cast<long>(i * kBookRecordSize));
-      bad += pageBad;
+      bad += damage.position;
+      tds += damage.td;
     }
     if (DosStatus s =
             book.Write(PageToRecord(first), std::span(pages.data(), count * kBookRecordSize));
@@ -68,6 +69,7 @@ Conversion ConvertRecords(const Dos& dos, const RecordFile& old, const std::stri
     }
     written += n;
     damaged += bad;
+    badTds += tds;
   }
 
   // Until this write the control record on disk counts no pages, so a book cut short is
@@ -79,6 +81,7 @@ Conversion ConvertRecords(const Dos& dos, const RecordFile& old, const std::stri
   }
   out.pages = written;
   out.damaged = damaged;
+  out.badTds = badTds;
   return out;
 }
 
@@ -86,7 +89,7 @@ namespace {
 
 constexpr Rect kQuestionRect{10, 15, 14, 65};
 constexpr Rect kCompleteRect{10, 25, 12, 55};
-constexpr Rect kReportRect{9, 10, 14, 70};
+constexpr Rect kReportRect{8, 10, 14, 70};
 
 constexpr char kIntroduction[] =
     "            CONVERT DATA FILE TO V5 FORMAT|"
@@ -173,7 +176,7 @@ void ShowOutcome(Context& ctx, const Conversion& c, int records, long long trail
     Alert(ctx.ui, text, AlertStyle::kWrap, kBookErrorRect);
     return;
   }
-  if (trailingBytes == 0 && c.damaged == 0) {
+  if (trailingBytes == 0 && c.damaged == 0 && c.badTds == 0) {
     Alert(ctx.ui, "File conversion complete.", AlertStyle::kCentred, kCompleteRect);
     return;
   }
@@ -183,6 +186,7 @@ void ShowOutcome(Context& ctx, const Conversion& c, int records, long long trail
         "|The last " + std::to_string(trailingBytes) + " bytes, not a whole record, were left out.";
   if (c.damaged > 0)
     text += "|" + Pages(c.damaged) + " had no possible position: stored without one.";
+  if (c.badTds > 0) text += "|" + Pages(c.badTds) + " had a TD that is not a number: stored as 0.";
   Alert(ctx.ui, text, AlertStyle::kCentred, kReportRect);
 }
 

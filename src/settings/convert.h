@@ -19,6 +19,7 @@ struct Conversion {
   Book book = kNotCreated;
   int pages = 0;    // pages the book's control record counts
   int damaged = 0;  // pages among them stored without a position
+  int badTds = 0;   // pages among them with a TD stored as 0
   BookError error;  // what stopped the conversion
 };
 

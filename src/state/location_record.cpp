@@ -70,24 +70,25 @@ bool PossiblePosition(double latitude, double longitude) {
   return PossibleCoordinate(latitude, 90) && PossibleCoordinate(longitude, 180);
 }
 
-WaypointRecord PageFromLocation(const LocationRecord& r, std::string_view triplet, bool& damaged) {
+WaypointRecord PageFromLocation(const LocationRecord& r, std::string_view triplet,
+                                LocationDamage& damage) {
   WaypointRecord p;
-  damaged = false;
-  auto real = [&](double x) {
+  damage = {};
+  auto real = [](double x, bool& bad) {
     if (std::isfinite(x)) return x;
-    damaged = true;
+    bad = true;
     return 0.0;
   };
-  p.td1 = real(r.td1);
-  p.td2 = real(r.td2);
+  p.td1 = real(r.td1, damage.td);
+  p.td2 = real(r.td2, damage.td);
   // A latitude of 0 is a page without a position, whatever the longitude says.
   if (r.latitude == 0) {
-    p.longitude = real(r.longitude);
+    p.longitude = real(r.longitude, damage.position);
   } else if (PossiblePosition(r.latitude, r.longitude)) {
     p.latitude = r.latitude;
     p.longitude = r.longitude;
   } else {
-    damaged = true;
+    damage.position = true;
   }
   p.name = r.name;
   p.triplet = std::string(triplet);

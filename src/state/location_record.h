@@ -33,10 +33,16 @@ std::array<uint8_t, kLocationRecordSize> EncodeLocation(const LocationRecord& re
 // within 90 and 180, minutes and seconds below 60.
 bool PossiblePosition(double latitude, double longitude);
 
+// What a converted page could not take from its old record.
+struct LocationDamage {
+  bool position = false;  // no possible position: the page has none
+  bool td = false;        // a TD not a number or infinite: stored as 0
+};
+
 // The page an old record becomes in a book of `triplet`. A record whose reals cannot be a
-// waypoint (not numbers, infinite, no possible position) keeps what it can: its finite TDs
-// and everything else, with no position; `damaged` says so.
+// waypoint's keeps what it can: a position that is no place goes, a TD that is no number
+// becomes 0, everything else is as stored; `damage` says what went.
 WaypointRecord PageFromLocation(const LocationRecord& record, std::string_view triplet,
-                                bool& damaged);
+                                LocationDamage& damage);
 
 }  // namespace qf

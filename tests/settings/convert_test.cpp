@@ -251,17 +251,24 @@ TEST_F(Convert, BooksAndOversizedFilesAreRefused) {
 TEST_F(Convert, TrailingBytesAndDamagedRecordsAreCountedInTheCompletionAlert) {
   LocationRecord damaged = Old("DAMAGED", 14230.5, 43950.25, 27.75, 83.12);  // 75 minutes
   damaged.td2 = std::numeric_limits<double>::quiet_NaN();
-  WriteOld("LOCATION.DAT", {Old("ONE", 1, 2, 27.41, 83.12), damaged, Old("THREE", 3, 4)}, 64);
+  // A TD that is no number costs that TD only: the page keeps its position.
+  LocationRecord badTd = Old("BAD TD", 14230.5, 43950.25, 27.41, 83.12);
+  badTd.td1 = std::numeric_limits<double>::infinity();
+  WriteOld("LOCATION.DAT", {Old("ONE", 1, 2, 27.41, 83.12), damaged, badTd, Old("FOUR", 3, 4)}, 64);
   Answer("LOCATION.DAT");
   Run();
   // The half record that rounding the length would read is not a page.
-  EXPECT_EQ(NewPageNames(), (std::vector<std::string>{"ONE", "DAMAGED", "THREE"}));
+  EXPECT_EQ(NewPageNames(), (std::vector<std::string>{"ONE", "DAMAGED", "BAD TD", "FOUR"}));
   EXPECT_EQ(NewPage(3).latitude, 0);
   EXPECT_EQ(NewPage(3).td1, 14230.5);
   EXPECT_EQ(NewPage(3).td2, 0);
-  EXPECT_TRUE(term.EverShown("3 pages converted."));
+  EXPECT_EQ(NewPage(4).latitude, 27.41);
+  EXPECT_EQ(NewPage(4).td1, 0);
+  EXPECT_EQ(NewPage(4).td2, 43950.25);
+  EXPECT_TRUE(term.EverShown("4 pages converted."));
   EXPECT_TRUE(term.EverShown("The last 64 bytes, not a whole record, were left out."));
   EXPECT_TRUE(term.EverShown("1 page had no possible position: stored without one."));
+  EXPECT_TRUE(term.EverShown("2 pages had a TD that is not a number: stored as 0."));
 }
 
 TEST_F(Convert, OldFileOnAReadOnlyMediumConverts) {

@@ -28,7 +28,7 @@ constexpr Spot kSpots[] = {
     {"PANAMA CITY PASS", 3007.10, 8543.80, 5, 5, "     ", "St. Andrew Bay entrance"},
     {"STRUCTURE B", 2959.30, 8550.00, 7, 6, "A    ", "Old platform legs, 100 ft"},
     {"SAN BLAS LEDGE", 2935.50, 8527.00, 2, 7, "AG   ", "Ledge edge, 120 ft"},
-    {"APALACHICOLA BUOY", 2931.20, 8459.00, 8, 8, "T    ", "Sea buoy, Government Cut"},
+    {"APALACHICOLA BUOY", 2931.20, 8459.00, 8, 8, "T    ", "Sea buoy, West Pass"},
 };
 
 class SampleLocation : public BookTest {

@@ -43,10 +43,11 @@ TEST(LocationRecord, DecodesTheOldLayoutAndEncodesItBack) {
 }
 
 TEST(LocationRecord, PageTakesTheTdsSwappedAndTheRestAsStored) {
-  bool damaged = true;
+  LocationDamage damage{true, true};
   const WaypointRecord p = PageFromLocation(
-      DecodeLocation(OldBytes(43950.25, 14230.5, 27.4142, -83.1218)), "9960XW", damaged);
-  EXPECT_FALSE(damaged);
+      DecodeLocation(OldBytes(43950.25, 14230.5, 27.4142, -83.1218)), "9960XW", damage);
+  EXPECT_FALSE(damage.position);
+  EXPECT_FALSE(damage.td);
   EXPECT_EQ(p.td1, 14230.5);
   EXPECT_EQ(p.td2, 43950.25);
   EXPECT_EQ(p.latitude, 27.4142);
@@ -63,39 +64,43 @@ TEST(LocationRecord, PageTakesTheTdsSwappedAndTheRestAsStored) {
   EXPECT_EQ(p.reserved115, Blanks<13>());
 }
 
-// Reals that cannot be a waypoint's: the page keeps its finite TDs and has no position.
-TEST(LocationRecord, DamagedRealsGiveAPageWithoutAPosition) {
+// Reals that cannot be a waypoint's: a position that is no place goes, a TD that is no number
+// becomes 0, and each is reported apart.
+TEST(LocationRecord, DamagedRealsAreLeftOutAndReportedApart) {
   constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
   constexpr double kInf = std::numeric_limits<double>::infinity();
   struct Case {
     const char* what;
     double at0, at8, lat, lon;
-    bool damaged;
-    double td1, td2, longitude;  // what the page holds; its latitude and DDMM are then 0
+    bool position, td;                     // what is reported lost
+    double td1, td2, latitude, longitude;  // what the page holds
   } cases[] = {
-      {"no position", 43950, 14230, 0, 83.12, false, 14230, 43950, 83.12},
-      {"no position, longitude not a number", 43950, 14230, 0, kNan, true, 14230, 43950, 0},
-      {"latitude not a number", 43950, 14230, kNan, 83.12, true, 14230, 43950, 0},
-      {"longitude infinite", 43950, 14230, 27.41, -kInf, true, 14230, 43950, 0},
-      {"latitude beyond 90", 43950, 14230, 90.0001, 83.12, true, 14230, 43950, 0},
-      {"longitude beyond 180", 43950, 14230, 27.41, -180.01, true, 14230, 43950, 0},
-      {"60 minutes", 43950, 14230, 27.60, 83.12, true, 14230, 43950, 0},
-      {"60 seconds", 43950, 14230, 27.41, 83.1260, true, 14230, 43950, 0},
-      {"TD not a number", kNan, 14230, 0, 0, true, 14230, 0, 0},
-      {"TD infinite", 43950, kInf, 0, 0, true, 0, 43950, 0},
-      {"garbage everywhere", kInf, kNan, 1e300, -1e300, true, 0, 0, 0},
+      {"no position", 43950, 14230, 0, 83.12, false, false, 14230, 43950, 0, 83.12},
+      {"no position, longitude not a number", 43950, 14230, 0, kNan, true, false, 14230, 43950, 0,
+       0},
+      {"latitude not a number", 43950, 14230, kNan, 83.12, true, false, 14230, 43950, 0, 0},
+      {"longitude infinite", 43950, 14230, 27.41, -kInf, true, false, 14230, 43950, 0, 0},
+      {"latitude beyond 90", 43950, 14230, 90.0001, 83.12, true, false, 14230, 43950, 0, 0},
+      {"longitude beyond 180", 43950, 14230, 27.41, -180.01, true, false, 14230, 43950, 0, 0},
+      {"60 minutes", 43950, 14230, 27.60, 83.12, true, false, 14230, 43950, 0, 0},
+      {"60 seconds", 43950, 14230, 27.41, 83.1260, true, false, 14230, 43950, 0, 0},
+      {"TD not a number", kNan, 14230, 0, 0, false, true, 14230, 0, 0, 0},
+      {"TD infinite, position kept", 43950, kInf, 27.41, 83.12, false, true, 0, 43950, 27.41,
+       83.12},
+      {"garbage everywhere", kInf, kNan, 1e300, -1e300, true, true, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
-    bool damaged = !c.damaged;
+    LocationDamage damage{!c.position, !c.td};
     const WaypointRecord p =
-        PageFromLocation(DecodeLocation(OldBytes(c.at0, c.at8, c.lat, c.lon)), "7980WY", damaged);
-    EXPECT_EQ(damaged, c.damaged) << c.what;
+        PageFromLocation(DecodeLocation(OldBytes(c.at0, c.at8, c.lat, c.lon)), "7980WY", damage);
+    EXPECT_EQ(damage.position, c.position) << c.what;
+    EXPECT_EQ(damage.td, c.td) << c.what;
     EXPECT_EQ(p.td1, c.td1) << c.what;
     EXPECT_EQ(p.td2, c.td2) << c.what;
-    EXPECT_EQ(p.latitude, 0) << c.what;
+    EXPECT_EQ(p.latitude, c.latitude) << c.what;
     EXPECT_EQ(p.longitude, c.longitude) << c.what;
-    EXPECT_EQ(p.latitudeDdmm, 0) << c.what;
-    EXPECT_EQ(p.longitudeDdmm, 0) << c.what;
+    EXPECT_EQ(p.latitudeDdmm == 0, c.latitude == 0) << c.what;
+    EXPECT_EQ(p.longitudeDdmm == 0, c.latitude == 0) << c.what;
     EXPECT_EQ(p.name, "TUG WRECK           ") << c.what;
   }
 }
