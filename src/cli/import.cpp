@@ -6,6 +6,7 @@
 #include "cli/cli.h"
 #include "cli/subcommands.h"
 #include "exchange/waypoint_import.h"
+#include "exchange/whole_file.h"
 #include "platform/cp437.h"
 
 namespace qf::cli {
@@ -16,16 +17,14 @@ struct ImportArgs {
 };
 
 int RunImport(const ImportArgs& a) {
-  std::optional<std::string> bytes = ReadWholeFile(a.file);
-  if (!bytes) {
-    std::error_code ec;
-    std::fprintf(stderr, "quillfin import: %s %s\n", a.file.c_str(),
-                 std::filesystem::exists(a.file, ec) ? "cannot be read" : "is not there");
+  std::string bytes;
+  if (std::optional<std::string> why = ReadWholeFile(a.file, bytes)) {
+    std::fprintf(stderr, "quillfin import: %s cannot be read: %s\n", a.file.c_str(), why->c_str());
     return kExitFailure;
   }
   std::vector<ImportedWaypoint> waypoints;
   FileProblem problem;
-  if (!ReadWaypointFile(*bytes, waypoints, problem)) {
+  if (!ReadWaypointFile(bytes, waypoints, problem)) {
     std::fprintf(stderr, "quillfin import: %s refused, %s; the book is unchanged\n", a.file.c_str(),
                  problem.Message().c_str());
     return kExitFailure;

@@ -7,6 +7,7 @@
 #include "cli/conversions.h"
 #include "cli/subcommands.h"
 #include "exchange/td_list.h"
+#include "exchange/whole_file.h"
 #include "platform/cp437.h"
 #include "platform/text.h"
 #include "state/book_file.h"
@@ -45,7 +46,7 @@ void PrintList(const std::string& file, const TdList& list) {
 
 int ImportTds(const Options& o) {
   std::string text;
-  if (std::optional<std::string> error = ReadListFile(o.list, text)) {
+  if (std::optional<std::string> error = ReadWholeFile(o.list, text)) {
     std::cerr << kPrefix << o.list << " cannot be read: " << *error << "\n";
     return kExitFailure;
   }
@@ -57,7 +58,9 @@ int ImportTds(const Options& o) {
            : BookOnPath::Open(o.book, o.dryRun ? Book::Access::kRead : Book::Access::kWrite, error,
                               Book::Notes::kNo);
   if (!target) {
-    std::cerr << kPrefix << error << (make ? ": leave out --new to import into a book\n" : "\n");
+    // Only a book that is there already calls for the import without --new.
+    const bool there = make && error.ends_with(" exists already");
+    std::cerr << kPrefix << error << (there ? ": leave out --new to import into it\n" : "\n");
     return kExitFailure;
   }
   Context& ctx = target->context();
@@ -83,6 +86,11 @@ int ImportTds(const Options& o) {
     return kExitFailure;
   }
   PrintList(o.list, list);
+  if (std::string full = NoRoomFor(list, make ? kMaxRecord - 1 : book.roomForPages());
+      !full.empty()) {
+    std::cerr << kPrefix << full << " Nothing was imported; the book is unchanged.\n";
+    return kExitFailure;
+  }
 
   const size_t count = list.rows.size();
   const std::string tally = std::to_string(count) + (count == 1 ? " row" : " rows");

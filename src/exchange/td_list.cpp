@@ -1,15 +1,12 @@
 #include "exchange/td_list.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <optional>
 
 #include "loran/formats.h"
 #include "platform/cp437.h"
-#include "platform/dos.h"
 #include "platform/text.h"
 #include "state/new_page.h"
 
@@ -403,15 +400,24 @@ Plan PlanOf(const std::vector<std::string_view>& lines, const ConfigRecord& conf
   }
   Columns& c = plan.columns;
   const bool named = c.td[0] >= 0;
-  if (c.td[0] < 0 && !plan.layout.blanks()) {
+  if (c.td[0] < 0) {
     size_t data = plan.firstRow;
     while (data < lines.size() && Ignored(lines[data])) ++data;
-    if (data < lines.size()) FindColumns(Cells(lines[data], plan.layout), c);
-    if (c.td[0] < 0) {
+    std::vector<std::string> values;
+    if (data < lines.size()) values = Cells(lines[data], plan.layout);
+    // Blank-separated lines have their TDs last; a file of words has none.
+    const size_t n = values.size();
+    bool found = n >= 2 && LooksNumeric(values[n - 2]) && LooksNumeric(values[n - 1]);
+    if (!plan.layout.blanks()) {
+      FindColumns(values, c);
+      found = c.td[0] >= 0;
+    }
+    if (!found) {
       plan.error =
           "The file has no TD columns: " +
           std::string(header ? "its header names no TD1 and TD2 (or secondaries) and " : "") +
-          "its first line of values holds fewer than two numbers.";
+          "its first line of values " +
+          (plan.layout.blanks() ? "does not end in two numbers." : "holds fewer than two numbers.");
       return plan;
     }
   }
@@ -454,12 +460,13 @@ RowCells Pick(const std::vector<std::string>& cells, const Plan& plan) {
 }  // namespace
 
 TdList ReadTdList(std::string_view fileText, const ConfigRecord& config,
-                  const TripletGeometry& triplet) {
-  return ReadTdList(fileText, config, triplet, CoverageOf(triplet));
+                  const TripletGeometry& triplet, const TdListProgress& progress) {
+  return ReadTdList(fileText, config, triplet, CoverageOf(triplet), progress);
 }
 
 TdList ReadTdList(std::string_view fileText, const ConfigRecord& config,
-                  const TripletGeometry& triplet, const TripletCoverage& coverage) {
+                  const TripletGeometry& triplet, const TripletCoverage& coverage,
+                  const TdListProgress& progress) {
   TdList list;
   if (fileText.starts_with("\xEF\xBB\xBF")) fileText.remove_prefix(3);
   const std::vector<std::string_view> lines = Lines(fileText);
@@ -474,6 +481,7 @@ TdList ReadTdList(std::string_view fileText, const ConfigRecord& config,
   const std::string code = config.TripletCode();
   const std::string secondary[2] = {config.gri + config.secondary1, config.gri + config.secondary2};
   for (size_t i = plan.firstRow; i < lines.size(); ++i) {
+    if (progress) progress(i + 1, lines.size() - (lines.back().empty() ? 1 : 0));
     if (Ignored(lines[i])) continue;
     const int line = static_cast<int>(i) + 1;
     const std::vector<std::string> cells = Cells(lines[i], plan.layout);
@@ -529,20 +537,6 @@ TdList ReadTdList(std::string_view fileText, const ConfigRecord& config,
   return list;
 }
 
-std::optional<std::string> ReadListFile(const std::filesystem::path& path, std::string& text) {
-  constexpr std::uintmax_t kLargest = 16 << 20;  // far beyond any list typed by hand
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return "it is a directory";
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec) return std::string(Describe(StatusFromErrno(ec.value())));
-  if (size > kLargest) return "it is larger than 16 MB, too large for a list of TDs";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::string(Describe(StatusFromErrno(errno)));
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) return "it cannot be read to its end";
-  return std::nullopt;
-}
-
 std::string PreviewHeading() {
   return " Line  Name                  TD1        TD2        DDMM.mm  (D)DDMM.mm";
 }
@@ -556,6 +550,13 @@ std::string PreviewLine(const TdListRow& row) {
                 FormatFixed(p.latitudeDdmm, 5, 2).c_str(),
                 FormatFixed(p.longitudeDdmm, 5, 2).c_str());
   return line;
+}
+
+std::string NoRoomFor(const TdList& list, int room) {
+  if (static_cast<long long>(list.rows.size()) <= room) return "";
+  return "The " + std::to_string(list.rows.size()) + " rows do not fit: the book has room for " +
+         std::to_string(std::max(room, 0)) + " more pages (a book holds at most " +
+         std::to_string(kMaxRecord - 1) + ").";
 }
 
 }  // namespace qf

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <array>
-#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,21 +43,25 @@ struct TdList {
   std::vector<TdListRefusal> refused;
 };
 
+// Told of each line as it is read, with the file's count of lines.
+using TdListProgress = std::function<void(size_t line, size_t lines)>;
+
 // Reads a list (UTF-8 or plain ASCII) for the open book: its triplet from `config`, set up in
 // `triplet`.
 TdList ReadTdList(std::string_view fileText, const ConfigRecord& config,
-                  const TripletGeometry& triplet);
+                  const TripletGeometry& triplet, const TdListProgress& progress = {});
 // The same with the triplet's coverage worked out already (CoverageOf takes some milliseconds).
 TdList ReadTdList(std::string_view fileText, const ConfigRecord& config,
-                  const TripletGeometry& triplet, const TripletCoverage& coverage);
-
-// The bytes of a list file; the reason when it cannot be read.
-std::optional<std::string> ReadListFile(const std::filesystem::path& path, std::string& text);
+                  const TripletGeometry& triplet, const TripletCoverage& coverage,
+                  const TdListProgress& progress = {});
 
 // The page lines of a preview, in code page 437: "Line", the name as stored, TD1 and TD2 as
 // taken with "*" after a repaired one, and the position in DDMM.mm (west positive).
 std::string PreviewHeading();
 std::string PreviewLine(const TdListRow& row);
+
+// Why the rows of `list` cannot go into a book with room for `room` more pages; "" when they can.
+std::string NoRoomFor(const TdList& list, int room);
 
 // One typed TD made whole: blanks inside dropped, a lone decimal comma read as a point,
 // thousands commas dropped, and lost leading digits supplied when exactly one completion lies

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "exchange/csv.h"
 #include "exchange/exact_position.h"
@@ -165,17 +163,6 @@ std::string Fit(std::string_view utf8, size_t width) {
 }
 
 }  // namespace
-
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
-  // A directory opens as a stream that reads as empty; a pipe is welcome.
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (!in) return std::nullopt;
-  return std::move(bytes).str();
-}
 
 std::string FileProblem::Message() const {
   return "line " + std::to_string(line) + ": " + reason;

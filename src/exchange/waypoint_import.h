@@ -2,7 +2,6 @@
 // from their positions.
 #pragma once
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,9 +27,6 @@ struct FileProblem {
   std::string reason;
   std::string Message() const;  // "line 12: ..."
 };
-
-// The bytes of a file on this system, or nothing when it cannot be read.
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 
 // The waypoints of a GPX or CSV file (told apart by the first character). False with the line
 // and the reason when the file is neither, or is damaged; then nothing is returned.

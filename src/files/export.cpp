@@ -14,8 +14,6 @@
 namespace qf {
 namespace {
 
-constexpr int kProgressStep = 2000;
-
 enum : int { kAccept = 1, kCancel = 2, kChanged = 3 };
 constexpr Control kGpx = Button(1), kCsv = Button(2), kExact = Button(3), kStored = Button(4);
 constexpr Control kOk = Button(5), kQuit = Button(6);
@@ -123,22 +121,13 @@ void ExportWaypoints(Context& ctx) {
             {10, 20, 14, 60}, {"Replace", "Cancel"}) != 1)
     return;
   ExportSummary summary;
-  // A large book shows how far the solving has come, redrawn every so many pages.
-  std::unique_ptr<Window> progressWindow;
-  auto progress = [&](int page, int pages) {
-    if (pages < kProgressStep || page % kProgressStep != 1) return;
-    if (!progressWindow)
-      progressWindow = std::make_unique<Window>(
-          ctx.ui, 1,
-          WindowSpec{
-              {11, 25, 13, 55}, FrameStyle::kSingle, "", true, WindowColoursOf(ctx.colours)});
-    progressWindow->ClearRow(2);
-    progressWindow->PrintCentred(2,
-                                 "Page " + std::to_string(page) + " of " + std::to_string(pages));
-    ctx.ui.Present();
-  };
-  const BookError exported = ExportBook(book, ctx.triplet, choice->options, summary, progress);
-  progressWindow.reset();
+  // A large book shows how far the solving has come.
+  ProgressWindow progress(ctx, "Page");
+  const BookError exported =
+      ExportBook(book, ctx.triplet, choice->options, summary, [&](int page, int pages) {
+        progress.Show(static_cast<size_t>(page), static_cast<size_t>(pages));
+      });
+  progress.Close();
   if (BookError e = exported; !e.ok()) {
     ShowBookError(ctx.ui, e);
     return;

@@ -2,6 +2,7 @@
 
 #include "dialogs/requests.h"
 #include "exchange/waypoint_import.h"
+#include "exchange/whole_file.h"
 #include "files/commands.h"
 #include "state/book_file.h"
 #include "state/context.h"
@@ -21,14 +22,14 @@ void ImportWaypointFile(Context& ctx) {
     ShowReport(ctx, *name + " is not there.");
     return;
   }
-  std::optional<std::string> bytes = ReadWholeFile(ctx.dos.Resolve(*name).path);
-  if (!bytes) {
-    ShowReport(ctx, *name + " cannot be read.");
+  std::string bytes;
+  if (std::optional<std::string> why = ReadWholeFile(ctx.dos.Resolve(*name).path, bytes)) {
+    ShowReport(ctx, *name + " cannot be read: " + *why + ".");
     return;
   }
   std::vector<ImportedWaypoint> waypoints;
   FileProblem problem;
-  if (!ReadWaypointFile(*bytes, waypoints, problem)) {
+  if (!ReadWaypointFile(bytes, waypoints, problem)) {
     ShowReport(ctx, *name + " was refused:| |" + problem.Message() + ".| |The book is unchanged.");
     return;
   }

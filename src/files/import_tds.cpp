@@ -5,6 +5,7 @@
 
 #include "dialogs/requests.h"
 #include "exchange/td_list.h"
+#include "exchange/whole_file.h"
 #include "files/commands.h"
 #include "state/book_file.h"
 #include "state/colour_scheme.h"
@@ -118,14 +119,22 @@ void ImportTds(Context& ctx) {
   std::string text;
   std::optional<std::string> unreadable = where.status != DosStatus::kOk
                                               ? std::string(Describe(where.status))
-                                              : ReadListFile(where.path, text);
+                                              : ReadWholeFile(where.path, text);
   if (unreadable) {
     ShowReport(ctx, *name + " cannot be read: " + *unreadable + ".");
     return;
   }
-  TdList list = ReadTdList(text, ctx.config, ctx.triplet);
+  // A long list shows how far the reading has come.
+  ProgressWindow progress(ctx, "Line");
+  TdList list = ReadTdList(text, ctx.config, ctx.triplet,
+                           [&](size_t line, size_t lines) { progress.Show(line, lines); });
+  progress.Close();
   if (!list.error.empty()) {
     ShowReport(ctx, *name + " was refused:| |" + list.error + "| |The book is unchanged.");
+    return;
+  }
+  if (std::string full = NoRoomFor(list, book.roomForPages()); !full.empty()) {
+    ShowReport(ctx, *name + " was refused:| |" + full + "| |The book is unchanged.");
     return;
   }
   if (!Preview(ctx, list) || list.rows.empty()) return;

@@ -20,4 +20,24 @@ void ShowReport(Context& ctx, std::string_view message) {
   Alert(ctx.ui, text, AlertStyle::kLeft, {top, left, top + lines + 1, left + kWidth - 1});
 }
 
+ProgressWindow::ProgressWindow(Context& ctx, std::string unit)
+    : ctx_(ctx), unit_(std::move(unit)) {}
+
+ProgressWindow::~ProgressWindow() = default;
+
+void ProgressWindow::Show(size_t done, size_t total) {
+  if (total < kStep || done % kStep != 1) return;
+  if (!window_)
+    window_ = std::make_unique<Window>(
+        ctx_.ui, 1,
+        WindowSpec{{11, 25, 13, 55}, FrameStyle::kSingle, "", true, WindowColoursOf(ctx_.colours)});
+  window_->ClearRow(2);
+  window_->PrintCentred(2, unit_ + " " + std::to_string(done) + " of " + std::to_string(total));
+  ctx_.ui.Present();
+}
+
+void ProgressWindow::Close() {
+  window_.reset();
+}
+
 }  // namespace qf

@@ -89,6 +89,7 @@ class Book {
   NotesRecord& notes();
   int lastRecord() const;
   int pageCount() const { return lastRecord() - 1; }
+  int roomForPages() const { return kMaxRecord - lastRecord(); }  // how many AppendPages takes
 
   // Moving single records between the buffers and the files.
   BookError ReadPage(int record);

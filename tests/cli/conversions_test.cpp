@@ -170,7 +170,13 @@ TEST_F(ImportTdsCommand, NewMakesTheBookForATriplet) {
 
   Outcome again = RunWith({"import-tds", list.c_str(), book.c_str(), "--new", "9960XW"});
   EXPECT_EQ(again.status, kExitFailure);
-  EXPECT_NE(again.err.find("exists already"), std::string::npos) << again.err;
+  EXPECT_NE(again.err.find("exists already: leave out --new to import into it"), std::string::npos)
+      << again.err;
+  Outcome badName =
+      RunWith({"import-tds", list.c_str(), Path("QF50BOOK.WX").c_str(), "--new", "9960XW"});
+  EXPECT_EQ(badName.status, kExitFailure);
+  EXPECT_NE(badName.err.find("is not named like a book"), std::string::npos) << badName.err;
+  EXPECT_EQ(badName.err.find("--new"), std::string::npos) << badName.err;
   EXPECT_EQ(PageNames(), std::vector<std::string>{"A"});
 }
 

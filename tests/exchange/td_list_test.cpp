@@ -165,6 +165,8 @@ TEST_F(TdListTest, FilesThatCannotBeTaken) {
   const Case cases[] = {
       {"", "no lines of TDs"},
       {"name,depth\nA,12\n", "no TD columns"},
+      {"hello world\nthis is not a list\n", "first line of values does not end in two numbers"},
+      {"Title only\n", "no TD columns"},
       {"name,td1\nA,14244.97\n", "only one TD column (TD2 is missing)"},
       {"name,W,X\nA,1,2\n", "secondary X, which the book's triplet 7980WY does not use"},
       {"name,9960W,9960Y\nA,1,2\n", "TDs of chain 9960; the book is on 7980"},
@@ -176,6 +178,15 @@ TEST_F(TdListTest, FilesThatCannotBeTaken) {
     EXPECT_NE(l.error.find(c.error), std::string::npos) << c.text << " -> " << l.error;
     EXPECT_TRUE(l.rows.empty());
   }
+}
+
+TEST_F(TdListTest, MoreRowsThanTheBookHasRoomForAreRefusedBeforeAnything) {
+  TdList l = Read("name,td1,td2\nA,14244.97,44816.14\nB,14244.97,44816.14\n");
+  ASSERT_EQ(l.rows.size(), 2u);
+  EXPECT_EQ(NoRoomFor(l, 2), "");
+  EXPECT_EQ(NoRoomFor(l, 1),
+            "The 2 rows do not fit: the book has room for 1 more pages (a book holds at most "
+            "32766).");
 }
 
 TEST_F(TdListTest, WithoutAHeaderTheColumnsComeFromTheFirstRowsValues) {
