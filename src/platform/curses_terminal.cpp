@@ -679,12 +679,19 @@ void CursesTerminal::Suspend() {
   t.HandBack();
   def_prog_mode();
   endwin();
-  // The other program starts on a cleared screen, not under what the shell showed before us.
-  const std::string clear = Cap("clear");
-  WriteAll(t.outFd, clear.data(), clear.size());
   t.suspended = true;
+  // The other program starts on a cleared screen, not under what the shell showed before us.
+  ClearWhileSuspended();
   t.decoder->ReleaseButton();
   gSuspended = 1;
+}
+
+void CursesTerminal::ClearWhileSuspended() {
+  Impl& t = *impl_;
+  if (!t.suspended) return;
+  t.Select();
+  const std::string clear = Cap("clear");
+  WriteAll(t.outFd, clear.data(), clear.size());
 }
 
 void CursesTerminal::Resume() {

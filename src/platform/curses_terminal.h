@@ -57,6 +57,7 @@ class CursesTerminal : public Terminal {
   void Beep() override;
   void Suspend() override;
   void Resume() override;
+  void ClearWhileSuspended() override;
 
  private:
   struct Impl;

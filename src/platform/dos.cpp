@@ -448,6 +448,7 @@ Dos::ShellResult Dos::RunCommandInterpreter(Terminal& terminal, std::string_view
   int ending = 0;
   if (int err = SpawnProcess({program}, -1, false, pid); err != 0) {
     result.error = program + ": " + std::strerror(err);
+    terminal.ClearWhileSuspended();  // the banner is not to stay on the user's screen
   } else {
     result.started = true;
     ending = WaitPassingOnEndSignals(pid, waited, result.exitStatus);

@@ -16,6 +16,7 @@ class HeadlessTerminal : public Terminal {
   std::optional<Event> Poll(int timeoutMs) override;
   void Beep() override { ++beeps_; }
   void Suspend() override { ++suspends_; }
+  void ClearWhileSuspended() override { ++clearsWhileSuspended_; }
   void Resume() override { ++resumes_; }
 
   // Script input. Type() queues one kChar event per byte (code page 437).
@@ -40,12 +41,13 @@ class HeadlessTerminal : public Terminal {
   int beeps() const { return beeps_; }
   int presents() const { return presents_; }
   int suspends() const { return suspends_; }
+  int clearsWhileSuspended() const { return clearsWhileSuspended_; }
   int resumes() const { return resumes_; }
 
  private:
   std::deque<Event> script_;
   Screen shown_;
-  int beeps_ = 0, presents_ = 0, suspends_ = 0, resumes_ = 0;
+  int beeps_ = 0, presents_ = 0, suspends_ = 0, resumes_ = 0, clearsWhileSuspended_ = 0;
   int pollsAfterEnd_ = 0;
 };
 

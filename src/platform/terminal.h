@@ -23,6 +23,9 @@ class Terminal {
   // again on the next Present.
   virtual void Suspend() = 0;
   virtual void Resume() = 0;
+  // While handed over: clears the terminal's own screen again (what was written there is not
+  // to stay behind when the other program could not be started).
+  virtual void ClearWhileSuspended() {}
 };
 
 }  // namespace qf

@@ -352,6 +352,8 @@ TEST_F(CommandShellTest, AnInterpreterThatCannotStartIsReported) {
   EXPECT_TRUE(term.EverShown("could not be started")) << term.Dump();
   EXPECT_TRUE(term.EverShown("no-such-shell: No such file or")) << term.Dump();
   EXPECT_TRUE(ui.screen() == before);
+  // The banner written to the terminal's own screen is cleared away again.
+  EXPECT_EQ(term.clearsWhileSuspended(), 1);
 }
 
 }  // namespace
