@@ -11,13 +11,8 @@ src=${QF_SOURCE_DIR:?QF_SOURCE_DIR must name the source tree}
 export LC_ALL=C.UTF-8
 unset TMUX
 
-work=$(mktemp -d)
-sock="qf-program-$$"
-cleanup() {
-  tmux -L "$sock" kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=lib/session.bash
+source "$(dirname "$0")/lib/session.bash"
 
 cp "$src/data/QF50CNFG.PMS" "$work/"
 for f in QF50BOOK.DEM QF50NOTE.DEM; do
@@ -42,20 +37,6 @@ sleep 60
 SCRIPT
 
 tmux -L "$sock" -f /dev/null new-session -d -x 80 -y 25 "TERM=xterm-256color bash $work/run.sh 2>$work/stderr"
-
-screen() { tmux -L "$sock" capture-pane -p -t 0; }
-fail() {
-  echo "FAIL: $1" >&2
-  screen >&2 || true
-  exit 1
-}
-wait_for() {  # text, what it means
-  for _ in $(seq 1 200); do  # a sanitizer build starts slowly
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  fail "$2"
-}
 
 # Without the sample book the missing-book alert comes before the desktop.
 if [ ! -f "$work/QF50BOOK.DEM" ]; then
