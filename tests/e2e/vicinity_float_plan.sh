@@ -9,37 +9,17 @@ src=${QF_SOURCE_DIR:?QF_SOURCE_DIR must name the source tree}
 export LC_ALL=C.UTF-8
 unset TMUX
 
-work=$(mktemp -d)
-sock="qf-vicinity-$$"
-cleanup() {
-  tmux -L "$sock" kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=lib/session.bash
+source "$(dirname "$0")/lib/session.bash"
 
 for f in QF50CNFG.PMS QF50BOOK.DEM QF50NOTE.DEM; do cp "$src/data/$f" "$work/"; done
-cat >"$work/run.sh" <<SCRIPT
-cd "$work"
-QUILLFIN_LPT1="$work/lpt1.txt" "$bin"
-touch finished
-sleep 60
-SCRIPT
-tmux -L "$sock" -f /dev/null new-session -d -x 80 -y 25 "TERM=xterm-256color bash $work/run.sh"
-
-screen() { tmux -L "$sock" capture-pane -p -t 0; }
-keys() { tmux -L "$sock" send-keys -t 0 "$@"; sleep 0.2; }
+start_program QUILLFIN_LPT1="$work/lpt1.txt"
+# A failure shows the printed stream too.
 fail() {
   echo "FAIL: $1" >&2
   screen >&2 || true
   [ -f "$work/lpt1.txt" ] && cat -A "$work/lpt1.txt" >&2
   exit 1
-}
-wait_for() {  # text, what it means
-  for _ in $(seq 1 100); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  fail "$2"
 }
 
 wait_for "Version 5.04" "the title window"
@@ -80,7 +60,5 @@ tr -d '\r' <"$out" | grep -qE '^PASSENGERS:   Tom Smith {11}Bill Jones$' || fail
 # The form stays for another copy; Exit, then Ctrl-X.
 keys Escape
 wait_for "awaiting your command" "the ready window after the float plan"
-keys C-x
-for _ in $(seq 1 50); do [ -f "$work/finished" ] && break; sleep 0.1; done
-[ -f "$work/finished" ] || fail "the program did not end"
+exit_program
 echo "PASS"
