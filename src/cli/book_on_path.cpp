@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "cli/files.h"
 #include "platform/text.h"
 
 namespace qf::cli {
@@ -19,6 +20,7 @@ BookOnPath::BookOnPath(const std::string& directory, const std::string& suffix)
       ui_(terminal_),
       ctx_{config_, colours_, buffers_, triplet_, ui_, dos_},
       book_(ctx_) {
+  dos_.ShareChangeHook(CommandLineHook());
   config_.dataDrive = "C:";
   config_.bookSuffix = suffix;
 }
