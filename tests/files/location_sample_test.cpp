@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "loran/formats.h"
-#include "settings/convert.h"
+#include "files/convert.h"
 #include "state/book_fixture.h"
 #include "state/location_record.h"
 
