@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "dialogs/requests.h"
-#include "loran/loran.h"
 #include "files/commands.h"
+#include "loran/loran.h"
 #include "state/context.h"
 #include "state/desktop.h"
 #include "state/location_record.h"
