@@ -85,16 +85,27 @@ TEST_F(FilesCommands, ExportAsCsvOfStoredPositions) {
   EXPECT_TRUE(term.Shows("position: 0.0 m.")) << term.Dump();
 }
 
-TEST_F(FilesCommands, ExportNeverReplacesTheBookItself) {
+TEST_F(FilesCommands, ExportNeverReplacesTheBookItselfNorAnotherFileOfTheProgram) {
   WriteBook({Typed("HOME", 27.78, 82.79)});
   const std::vector<uint8_t> before = FileBytes(BookFile());
-  term.Push({kTab, kTab});
-  for (int i = 0; i < 11; ++i) term.Push(Key::kBackspace);
-  term.Type("qf50book.tst");
-  term.Push({kEnter, kEnter, kEnter});
-  ExportWaypoints(ctx);
-  EXPECT_TRUE(term.Shows("C:QF50BOOK.TST belongs to the book itself:")) << term.Dump();
+  Save("QF50CNFG.PMS", "configuration");
+  const std::pair<const char*, const char*> cases[] = {
+      {"C:qf50book.tst", "C:QF50BOOK.TST belongs to the book itself:"},
+      {"C:qf50cnfg.pms", "C:QF50CNFG.PMS is the configuration file:"},
+      {"C:QF50BOOK.OLD", "C:QF50BOOK.OLD is a book:"},
+  };
+  for (const auto& [name, alert] : cases) {
+    term.Push({kTab, kTab});
+    // The field holds the name of the last export.
+    for (int i = 0; i < 20; ++i) term.Push(Key::kBackspace);
+    term.Type(name);
+    term.Push({kEnter, kEnter});
+    ExportWaypoints(ctx);
+    EXPECT_TRUE(term.Shows(alert)) << term.Dump();
+  }
   EXPECT_EQ(FileBytes(BookFile()), before);
+  const std::vector<uint8_t> config = FileBytes("QF50CNFG.PMS");
+  EXPECT_EQ(std::string(config.begin(), config.end()), "configuration");
 }
 
 TEST_F(FilesCommands, ImportNamesWhatItLeftOutAndRefusesADamagedFile) {
