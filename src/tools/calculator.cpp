@@ -209,7 +209,7 @@ class CalculatorDialog {
     // An empty field or a text that is no number names page 0, which no book has.
     const int page =
         static_cast<int>(RoundHalfEven(static_cast<long double>(v.value_or(0)) + 1)) - 1;
-    if (CheckPage(ctx_.book.control, page) != 0) {
+    if (CheckPage(ctx_.book.control, page) != PageCheck::kValid) {
       Alert(ctx_.ui, "<---<<< This Page Number invalid.", AlertStyle::kLeft, place.invalidPage,
             {"Continue"});
       w_.SetFocus(place.first);
