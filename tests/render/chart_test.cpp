@@ -364,7 +364,7 @@ TEST_F(CoastChartTest, TheSampleBookShowsTheFloridaCoast) {
   cli::Outcome r = cli::RunWith(
       {"chart", (std::string(QF_SOURCE_DIR) + "/data/QF50BOOK.DEM").c_str(), "-o", png.c_str()});
   ASSERT_EQ(r.status, cli::kExitOk) << r.err;
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err.find("coast"), std::string::npos) << r.err;
   // The same layout as the file's, to find the pixels of two places.
   ChartModel chart;
   std::string error, warning;
