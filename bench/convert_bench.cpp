@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "platform/record_file.h"
 #include "settings/convert.h"
 #include "state/location_record.h"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "loran/formats.h"
-#include "platform/ui.h"
+#include "platform/window.h"
 #include "state/book_records.h"
 #include "state/config_record.h"
 

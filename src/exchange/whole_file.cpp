@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <fstream>
 
-#include "platform/dos.h"
+#include "platform/dos_status.h"
 
 namespace qf {
 

@@ -1,6 +1,6 @@
 // The built-in LORAN-C chains with the digits as published: master position, then each
 // secondary's letter, coding delay and position. Positions are PackedDms, west positive.
-#include "loran/loran.h"
+#include "loran/chain_table.h"
 
 namespace qf {
 
@@ -72,6 +72,27 @@ const ChainTable kChainTable = {{
         {'X', 11000, 52.4944,     -173.1049},
         {'Y', 29000, 65.14403,    166.53126},
         {'Z', 43000, 57.26202,    152.22113}}}},
+}};
+// clang-format on
+
+// The chain window's lines, in list order, and the pairs each chain offers.
+// clang-format off
+const std::array<ChainChoice, 15> kChainChoices = {{
+    {"4990 - Central Pacific     ", true,  1, {"X and Y"}},
+    {"5930 - Canadian East Coast ", false, 3, {"X and Y", "X and Z", "Y and Z"}},
+    {"5970 - Old Southest        ", false, 3, {"W and X", "W and Z", "X and Z"}},
+    {"5990 - Canadian West Coast ", false, 3, {"Y and X", "X and Z", "Z and Y"}},
+    {"7930 - Labrador Sea        ", true,  1, {"W and X"}},
+    {"7960 - Gulf of Alaska      ", true,  1, {"X and Y"}},
+    {"7970 - Norwegian Sea       ", false, 6, {"W and X", "W and Y", "W and Z", "X and Y", "X and Z", "Z and Y"}},
+    {"7980 - Southeast USA       ", false, 6, {"W and Y", "W and X", "W and Z", "Y and X", "X and Z", "Y and Z"}},
+    {"7990 - Mediterranian Sea   ", false, 3, {"Y and X", "X and Z", "Y and Z"}},
+    {"8970 - Great Lakes         ", false, 3, {"W and X", "W and Y", "X and Y"}},
+    {"9940 - US West Coast       ", false, 3, {"W and X", "W and Y", "X and Y"}},
+    {"9960 - Northeast US        ", false, 6, {"W and Y", "X and W", "W and Z", "Y and X", "Z and X", "Y and Z"}},
+    {"9970 - Northwest Pacific   ", false, 6, {"W and Y", "X and W", "X and Y", "Z and W", "X and Z", "Y and Z"}},
+    {"9980 - Iclandic Sea        ", true,  1, {"W and X"}},
+    {"9990 - North Pacific       ", false, 3, {"Y and X", "X and Z", "Y and Z"}},
 }};
 // clang-format on
 

@@ -5,6 +5,8 @@
 #include "books/commands.h"
 #include "files/commands.h"
 #include "help/help.h"
+#include "platform/alert.h"
+#include "platform/window.h"
 #include "program/menus.h"
 #include "settings/commands.h"
 #include "state/context.h"

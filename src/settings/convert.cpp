@@ -8,6 +8,9 @@
 
 #include "dialogs/requests.h"
 #include "loran/loran.h"
+#include "platform/alert.h"
+#include "platform/record_file.h"
+#include "platform/window.h"
 #include "settings/commands.h"
 #include "state/context.h"
 #include "state/desktop.h"

@@ -1,4 +1,5 @@
 #include "loran/loran.h"
+#include "loran/geodesy.h"
 
 #include <gtest/gtest.h>
 

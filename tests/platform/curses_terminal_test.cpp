@@ -3,6 +3,7 @@
 #include "platform/curses_terminal.h"
 
 #include "platform/dos.h"
+#include "platform/record_file.h"
 
 #include <fcntl.h>
 #include <poll.h>

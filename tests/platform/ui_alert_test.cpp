@@ -2,9 +2,10 @@
 
 #include <memory>
 
+#include "platform/alert.h"
 #include "platform/headless_terminal.h"
 #include "platform/text_layout.h"
-#include "platform/ui.h"
+#include "platform/window.h"
 
 namespace qf {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless_terminal.h"
-#include "platform/ui.h"
+#include "platform/window.h"
 
 namespace qf {
 namespace {

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/form.h"
 #include "platform/headless_terminal.h"
-#include "platform/ui.h"
+#include "platform/window.h"
 
 namespace qf {
 namespace {

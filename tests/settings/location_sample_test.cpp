@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "loran/formats.h"
+#include "platform/record_file.h"
 #include "settings/convert.h"
 #include "state/book_fixture.h"
 #include "state/location_record.h"
