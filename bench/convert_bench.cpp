@@ -10,8 +10,8 @@
 #include <map>
 #include <string>
 
+#include "files/convert.h"
 #include "platform/record_file.h"
-#include "settings/convert.h"
 #include "state/location_record.h"
 
 namespace {

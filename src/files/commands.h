@@ -5,6 +5,7 @@ namespace qf {
 
 struct Context;
 
+void ConvertOldFiles(Context& ctx);     // Files: Convert
 void ExportWaypoints(Context& ctx);     // Files: Export
 void CalibrateTds(Context& ctx);        // Files: Calibrate
 void ImportWaypointFile(Context& ctx);  // Files: Import

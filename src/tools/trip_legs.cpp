@@ -1,6 +1,5 @@
 #include "tools/trip_legs.h"
 
-#include "loran/formats.h"
 #include "loran/loran.h"
 
 namespace qf {
@@ -18,7 +17,7 @@ BookError TripLegs(Book& book, const TripletGeometry& triplet, std::span<const i
       Leg leg{p, page};
       double heading = 0;
       HeadingDistance(triplet, lat, lon, p.latitude, p.longitude, heading, leg.distance);
-      leg.heading = RoundToInt16(heading);
+      leg.heading = WholeHeading(heading);
       legs.push_back(leg);
     }
     lat = p.latitude;
