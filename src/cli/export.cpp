@@ -1,12 +1,10 @@
 // quillfin export: a book's pages as GPX or CSV waypoints, without the screen.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "cli/book_on_path.h"
 #include "cli/cli.h"
+#include "cli/files.h"
 #include "cli/subcommands.h"
 #include "exchange/waypoint_export.h"
 
@@ -34,14 +32,14 @@ int RunExport(const ExportArgs& a) {
     std::fprintf(stderr, "quillfin export: --td-offset wants two numbers, as in 1.2,-0.4\n");
     return kExitUsage;
   }
-  std::string error;
-  auto book = BookOnPath::Open(a.book, Book::Access::kRead, error);
-  if (!book) {
-    std::fprintf(stderr, "quillfin export: %s\n", error.c_str());
+  auto opened = BookOnPath::Open(a.book, Book::Access::kRead);
+  if (!opened) {
+    std::fprintf(stderr, "quillfin export: %s\n", opened.error().reason.c_str());
     return kExitFailure;
   }
-  Context& ctx = book->context();
-  if (!a.out.empty() && IsFileOfTheBook(ctx, a.out)) {
+  BookOnPath* book = opened->get();
+  const BookSession& session = book->session();
+  if (!a.out.empty() && IsFileOfTheBook(session, a.out)) {
     std::fprintf(stderr,
                  "quillfin export: %s belongs to the book itself; write the waypoints to another "
                  "file\n",
@@ -50,7 +48,7 @@ int RunExport(const ExportArgs& a) {
   }
   const bool exact = options.positions == PositionChoice::kExact;
   if (a.offsets.empty() && exact) {
-    OffsetsFile file = ReadTdOffsets(ctx.dos, OffsetsFileName(ctx.config));
+    OffsetsFile file = ReadTdOffsets(session.dos, OffsetsFileName(session.config));
     if (file.kind == OffsetsFile::kDamaged) {
       std::fprintf(stderr, "quillfin export: the TD offsets beside %s are damaged\n",
                    a.book.c_str());
@@ -59,27 +57,13 @@ int RunExport(const ExportArgs& a) {
     options.offsets = file.offsets;
   }
   ExportSummary summary;
-  if (BookError e = ExportBook(book->book(), ctx.triplet, options, summary); !e.ok()) {
+  if (BookError e = ExportBook(book->book(), session.triplet, options, summary); !e.ok()) {
     std::fprintf(stderr, "quillfin export: %s\n", book->Explain(e).c_str());
     return kExitFailure;
   }
-  errno = 0;
-  bool written;
-  if (a.out.empty()) {
-    written =
-        std::fwrite(summary.text.data(), 1, summary.text.size(), stdout) == summary.text.size() &&
-        std::fflush(stdout) == 0;
-  } else {
-    std::ofstream out(a.out, std::ios::binary | std::ios::trunc);
-    out.write(summary.text.data(), std::streamsize(summary.text.size()));
-    out.close();
-    written = bool(out);
-  }
-  if (!written) {
-    const int error = errno;
-    std::fprintf(stderr, "quillfin export: %s cannot be written%s%s\n",
-                 a.out.empty() ? "standard output" : a.out.c_str(), error != 0 ? ": " : "",
-                 error != 0 ? std::strerror(error) : "");
+  std::string error;
+  if (!WriteOutput(a.out, summary.text, error)) {
+    std::fprintf(stderr, "quillfin export: %s\n", error.c_str());
     return kExitFailure;
   }
   if (exact)
