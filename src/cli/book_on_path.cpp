@@ -25,12 +25,15 @@ BookOnPath::BookOnPath(const std::string& directory, const std::string& suffix)
 
 namespace {
 
+constexpr char kWhatABookIs[] =
+    "a book is a file named QF50BOOK.xxx, with its notes QF50NOTE.xxx beside it";
+
 // The directory and the suffix of a path named like a book, or nothing with the reason.
 std::optional<std::pair<std::string, std::string>> BookPlace(const fs::path& p,
                                                              std::string& error) {
   const std::string name = UpperCase(p.filename().string());
   if (name.size() != 12 || name.compare(0, 9, "QF50BOOK.") != 0) {
-    error = p.string() + " is not named like a book (QF50BOOK. and a three-character suffix)";
+    error = p.string() + " is not named like a book: " + kWhatABookIs;
     return std::nullopt;
   }
   const fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
@@ -41,12 +44,18 @@ std::optional<std::pair<std::string, std::string>> BookPlace(const fs::path& p,
 
 std::unique_ptr<BookOnPath> BookOnPath::Open(const std::string& path, Book::Access access,
                                              std::string& error, Book::Notes notes) {
+  const std::string missing = path + " does not exist";
   auto place = BookPlace(fs::path(path), error);
-  if (!place) return nullptr;
+  if (!place) {
+    // A mistyped path is missing, whatever its name.
+    std::error_code ec;
+    if (!fs::exists(fs::path(path), ec)) error = missing;
+    return nullptr;
+  }
   std::unique_ptr<BookOnPath> b(new BookOnPath(place->first, place->second));
   // Found without regard to case, as the program finds its books.
   if (!b->dos_.Exists(BookFileName(b->config_))) {
-    error = "no book at " + path;
+    error = missing;
     return nullptr;
   }
   if (BookError e = b->book_.OpenBook(access, notes); !e.ok()) {

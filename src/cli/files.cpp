@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "render/printer_stream.h"
+
 namespace qf::cli {
 namespace {
 
@@ -70,6 +72,16 @@ bool WriteOutput(const std::string& path, std::string_view bytes, std::string& e
     ok = false;
   }
   return ok;
+}
+
+bool ReadStreamInput(const std::string& path, bool force, std::string& bytes, std::string& error) {
+  if (!ReadInput(path, bytes, error)) return false;
+  if (force) return true;
+  const std::string why = render::WhyNotAPrinterStream(bytes);
+  if (why.empty()) return true;
+  error = (IsStandardStream(path) ? std::string("standard input") : path) + " is refused: " + why +
+          " (--force prints it all the same)";
+  return false;
 }
 
 }  // namespace qf::cli

@@ -13,5 +13,8 @@ bool ReadInput(const std::string& path, std::string& bytes, std::string& error);
 // Writes `bytes` to the file (created or emptied), or to standard output for "" and "-".
 bool WriteOutput(const std::string& path, std::string_view bytes, std::string& error);
 bool IsStandardStream(const std::string& path);
+// A printer stream read as ReadInput reads; bytes that look like no printer stream (a book, say)
+// are refused with the reason unless `force`.
+bool ReadStreamInput(const std::string& path, bool force, std::string& bytes, std::string& error);
 
 }  // namespace qf::cli
