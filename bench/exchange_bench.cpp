@@ -55,12 +55,12 @@ fs::path FullBook() {
 
 void BM_ExactExportOfAFullBook(benchmark::State& state) {
   for (auto _ : state) {
-    std::string error;
-    auto book =
-        cli::BookOnPath::Open((FullBook() / "QF50BOOK.BIG").string(), Book::Access::kRead, error);
-    if (!book) return state.SkipWithError(error.c_str());
+    auto opened =
+        cli::BookOnPath::Open((FullBook() / "QF50BOOK.BIG").string(), Book::Access::kRead);
+    if (!opened) return state.SkipWithError(opened.error().reason.c_str());
+    cli::BookOnPath& book = **opened;
     ExportSummary summary;
-    ExportBook(book->book(), book->context().triplet, {}, summary);
+    ExportBook(book.book(), book.session().triplet, {}, summary);
     benchmark::DoNotOptimize(summary.text.data());
     if (summary.written != kMaxRecord - 1) state.SkipWithError("pages missing");
   }
@@ -73,11 +73,10 @@ BENCHMARK(BM_ExactExportOfAFullBook)->Unit(benchmark::kMillisecond);
 // The distance from each sample page's closed-form fix to its exact one.
 void ReportSampleBook() {
   const fs::path sample = fs::path(__FILE__).parent_path().parent_path() / "data/QF50BOOK.DEM";
-  std::string error;
-  auto opened = cli::BookOnPath::Open(sample.string(), Book::Access::kRead, error);
+  auto opened = cli::BookOnPath::Open(sample.string(), Book::Access::kRead);
   if (!opened) return;
-  Book& book = opened->book();
-  const TripletGeometry& g = opened->context().triplet;
+  Book& book = (*opened)->book();
+  const TripletGeometry& g = (*opened)->session().triplet;
   std::vector<double> gaps;
   for (int page = 1; page <= book.pageCount(); ++page) {
     book.ReadPage(PageToRecord(page));

@@ -11,7 +11,7 @@
 #include "loran/formats.h"
 #include "platform/cp437.h"
 #include "platform/text.h"
-#include "state/context.h"
+#include "state/book_session.h"
 
 namespace qf {
 namespace {
@@ -118,12 +118,12 @@ BookError ExportBook(Book& book, const TripletGeometry& g, const ExportOptions& 
   return {};
 }
 
-bool IsFileOfTheBook(const Context& ctx, const std::filesystem::path& path) {
+bool IsFileOfTheBook(const BookSession& session, const std::filesystem::path& path) {
   namespace fs = std::filesystem;
   auto directory = [](const fs::path& p) { return p.has_parent_path() ? p.parent_path() : "."; };
-  for (const std::string& name :
-       {BookFileName(ctx.config), NotesFileName(ctx.config), OffsetsFileName(ctx.config)}) {
-    const fs::path own = ctx.dos.Resolve(name).path;
+  for (const std::string& name : {BookFileName(session.config), NotesFileName(session.config),
+                                  OffsetsFileName(session.config)}) {
+    const fs::path own = session.dos.Resolve(name).path;
     std::error_code ec;
     if (fs::equivalent(path, own, ec)) return true;
     // One the book has not made yet (notes, offsets) is still its own: the drives find names
