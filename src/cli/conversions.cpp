@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <map>
 #include <memory>
 
 #include "cli/cli.h"
@@ -135,7 +136,7 @@ void AddConversion(CLI::App& parent, int& status, const Conversion& c) {
   struct Options {
     std::string triplet;
     std::vector<std::string> values;
-    bool exact = false;
+    ConversionOptions conversion;
   };
   auto options = std::make_shared<Options>();
   CLI::App* cmd = parent.add_subcommand(c.name, c.summary);
@@ -151,7 +152,14 @@ void AddConversion(CLI::App& parent, int& status, const Conversion& c) {
   cmd->add_option("values", options->values, "The two values (default: standard input)")
       ->expected(0, 2)
       ->option_text(c.values);
-  cmd->add_flag("--exact", options->exact, c.exactHelp);
+  cmd->add_flag("--exact", options->conversion.exact, c.exactHelp);
+  cmd->add_option("--datum", options->conversion.datum,
+                  "wgs84: positions as a GPS counts them (default); wgs72: the TD model's own "
+                  "frame, some 15 m away")
+      ->transform(CLI::CheckedTransformer(
+          std::map<std::string, Datum>{{"wgs84", Datum::kWgs84}, {"wgs72", Datum::kWgs72}},
+          CLI::ignore_case))
+      ->type_name("wgs84|wgs72");
   cmd->callback([options, &status, c] {
     const std::string prefix = "quillfin " + std::string(c.name) + ": ";
     TripletGeometry g;
@@ -166,7 +174,7 @@ void AddConversion(CLI::App& parent, int& status, const Conversion& c) {
       status = kExitUsage;
       return;
     }
-    status = c.run(g, options->exact, options->values, std::cin, std::cout, std::cerr);
+    status = c.run(g, options->conversion, options->values, std::cin, std::cout, std::cerr);
   });
 }
 

@@ -1,12 +1,10 @@
 // quillfin export: a book's pages as GPX or CSV waypoints, without the screen.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "cli/book_on_path.h"
 #include "cli/cli.h"
+#include "cli/files.h"
 #include "cli/subcommands.h"
 #include "exchange/waypoint_export.h"
 
@@ -63,23 +61,9 @@ int RunExport(const ExportArgs& a) {
     std::fprintf(stderr, "quillfin export: %s\n", book->Explain(e).c_str());
     return kExitFailure;
   }
-  errno = 0;
-  bool written;
-  if (a.out.empty()) {
-    written =
-        std::fwrite(summary.text.data(), 1, summary.text.size(), stdout) == summary.text.size() &&
-        std::fflush(stdout) == 0;
-  } else {
-    std::ofstream out(a.out, std::ios::binary | std::ios::trunc);
-    out.write(summary.text.data(), std::streamsize(summary.text.size()));
-    out.close();
-    written = bool(out);
-  }
-  if (!written) {
-    const int error = errno;
-    std::fprintf(stderr, "quillfin export: %s cannot be written%s%s\n",
-                 a.out.empty() ? "standard output" : a.out.c_str(), error != 0 ? ": " : "",
-                 error != 0 ? std::strerror(error) : "");
+  std::string error;
+  if (!WriteOutput(a.out, summary.text, error)) {
+    std::fprintf(stderr, "quillfin export: %s\n", error.c_str());
     return kExitFailure;
   }
   if (exact)

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "exchange/csv.h"
+#include "exchange/datum.h"
 #include "exchange/exact_position.h"
 #include "loran/formats.h"
 #include "platform/cp437.h"
@@ -44,6 +45,12 @@ std::string NameOf(const ExportedPage& p) {
   return name.empty() ? "Page " + std::to_string(p.page) : name;
 }
 
+// Solved positions are on WGS 84; stored ones on whatever chart they were taken from.
+std::string_view DatumOf(Found found) {
+  return found == Found::kExact || found == Found::kCalibrated ? DatumName(Datum::kWgs84)
+                                                               : "as stored";
+}
+
 std::string TypeOf(const WaypointRecord& r) {
   return r.structureType == 0 ? "" : StructureLegendName(r.structureType);
 }
@@ -73,11 +80,13 @@ bool PositionPage(const TripletGeometry& g, PositionChoice choice, const TdOffse
   page.shiftMetres = 0;
   if (choice == PositionChoice::kExact && (r.td1 != 0 || r.td2 != 0)) {
     if (auto fix = ExactTdToPosition(g, r.td1 - offsets.td1, r.td2 - offsets.td2)) {
-      page.latitude = fix->latitude;
-      page.longitude = fix->longitude;
+      // The model places fixes on WGS 72; a GPS counts on WGS 84.
+      const GeoPoint gps = Wgs72ToWgs84({fix->latitude, fix->longitude});
+      page.latitude = gps.latitude;
+      page.longitude = gps.longitude;
       page.found = offsets.any() ? Found::kCalibrated : Found::kExact;
       if (stored)
-        page.shiftMetres = DistanceMetres(storedLat, storedLon, fix->latitude, fix->longitude);
+        page.shiftMetres = DistanceMetres(storedLat, storedLon, gps.latitude, gps.longitude);
       return true;
     }
     page.found = Found::kStoredUnsolved;
@@ -166,6 +175,7 @@ std::string GpxText(const std::vector<ExportedPage>& pages) {
     text(ext, "qf:flags", Cp437ToUtf8(r.flags));
     text(ext, "qf:memory", std::to_string(r.loranMemory));
     text(ext, "qf:position", std::string(FoundText(p.found)));
+    text(ext, "qf:datum", std::string(DatumOf(p.found)));
   }
   struct Writer : pugi::xml_writer {
     std::string out;
@@ -179,9 +189,9 @@ std::string GpxText(const std::vector<ExportedPage>& pages) {
 
 const std::vector<std::string>& CsvHeader() {
   static const std::vector<std::string> header = {
-      "page",           "name",   "latitude", "longitude", "latitude_ddmm",
-      "longitude_ddmm", "td1",    "td2",      "triplet",   "type",
-      "flags",          "memory", "comments", "notes",     "position"};
+      "page",     "name",  "latitude", "longitude", "latitude_ddmm", "longitude_ddmm",
+      "td1",      "td2",   "triplet",  "type",      "flags",         "memory",
+      "comments", "notes", "position", "datum"};
   return header;
 }
 
@@ -193,7 +203,8 @@ std::string CsvText(const std::vector<ExportedPage>& pages) {
                     DegreesMinutes(p.latitude), DegreesMinutes(-p.longitude), Shortest(r.td1),
                     Shortest(r.td2), TrimText(r.triplet), TypeOf(r), Cp437ToUtf8(r.flags),
                     std::to_string(r.loranMemory), Cp437ToUtf8(TrimText(r.comments)),
-                    Cp437ToUtf8(p.notes), std::string(FoundText(p.found))});
+                    Cp437ToUtf8(p.notes), std::string(FoundText(p.found)),
+                    std::string(DatumOf(p.found))});
   }
   return out;
 }

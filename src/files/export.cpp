@@ -10,6 +10,7 @@
 #include "state/book_file.h"
 #include "state/colour_scheme.h"
 #include "state/context.h"
+#include "state/own_files.h"
 
 namespace qf {
 namespace {
@@ -110,10 +111,16 @@ void ExportWaypoints(Context& ctx) {
   const OffsetsFile offsets = ReadTdOffsets(ctx.dos, OffsetsFileName(ctx.config));
   std::optional<Choice> choice = AskExport(ctx, offsets);
   if (!choice) return;
-  if (IsFileOfTheBook(ctx, ctx.dos.Resolve(choice->file).path)) {
+  const std::filesystem::path path = ctx.dos.Resolve(choice->file).path;
+  if (IsFileOfTheBook(ctx, path)) {
     ShowReport(ctx, choice->file +
                         " belongs to the book itself:| the waypoints go to a file of "
                         "another name.");
+    return;
+  }
+  if (std::optional<std::string> kind = OwnFileKind(path)) {
+    ShowReport(ctx,
+               choice->file + " is " + *kind + ":| the waypoints go to a file of another name.");
     return;
   }
   if (ctx.dos.Exists(choice->file) &&

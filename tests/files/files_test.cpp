@@ -3,6 +3,7 @@
 
 #include <pugixml.hpp>
 
+#include "exchange/datum.h"
 #include "exchange/td_offsets.h"
 #include "exchange/waypoint_fixture.h"
 #include "state/desktop.h"
@@ -42,7 +43,9 @@ TEST_F(FilesCommands, CalibrateAtAKnownSpotThenExportThenClear) {
   ASSERT_EQ(kept.kind, OffsetsFile::kSet) << term.Dump();
   const double trueLat = 27.6 + 0.081 / 60, trueLon = 82.85;
   WaypointRecord buoy = PageOnDisk(2);
-  ExactTds truth = *ExactPositionToTd(triplet, trueLat, trueLon);
+  // Typed from a GPS: on WGS 84.
+  const GeoPoint model = Wgs84ToWgs72({trueLat, trueLon});
+  ExactTds truth = *ExactPositionToTd(triplet, model.latitude, model.longitude);
   EXPECT_NEAR(kept.offsets.td1, buoy.td1 - truth.td1, 1e-9);
   EXPECT_NEAR(kept.offsets.td2, buoy.td2 - truth.td2, 1e-9);
 
@@ -65,7 +68,9 @@ TEST_F(FilesCommands, CalibrateAtAKnownSpotThenExportThenClear) {
   ExportWaypoints(ctx);
   auto plain = GpxPositions("QF50TST.GPX");
   ASSERT_EQ(plain.size(), 2u);
-  EXPECT_LT(DistanceMetres(plain[0].first, plain[0].second, 27.6, 82.85), 0.05);
+  const GeoPoint buoyGps = Wgs72ToWgs84({27.6, 82.85});
+  EXPECT_LT(DistanceMetres(plain[0].first, plain[0].second, buoyGps.latitude, buoyGps.longitude),
+            0.05);
 }
 
 TEST_F(FilesCommands, ExportAsCsvOfStoredPositions) {
@@ -77,20 +82,31 @@ TEST_F(FilesCommands, ExportAsCsvOfStoredPositions) {
   ASSERT_TRUE(FileExists("QF50TST.CSV")) << term.Dump();
   std::vector<uint8_t> bytes = FileBytes("QF50TST.CSV");
   std::string text(bytes.begin(), bytes.end());
-  EXPECT_NE(text.find(",stored\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(",stored,as stored\r\n"), std::string::npos) << text;
   EXPECT_TRUE(term.Shows("position: 0.0 m.")) << term.Dump();
 }
 
-TEST_F(FilesCommands, ExportNeverReplacesTheBookItself) {
+TEST_F(FilesCommands, ExportNeverReplacesTheBookItselfNorAnotherFileOfTheProgram) {
   WriteBook({Typed("HOME", 27.78, 82.79)});
   const std::vector<uint8_t> before = FileBytes(BookFile());
-  term.Push({Event::Of(Key::kTab), Event::Of(Key::kTab)});
-  for (int i = 0; i < 11; ++i) term.Push(Key::kBackspace);
-  term.Type("qf50book.tst");
-  term.Push({Event::Of(Key::kEnter), Event::Of(Key::kEnter), Event::Of(Key::kEnter)});
-  ExportWaypoints(ctx);
-  EXPECT_TRUE(term.Shows("C:QF50BOOK.TST belongs to the book itself:")) << term.Dump();
+  Save("QF50CNFG.PMS", "configuration");
+  const std::pair<const char*, const char*> cases[] = {
+      {"C:qf50book.tst", "C:QF50BOOK.TST belongs to the book itself:"},
+      {"C:qf50cnfg.pms", "C:QF50CNFG.PMS is the configuration file:"},
+      {"C:QF50BOOK.OLD", "C:QF50BOOK.OLD is a book:"},
+  };
+  for (const auto& [name, alert] : cases) {
+    term.Push({Event::Of(Key::kTab), Event::Of(Key::kTab)});
+    // The field holds the name of the last export.
+    for (int i = 0; i < 20; ++i) term.Push(Key::kBackspace);
+    term.Type(name);
+    term.Push({Event::Of(Key::kEnter), Event::Of(Key::kEnter)});
+    ExportWaypoints(ctx);
+    EXPECT_TRUE(term.Shows(alert)) << term.Dump();
+  }
   EXPECT_EQ(FileBytes(BookFile()), before);
+  const std::vector<uint8_t> config = FileBytes("QF50CNFG.PMS");
+  EXPECT_EQ(std::string(config.begin(), config.end()), "configuration");
 }
 
 TEST_F(FilesCommands, ImportNamesWhatItLeftOutAndRefusesADamagedFile) {
