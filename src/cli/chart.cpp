@@ -1,4 +1,4 @@
-// quillfin chart BOOKFILE [-o chart.pdf|chart.svg|chart.png] [--page N [--radius NM]]
+// quillfin chart BOOK [-o chart.pdf|chart.svg|chart.png] [--page PAGE [--radius NM]]
 // [--size WxH]: the book's pages on a Mercator chart with the TD lines of its triplet.
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +18,7 @@ struct ChartArguments {
   std::string book, output = "chart.pdf", size = "1100x850";
   int page = 0;
   double radius = 10;
+  bool includeUncharted = false;
 };
 
 // "1100x850" into a width and a height.
@@ -44,6 +45,7 @@ int RunChart(const ChartArguments& args) {
                 kExitUsage);
   options.centrePage = args.page;
   options.radiusNm = args.radius;
+  options.includeUncharted = args.includeUncharted;
 
   auto opened = BookOnPath::Open(args.book, Book::Access::kRead, Book::Notes::kNo);
   if (!opened) return Fail(opened.error().reason, kExitFailure);
@@ -54,6 +56,10 @@ int RunChart(const ChartArguments& args) {
   std::string error, warning, bytes;
   if (!render::BuildChart(*book, options, chart, error, warning)) return Fail(error, kExitFailure);
   if (!warning.empty()) Fail(warning, kExitOk);
+  if (chart.uncharted > 0)
+    Fail(std::to_string(chart.uncharted) +
+             " pages flagged C (not to be charted) left out; --include-uncharted takes them",
+         kExitOk);
   if (!render::DrawChart(chart, *format, bytes, error) || !WriteOutput(args.output, bytes, error))
     return Fail(error, kExitFailure);
   return kExitOk;
@@ -76,6 +82,8 @@ void AddChart(CLI::App& parent, int& status) {
       ->check(CLI::Range(0.01, 3000.0))
       ->needs(page)
       ->type_name("NM");
+  sub->add_flag("--include-uncharted", args->includeUncharted,
+                "Also the pages flagged C (\"Don't chart this number\"), which are left out");
   sub->add_option("--size", args->size,
                   "Width and height in points for PDF and SVG, in pixels for PNG (default: "
                   "1100x850)")

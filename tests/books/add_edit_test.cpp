@@ -1,16 +1,11 @@
 // "Add a Waypoint" and "Edit a Waypoint", scripted on the headless terminal.
 #include "books/commands.h"
+#include "keys.h"
 #include "loran/formats.h"
 #include "state/book_fixture.h"
 
 namespace qf {
 namespace {
-
-const Event kEnter = Event::Of(Key::kEnter);
-const Event kTab = Event::Of(Key::kTab);
-const Event kBackTab = Event::Of(Key::kBackTab);
-const Event kDown = Event::Of(Key::kDown);
-const Event kEscape = Event::Of(Key::kEscape);
 
 class AddTest : public BookTest {
  public:
@@ -31,7 +26,7 @@ TEST_F(AddTest, ThreeLatLonPagesInOneRunAskTheModeOnce) {
   term.Push({kTab, kEnter});  // LAT/LON
   TypeAddFields({"2746.80", "8247.40", "JOHNS PASS", "5", "1", "home", "a", "h", "", "", "z"});
   term.Push(kEnter);  // enter another: OK
-  TypeAddFields({"2736.10", "8250.90", "EGMONT", "x", "2"});
+  TypeAddFields({"2736.10", "8250.90", "EGMONT", "", "2"});
   term.Push(kEnter);
   TypeAddFields({"0", "8250.90", "NO POSITION"});
   term.Push({kTab, kEnter});  // No More
@@ -53,7 +48,7 @@ TEST_F(AddTest, ThreeLatLonPagesInOneRunAskTheModeOnce) {
   EXPECT_EQ(p.structureType, 5);
   EXPECT_EQ(p.triplet, "7980WY");
   EXPECT_EQ(Trim(p.comments), "home");
-  EXPECT_EQ(PageOnDisk(3).structureType, 0);  // a letter stores 0
+  EXPECT_EQ(PageOnDisk(3).structureType, 0);  // an empty field stores 0
   EXPECT_EQ(PageOnDisk(3).loranMemory, 2);
   EXPECT_EQ(PageOnDisk(4).latitude, 0);  // latitude 0: no position in either form, no TDs
   EXPECT_EQ(PageOnDisk(4).longitude, 0);
@@ -100,15 +95,41 @@ TEST_F(AddTest, RetryAfterABadTimeDelayStoresAtTheNextRecord) {
   probe.Close();
 
   term.Push(kEnter);  // LORAN
-  TypeAddFields({"1", "2", "BAD"});
-  term.Push(kEnter);  // Retry
-  TypeAddFields({FormatFixed(td1, 5, 2), FormatFixed(td2, 5, 2), "GOOD"});
+  TypeAddFields({"1", FormatFixed(td2, 5, 2), "GOOD", "3"});
+  term.Push(kEnter);  // Retry: the dialog comes back with every field as typed
+  term.Push(Key::kBackspace);
+  term.Type(FormatFixed(td1, 5, 2));
+  term.Push(kEnter);
+  for (int field = 2; field <= 11; ++field) term.Push(kEnter);
+  term.Push(kEnter);          // ADD RECORD
   term.Push({kTab, kEnter});  // No More
   AddWaypoints(ctx);
   EXPECT_TRUE(term.ScriptDone());
+  EXPECT_TRUE(term.EverShown("TD1 1.00 is not within ")) << term.Dump();
+  EXPECT_TRUE(term.EverShown("7980WY."));
   EXPECT_EQ(PageNames(), std::vector<std::string>{"GOOD"});
+  EXPECT_EQ(PageOnDisk(2).structureType, 3);
   EXPECT_EQ(FileBytes("QF50BOOK.TST").size(), 256u);
   EXPECT_EQ(term.Text(1, 75, 2), " 1");
+}
+
+// A number field holding no number is named, keeps the focus and its text for mending; a comma
+// before the decimals is a decimal point.
+TEST_F(AddTest, ATextThatIsNoNumberIsRefusedAndTheDialogStays) {
+  term.Push({kTab, kEnter});  // LAT/LON
+  TypeAddFields({"2746,80", "8247.4x", "COMMA"});
+  term.Push(kEnter);  // the alert
+  term.Push(Key::kBackspace);
+  term.Push(kEnter);  // ADD RECORD from the longitude: Enter through to it
+  for (int field = 3; field <= 11; ++field) term.Push(kEnter);
+  term.Push(kEnter);
+  term.Push({kTab, kEnter});  // No More
+  AddWaypoints(ctx);
+  EXPECT_TRUE(term.ScriptDone());
+  EXPECT_TRUE(term.EverShown("Longitude \"8247.4x\" is not a number.")) << term.Dump();
+  ASSERT_EQ(PageNames(), std::vector<std::string>{"COMMA"});
+  EXPECT_EQ(PageOnDisk(2).latitudeDdmm, 2746.80);
+  EXPECT_EQ(PageOnDisk(2).longitudeDdmm, 8247.4);
 }
 
 TEST_F(AddTest, LeavingWritesNothing) {
@@ -118,7 +139,7 @@ TEST_F(AddTest, LeavingWritesNothing) {
   } cases[] = {
       {"Escape on the LORAN or LAT/LON box", {kEscape}},
       // LORAN; Shift-Tab from field 1 to ADD RECORD; Right to Exit; press it.
-      {"Exit in the dialog", {kEnter, kBackTab, Event::Of(Key::kRight), kEnter}},
+      {"Exit in the dialog", {kEnter, kBackTab, kRight, kEnter}},
       {"Exit at BAD TIME DELAY", {}},
   };
   for (Case& c : cases) {
@@ -238,7 +259,7 @@ TEST_F(EditTest, NotesAreAllocatedOnceAndOnlyForText) {
   term.Push(kEnter);
   ToNotes();
   term.Type("good bite at dawn");
-  term.Push({kDown, Event::Of(Key::kRight), kEnter});  // notes -> Exit -> SAVE
+  term.Push({kDown, kRight, kEnter});  // notes -> Exit -> SAVE
   Save();
   // Page 3: notes of blanks only.
   Search();
@@ -246,7 +267,7 @@ TEST_F(EditTest, NotesAreAllocatedOnceAndOnlyForText) {
   term.Push(kEnter);
   ToNotes();
   term.Type("    ");
-  term.Push({kDown, Event::Of(Key::kRight), kEnter});
+  term.Push({kDown, kRight, kEnter});
   // Page 1: 256 characters, 254 kept; lower-case flag stored in upper case.
   Search();
   term.Type("1");
@@ -255,7 +276,7 @@ TEST_F(EditTest, NotesAreAllocatedOnceAndOnlyForText) {
   term.Type("g");
   term.Push(kDown);
   term.Type(std::string(250, 'n') + "abcdef");
-  term.Push({kDown, Event::Of(Key::kRight), kEnter});
+  term.Push({kDown, kRight, kEnter});
   term.Push(kEscape);
   EditWaypoints(ctx);
   EXPECT_TRUE(term.ScriptDone());
@@ -331,10 +352,10 @@ TEST_F(EditTest, AReadOnlyBookIsShownAndItsSaveRefused) {
   term.Type("x");
   ToNotes();
   term.Type("notes");
-  term.Push({kDown, Event::Of(Key::kRight), kEnter});  // notes -> Exit -> SAVE
-  term.Push(kEnter);                                   // the refusal
-  term.Push(kEscape);                                  // leaves page 2, shown again
-  term.Type("z");                                      // left unread
+  term.Push({kDown, kRight, kEnter});  // notes -> Exit -> SAVE
+  term.Push(kEnter);                   // the refusal
+  term.Push(kEscape);                  // leaves page 2, shown again
+  term.Type("z");                      // left unread
   EditWaypoints(ctx);
   EXPECT_EQ(term.Pending(), 1u);
   EXPECT_EQ(config.currentPage, 3);
@@ -365,8 +386,8 @@ TEST_F(EditTest, ADamagedBookIsShownAndItsSaveRefused) {
     term.Push(kEnter);
     ToNotes();
     term.Type("typed");
-    term.Push({kDown, Event::Of(Key::kRight), kEnter});  // notes -> Exit -> SAVE
-    term.Push({kEnter, kEscape});                        // the refusal; leave
+    term.Push({kDown, kRight, kEnter});  // notes -> Exit -> SAVE
+    term.Push({kEnter, kEscape});        // the refusal; leave
     EditWaypoints(ctx);
     EXPECT_TRUE(term.ScriptDone());
     const std::string damage =
