@@ -11,10 +11,12 @@ void AddLandPathOptions(CLI::App& cmd, LandPathArguments& args) {
   cmd.add_option("--asf", args.asf,
                  "coast: take off the delay of signals crossing land, estimated from the "
                  "coastline (exact positions); none: the sea-water model alone (default)")
-      ->check(CLI::IsMember({"none", "coast"}, CLI::ignore_case));
+      ->check(CLI::IsMember({"none", "coast"}, CLI::ignore_case))
+      ->type_name("none|coast");
   cmd.add_option("--land", args.land,
                  "With --asf coast: the land's conductivity in mS/m and relative permittivity "
-                 "(default: 5,15)");
+                 "(default: 5,15)")
+      ->type_name("SIGMA,EPSILON");
 }
 
 std::unique_ptr<coast::AsfEstimate> OpenLandPath(const LandPathArguments& args,
