@@ -45,7 +45,7 @@ bool FileLock::Acquire(const std::filesystem::path& path, std::chrono::milliseco
                        std::string& holder) {
   Release();
   std::filesystem::path lockPath = path;
-  lockPath += ".LCK";
+  lockPath.replace_filename("." + path.filename().string() + ".lock");
   fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd_ < 0) return true;
   const auto until = std::chrono::steady_clock::now() + wait;

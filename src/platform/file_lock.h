@@ -1,5 +1,5 @@
 // The write lock of a file that several programs may write at once: an open file description
-// lock on a lock file beside it (the file's name + ".LCK", which no DOS name can reach), let go
+// lock on a hidden lock file beside it (".NAME.lock", which no DOS name can reach), let go
 // of by the system when the program ends, however it ends. The holder writes who it is into the
 // lock file, so that a program that finds the lock taken can say by whom.
 #pragma once
