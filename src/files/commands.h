@@ -16,6 +16,7 @@ void ExportWaypoints(Context& ctx);     // Files: Export
 void CalibrateTds(Context& ctx);        // Files: Calibrate
 void ImportWaypointFile(Context& ctx);  // Files: Import
 void ImportTds(Context& ctx);           // Files: Import TDs
+void RestoreDeleted(Context& ctx);      // Files: Restore Deleted
 
 // An alert sized to its lines ("|" breaks), centred on the screen, one OK button.
 void ShowReport(Context& ctx, std::string_view text);

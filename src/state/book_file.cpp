@@ -56,6 +56,9 @@ std::string BookError::Message() const {
              " waypoints.";
     case kNotesFull:
       return file + " is full:| no notes can be added to this waypoint.";
+    case kOtherBook:
+      return file + " holds the deleted pages of an earlier book of triplet " + Printable(triplet) +
+             ":| move it away to keep the pages deleted from this one.";
   }
   return {};
 }
@@ -97,9 +100,13 @@ BookError Book::Fail(BookError::Kind kind, bool notesFile, DosStatus status) con
 }
 
 BookError Book::OpenBook(Access access, Notes notes) {
+  return OpenFiles(BookFileName(s_.config), NotesFileName(s_.config), access, notes);
+}
+
+BookError Book::OpenFiles(std::string bookName, std::string notesName, Access access, Notes notes) {
   Close();
-  bookName_ = BookFileName(s_.config);
-  notesName_ = NotesFileName(s_.config);
+  bookName_ = std::move(bookName);
+  notesName_ = std::move(notesName);
   const bool write = access == Access::kWrite;
   DosStatus status;
   book_ =
