@@ -2,8 +2,11 @@
 // by its number comes back as the new last page, with its notes.
 #include <cstdio>
 
+#include "dialogs/report_window.h"
 #include "files/commands.h"
 #include "loran/formats.h"
+#include "platform/alert.h"
+#include "platform/form.h"
 #include "platform/text.h"
 #include "state/book_file.h"
 #include "state/colour_scheme.h"

@@ -411,13 +411,10 @@ BookControlRecord NewBookControl(const ConfigRecord& config) {
   return control;
 }
 
-BookError CreateBook(const BookSession& session) {
-  const std::string name = BookFileName(session.config);
+BookError CreateBookFile(Dos& dos, const std::string& name, const BookControlRecord& control) {
   DosStatus status;
-  RecordFile file =
-      RecordFile::Open(session.dos, name, kBookRecordSize, RecordFile::Mode::kNew, status);
+  RecordFile file = RecordFile::Open(dos, name, kBookRecordSize, RecordFile::Mode::kNew, status);
   if (!file.isOpen()) return {BookError::kOpen, name, status};
-  const BookControlRecord control = NewBookControl(session.config);
   // An empty file under the name would be listed as a book and then refused.
   status = file.Write(1, EncodeControl(control));
   if (status == DosStatus::kOk) status = file.Commit();
@@ -426,6 +423,13 @@ BookError CreateBook(const BookSession& session) {
     file.Discard();
     return {BookError::kWrite, name, status};
   }
+  return {};
+}
+
+BookError CreateBook(const BookSession& session) {
+  const BookControlRecord control = NewBookControl(session.config);
+  if (BookError e = CreateBookFile(session.dos, BookFileName(session.config), control); !e.ok())
+    return e;
   session.book.control = control;
   return {};
 }

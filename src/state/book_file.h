@@ -151,5 +151,7 @@ BookControlRecord NewBookControl(const ConfigRecord& config);
 // CreateBook: writes the control record of a new, empty book named by dataDrive and bookSuffix.
 // A name already taken is refused; a failed write leaves no file behind.
 BookError CreateBook(const BookSession& session);
+// The same for any name: a file holding `control` alone, whole or not at all.
+BookError CreateBookFile(Dos& dos, const std::string& name, const BookControlRecord& control);
 
 }  // namespace qf

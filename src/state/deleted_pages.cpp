@@ -32,22 +32,6 @@ struct KeptFiles {
   Book book{session};
 };
 
-BookError CreateKeptFile(Dos& dos, const std::string& name, BookControlRecord control) {
-  control.lastRecord = 1;
-  control.notesUsed = 0;
-  DosStatus status;
-  RecordFile file = RecordFile::Open(dos, name, kBookRecordSize, RecordFile::Mode::kNew, status);
-  if (!file.isOpen()) return {BookError::kOpen, name, status};
-  status = file.Write(1, EncodeControl(control));
-  if (status == DosStatus::kOk) status = file.Commit();
-  if (status == DosStatus::kOk) status = file.Close();
-  if (status != DosStatus::kOk) {
-    file.Discard();
-    return {BookError::kWrite, name, status};
-  }
-  return {};
-}
-
 // Pages kept for a book of another triplet (one of the same name made after them) are never
 // mixed with this one's.
 BookError SameTriplet(KeptFiles& kept, Book& book) {
@@ -66,8 +50,12 @@ BookError KeepDeletedPage(const BookSession& session, Book& book, int record) {
 
   KeptFiles kept(session);
   const std::string name = DeletedPagesFileName(session.config);
-  if (!session.dos.Exists(name))
-    if (BookError e = CreateKeptFile(session.dos, name, book.control()); !e.ok()) return e;
+  if (!session.dos.Exists(name)) {
+    BookControlRecord empty = book.control();
+    empty.lastRecord = 1;
+    empty.notesUsed = 0;
+    if (BookError e = CreateBookFile(session.dos, name, empty); !e.ok()) return e;
+  }
   if (BookError e = kept.Open(Book::Access::kWrite); !e.ok()) return e;
   if (BookError e = SameTriplet(kept, book); !e.ok()) return e;
   kept.book.page() = book.page();
