@@ -41,7 +41,7 @@ std::string ListLine(int n, const DeletedPage& d) {
 std::optional<int> AskWhich(Context& ctx, const std::vector<DeletedPage>& kept) {
   Window w(
       ctx.ui, 1,
-      {{4, 8, 20, 72}, FrameStyle::kSingle, "Restore Deleted", true, WindowColoursOf(ctx.colours)});
+      {{4, 8, 19, 72}, FrameStyle::kSingle, "Restore Deleted", true, WindowColoursOf(ctx.colours)});
   w.Print(1, 2, "Pages deleted from " + BookFileName(ctx.config) + ", newest first:");
   w.Print(2, 2, "  #  NAME                        TD1        TD2");
   const int shown = std::min<int>(kShown, int(kept.size()));
