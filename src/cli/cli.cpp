@@ -18,8 +18,8 @@ constexpr char kVersionText[] = "quillfin 5.04";
 
 // One line per subcommand; the help lists them in this order.
 const std::vector<AddSubcommand> kSubcommands = {
-    AddExport, AddImport, AddPrintPdf, AddPrintText, AddChart, AddImportTds, AddTd2Pos, AddPos2Td,
-    AddRestore,
+    AddExport,    AddImport, AddPrintPdf, AddPrintText, AddChart,
+    AddImportTds, AddTd2Pos, AddPos2Td,   AddRestore,
 };
 
 }  // namespace
