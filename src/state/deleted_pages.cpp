@@ -52,7 +52,6 @@ BookError KeepDeletedPage(const BookSession& session, Book& book, int record) {
   const std::string name = DeletedPagesFileName(session.config);
   if (!session.dos.Exists(name)) {
     BookControlRecord empty = book.control();
-    empty.lastRecord = 1;
     empty.notesUsed = 0;
     if (BookError e = CreateBookFile(session.dos, name, empty); !e.ok()) return e;
   }
