@@ -62,12 +62,12 @@ void AddRestore(CLI::App& parent, int& status) {
   CLI::App* cmd = parent.add_subcommand(
       "restore",
       "List the pages deleted from a book, newest first, or put one back as its last page.");
-  cmd->add_option("BOOK", args->book, "the book, a file named QF50BOOK.xxx")->required();
+  AddBookArgument(*cmd, args->book);
   cmd->add_option("NUMBER", args->number,
-                  "the number of a deleted page as the list gives it (1 is the newest); "
+                  "The number of a deleted page as the list gives it (1 is the newest); "
                   "without it the list is printed")
       ->check(CLI::Range(1, 32767));
-  cmd->footer("Example: quillfin restore QF50BOOK.DEM 1");
+  SetFooter(*cmd, "", "quillfin restore QF50BOOK.DEM 1");
   cmd->callback([args, &status] { status = RunRestore(*args); });
 }
 
