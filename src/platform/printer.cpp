@@ -77,6 +77,7 @@ void PrintChannel::EndLine() {
 
 void PrintChannel::Eject() {
   Emit("\x8c");
+  ++sheets_;
   column_ = 1;
 }
 
