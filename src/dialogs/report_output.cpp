@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/alert.h"
+#include "platform/output_stream.h"
 #include "platform/text.h"
 #include "platform/ui.h"
 #include "state/context.h"
