@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/alert.h"
 #include "platform/window.h"
 #include "settings/commands.h"
 #include "state/context.h"
