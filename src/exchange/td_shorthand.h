@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "exchange/td_list.h"
+#include "exchange/td_repair.h"
 #include "loran/coverage.h"
 #include "state/config_record.h"
 
