@@ -172,6 +172,8 @@ void SavePage(Context& ctx, Book& book, int record, const WaypointRecord& shown,
   if (e = book.EndWrite(); !e.ok())
     Alert(ctx.ui, e.Message() + "| The waypoint was saved as shown, but may not be on the disk.",
           AlertStyle::kWrap, kBookErrorRect);
+  else
+    SayOnMenuRow(ctx, "Page " + std::to_string(record - 1) + " saved");
 }
 
 void ExplainEdit(Ui& ui) {

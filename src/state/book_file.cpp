@@ -66,6 +66,9 @@ std::string BookError::Message() const {
       return file +
              " was changed by another program meanwhile:| nothing was stored; choose the "
              "waypoint again.";
+    case kOtherBook:
+      return file + " holds the deleted pages of an earlier book of triplet " + Printable(triplet) +
+             ":| move it away to keep the pages deleted from this one.";
   }
   return {};
 }
@@ -107,12 +110,16 @@ BookError Book::Fail(BookError::Kind kind, bool notesFile, DosStatus status) con
 }
 
 BookError Book::OpenBook(Access access, Notes notes) {
+  return OpenFiles(BookFileName(s_.config), NotesFileName(s_.config), access, notes);
+}
+
+BookError Book::OpenFiles(std::string bookName, std::string notesName, Access access, Notes notes) {
   CloseFiles();
-  if (lock_.held() && bookName_ != BookFileName(s_.config)) lock_.Release();
+  if (lock_.held() && bookName_ != bookName) lock_.Release();
   access_ = access;
   notesMode_ = notes;
-  bookName_ = BookFileName(s_.config);
-  notesName_ = NotesFileName(s_.config);
+  bookName_ = std::move(bookName);
+  notesName_ = std::move(notesName);
   const bool write = access == Access::kWrite;
   DosStatus status;
   book_ =
@@ -208,8 +215,13 @@ BookError Book::BeginWrite(std::chrono::milliseconds wait) {
     if (!lock_.Acquire(s_.dos.ResolveForWriting(bookName_).path, wait, holder))
       return {BookError::kInUse, bookName_, DosStatus::kOk, {}, holder};
   }
+  // What this book wrote before is on the disk before its files are opened again.
+  if (BookError e = CloseFiles(); !e.ok()) {
+    lock_.Release();
+    return e;
+  }
   // Another program may have appended, or put a new file in the book's place by a delete.
-  BookError e = OpenBook(access_, notesMode_);
+  BookError e = OpenFiles(bookName_, notesName_, access_, notesMode_);
   if (!e.ok()) lock_.Release();
   return e;
 }
@@ -494,14 +506,12 @@ BookControlRecord NewBookControl(const ConfigRecord& config) {
   return control;
 }
 
-BookError CreateBook(const BookSession& session, std::span<const WaypointRecord> pages) {
-  const std::string name = BookFileName(session.config);
+BookError CreateBookFile(Dos& dos, const std::string& name, BookControlRecord control,
+                         std::span<const WaypointRecord> pages) {
   if (pages.size() >= kMaxRecord) return {BookError::kBookFull, name, DosStatus::kOk};
   DosStatus status;
-  RecordFile file =
-      RecordFile::Open(session.dos, name, kBookRecordSize, RecordFile::Mode::kNew, status);
+  RecordFile file = RecordFile::Open(dos, name, kBookRecordSize, RecordFile::Mode::kNew, status);
   if (!file.isOpen()) return {BookError::kOpen, name, status};
-  BookControlRecord control = NewBookControl(session.config);
   control.lastRecord = static_cast<int16_t>(1 + pages.size());
   // An empty file under the name would be listed as a book and then refused.
   status = file.Write(1, EncodeControl(control));
@@ -516,6 +526,15 @@ BookError CreateBook(const BookSession& session, std::span<const WaypointRecord>
     file.Discard();
     return {BookError::kWrite, name, status};
   }
+  return {};
+}
+
+BookError CreateBook(const BookSession& session, std::span<const WaypointRecord> pages) {
+  BookControlRecord control = NewBookControl(session.config);
+  if (BookError e = CreateBookFile(session.dos, BookFileName(session.config), control, pages);
+      !e.ok())
+    return e;
+  control.lastRecord = static_cast<int16_t>(1 + pages.size());
   session.book.control = control;
   return {};
 }
