@@ -4,9 +4,9 @@
 #include <csignal>
 #include <limits>
 
+#include "context_fixture.h"
 #include "files/commands.h"
 #include "keys.h"
-#include "program/program_fixture.h"
 #include "state/book_check.h"
 #include "state/book_fixture.h"
 #include "state/desktop.h"

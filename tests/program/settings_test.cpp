@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "context_fixture.h"
 #include "keys.h"
 #include "platform/menu.h"
 #include "program/menus.h"
-#include "program/program_fixture.h"
 #include "settings/commands.h"
 #include "state/desktop.h"
 
