@@ -136,7 +136,8 @@ BookError ExportBook(Book& book, const TripletGeometry& g, const ExportOptions& 
     pages.push_back(std::move(p));
   }
   summary.written = int(pages.size());
-  summary.text = options.format == ExportFormat::kGpx ? GpxText(pages) : CsvText(pages);
+  summary.text =
+      options.format == ExportFormat::kGpx ? GpxText(pages) : CsvText(pages, options.rawCells);
   return {};
 }
 
@@ -208,16 +209,29 @@ const std::vector<std::string>& CsvHeader() {
   return header;
 }
 
-std::string CsvText(const std::vector<ExportedPage>& pages) {
+std::string CsvText(const std::vector<ExportedPage>& pages, bool rawCells) {
   std::string out = CsvLine(CsvHeader());
   for (const ExportedPage& p : pages) {
     const WaypointRecord& r = p.record;
-    out += CsvLine({std::to_string(p.page), NameOf(p), Fixed(p.latitude, 9), Fixed(-p.longitude, 9),
-                    DegreesMinutes(p.latitude), DegreesMinutes(-p.longitude), Shortest(r.td1),
-                    Shortest(r.td2), TrimText(r.triplet), TypeOf(r), Cp437ToUtf8(r.flags),
-                    std::to_string(r.loranMemory), Cp437ToUtf8(TrimText(r.comments)),
-                    Cp437ToUtf8(p.notes), std::string(FoundText(p.found)),
-                    std::string(DatumOf(p.found))});
+    std::vector<std::string> cells = {std::to_string(p.page),
+                                      NameOf(p),
+                                      Fixed(p.latitude, 9),
+                                      Fixed(-p.longitude, 9),
+                                      DegreesMinutes(p.latitude),
+                                      DegreesMinutes(-p.longitude),
+                                      Shortest(r.td1),
+                                      Shortest(r.td2),
+                                      TrimText(r.triplet),
+                                      TypeOf(r),
+                                      Cp437ToUtf8(r.flags),
+                                      std::to_string(r.loranMemory),
+                                      Cp437ToUtf8(TrimText(r.comments)),
+                                      Cp437ToUtf8(p.notes),
+                                      std::string(FoundText(p.found)),
+                                      std::string(DatumOf(p.found))};
+    if (!rawCells)
+      for (std::string& cell : cells) cell = GuardCell(cell);
+    out += CsvLine(cells);
   }
   return out;
 }

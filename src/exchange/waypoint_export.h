@@ -55,6 +55,7 @@ struct ExportOptions {
   TdOffsets offsets;                  // applied to exact positions only
   coast::AsfEstimate* asf = nullptr;  // the land-path delays, on exact positions
   bool includeUncharted = false;      // pages flagged C are left out unless this is set
+  bool rawCells = false;              // CSV cells without the spreadsheet guard: see CsvText
 };
 
 struct ExportSummary {
@@ -80,6 +81,7 @@ const std::vector<std::string>& CsvHeader();
 bool IsFileOfTheBook(const BookSession& session, const std::filesystem::path& path);
 
 std::string GpxText(const std::vector<ExportedPage>& pages);
-std::string CsvText(const std::vector<ExportedPage>& pages);
+// `rawCells`: cells as they are, without the guard a spreadsheet needs (GuardCell).
+std::string CsvText(const std::vector<ExportedPage>& pages, bool rawCells = false);
 
 }  // namespace qf
