@@ -89,6 +89,7 @@ struct Book {
 };
 
 struct Figures {
+  double seconds = 0;  // the run's time
   double ratio = 0;    // the run's time over that of HeadingDistance for every page
   long bytes = 0;      // sent to the terminal by the run
   long long heap = 0;  // peak heap above what was in use before
@@ -131,7 +132,8 @@ Figures Run(const Book& book, bench::CursesToFile& terminal) {
   const auto t1 = std::chrono::steady_clock::now();
   VicinityInfo(ctx);
   const auto run = std::chrono::steady_clock::now() - t1;
-  return {std::chrono::duration<double>(run) / std::chrono::duration<double>(headings),
+  return {std::chrono::duration<double>(run).count(),
+          std::chrono::duration<double>(run) / std::chrono::duration<double>(headings),
           terminal.Sent(), gHeapPeak - heapBefore};
 }
 
@@ -155,6 +157,27 @@ void BM_VicinityRun(benchmark::State& state) {
       f.heap, kPages, s.heap, kSmallPages, perPage);
 }
 BENCHMARK(BM_VicinityRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same run on a pseudo-terminal, where every keyboard poll of the scan is the curses
+// backend's own, beside the run on a file terminal whose polls are a queue: taken in turns, the
+// median of each.
+void BM_VicinityOnPty(benchmark::State& state) {
+  static Book book(kPages);
+  bench::CursesToFile file("xterm-256color");
+  bench::CursesToFile pty("xterm-256color", bench::CursesToFile::On::kPty);
+  std::vector<double> onFile, onPty;
+  for (auto _ : state) {
+    onFile.push_back(Run(book, file).seconds);
+    onPty.push_back(Run(book, pty).seconds);
+  }
+  const double ratio = bench::Median(onPty) / bench::Median(onFile);
+  state.counters["pty_per_file"] = ratio;
+  std::printf(
+      "vicinity run of %d pages on a pty / on a file terminal: %.2f (%.0f ms / %.0f ms, "
+      "goal <= 1.2)\n",
+      kPages, ratio, bench::Median(onPty) * 1000, bench::Median(onFile) * 1000);
+}
+BENCHMARK(BM_VicinityOnPty)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
