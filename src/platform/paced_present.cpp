@@ -14,8 +14,10 @@ void PacedPresent::Tick() {
 std::optional<Event> PacedPresent::Poll() {
   const Time now = ui_.Now();
   if (now - polled_ < interval_) return std::nullopt;
-  polled_ = shown_ = now;
-  return ui_.PollEvent(true);
+  polled_ = now;
+  const bool show = now - shown_ >= interval_;
+  if (show) shown_ = now;
+  return ui_.PollEvent(show);
 }
 
 void PacedPresent::Flush() {

@@ -19,9 +19,9 @@ class PacedPresent {
   explicit PacedPresent(Ui& ui, std::chrono::milliseconds interval = kInterval);
   // Shows the screen when the interval has passed since it was last shown.
   void Tick();
-  // Keyboard polling between steps: the first call and then one call an interval shows the
-  // screen and returns an event already waiting, if any; the calls between return nothing at
-  // once. A key is so seen within one interval and one step.
+  // Keyboard polling between steps: the first call and then one call an interval returns an
+  // event already waiting, if any, after showing the screen when that is due; the calls between
+  // return nothing at once. A key is so seen within one interval and one step.
   std::optional<Event> Poll();
   // Shows the screen now.
   void Flush();

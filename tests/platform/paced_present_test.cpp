@@ -41,19 +41,14 @@ TEST(PacedPresent, LooksAtTheKeyboardAtOnceAndThenOnceAnInterval) {
   term.PushAt(milliseconds(7), Event::Char('b'));
   PacedPresent paced(ui, milliseconds(5));
   EXPECT_EQ(paced.Poll(), Event::Char('a'));  // typed before the job began
-  EXPECT_EQ(term.presents(), 1);
-  int steps = 0, polls = 0;
+  EXPECT_EQ(term.presents(), 0);              // the job has just shown its screen
   std::optional<Event> got;
-  while (!got && steps < 1000) {
-    ++steps;
-    const int before = term.presents();
-    got = paced.Poll();
-    polls += term.presents() - before;
-  }
+  for (int steps = 0; !got && steps < 1000; ++steps) got = paced.Poll();
   EXPECT_EQ(got, Event::Char('b'));
-  // 'b' was typed at 7 ms: seen on the poll at 10 ms, the second after 'a', within one interval.
-  EXPECT_EQ(polls, 2);
-  EXPECT_LE(term.lastReadAt() - milliseconds(7), milliseconds(5));
+  // Typed at 7 ms, 'b' is seen by the poll at 10.2 ms, the second after the one that found 'a';
+  // each of the two showed the screen.
+  EXPECT_EQ(term.lastReadAt(), microseconds(10200));
+  EXPECT_EQ(term.presents(), 2);
   EXPECT_EQ(paced.Poll(), std::nullopt);
 }
 
