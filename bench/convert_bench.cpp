@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-#include "settings/convert.h"
+#include "files/convert.h"
 #include "state/location_record.h"
 
 namespace {

@@ -11,6 +11,7 @@ namespace qf {
 struct Context;
 class Window;
 
+void ConvertOldFiles(Context& ctx);     // Files: Convert
 void ExportWaypoints(Context& ctx);     // Files: Export
 void CalibrateTds(Context& ctx);        // Files: Calibrate
 void ImportWaypointFile(Context& ctx);  // Files: Import

@@ -61,8 +61,8 @@ constexpr std::string_view kAccessKeys[] = {
     " highlighted letter associated with each choice. Press the",
     " letter that corresponds to the menu item you want to select.",
     "",
-    " If, after you press Alt, you change your mind, press the Alt",
-    " key again to cancel.",
+    " If, after you press Alt, you change your mind, press the",
+    " Escape key to cancel.",
 };
 
 constexpr std::string_view kQuickKeys[] = {

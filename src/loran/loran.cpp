@@ -143,9 +143,15 @@ void HeadingDistance(const TripletGeometry& g, double lat1, double lon1, double 
                      double& heading, double& distance) {
   Reduced from = ToReduced(lat1, lon1), to = ToReduced(lat2, lon2);
   InverseResult r = GeodesicInverse(from.beta, from.lambda, to.beta, to.lambda);
-  // Not brought back into 0..360 after the correction: 358 with +5 stays 363.
+  // Not brought back into 0..360 after the correction: 358 with +5 stays 363 until WholeHeading.
   heading = double(r.a12 / kRadiansPerDegree + g.magneticCorrection);
   distance = double(std::floor(r.s * kNauticalMilesPerRadian * 100 + 0.5L) / 100);
+}
+
+int16_t WholeHeading(double heading) {
+  if (!std::isfinite(heading)) return 0;
+  const long double whole = std::fmod(RoundHalfEven(heading), 360.0L);
+  return static_cast<int16_t>(whole < 0 ? whole + 360 : whole);
 }
 
 void LoranCompute(TripletGeometry& geometry, int16_t& operation, double& a, double& b, double& c,

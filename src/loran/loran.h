@@ -91,6 +91,9 @@ bool PositionToTd(const TripletGeometry& g, double latitude, double longitude, d
 // Heading in degrees true plus the magnetic correction; distance in nautical miles, 2 decimals.
 void HeadingDistance(const TripletGeometry& g, double lat1, double lon1, double lat2, double lon2,
                      double& heading, double& distance);
+// A heading from HeadingDistance as it is shown and printed: whole degrees, halves to even, then
+// brought into 0..359 (a correction can take it to 360 and beyond, or below 0).
+int16_t WholeHeading(double heading);
 
 // --- Geodesy (radians, reduced latitudes, west-positive longitudes).
 long double PathTime(long double arc);

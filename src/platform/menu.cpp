@@ -62,11 +62,21 @@ void MenuBar::SetTitle(int menu, std::string_view text, int accessPos) {
 void MenuBar::SetItem(int menu, int item, std::string_view text, int accessPos, int state) {
   if (!ValidMenu(menu) || !ValidItem(item)) return;
   menus_[menu].items[item] =
-      Item{true, std::string(WithoutTrailingBlanks(text)), accessPos, state, {}};
+      Item{true, std::string(WithoutTrailingBlanks(text)), accessPos, state, {}, 0};
 }
 
 void MenuBar::SetState(int menu, int item, int state) {
   if (ValidMenu(menu) && ValidItem(item)) menus_[menu].items[item].state = state;
+}
+
+void MenuBar::SetGroup(int menu, int item, int group) {
+  if (ValidMenu(menu) && ValidItem(item)) menus_[menu].items[item].group = group;
+}
+
+void MenuBar::SetGroupState(int group, int state) {
+  for (Menu& m : menus_)
+    for (Item& i : m.items)
+      if (group != 0 && i.group == group) i.state = state;
 }
 
 int MenuBar::State(int menu, int item) const {

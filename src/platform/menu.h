@@ -45,6 +45,9 @@ class MenuBar {
   void SetTitle(int menu, std::string_view text, int accessPos = 1);
   void SetItem(int menu, int item, std::string_view text, int accessPos, int state);
   void SetState(int menu, int item, int state);
+  // Items of one group (a number other than 0) are enabled and disabled together.
+  void SetGroup(int menu, int item, int group);
+  void SetGroupState(int group, int state);
   int State(int menu, int item) const;  // -1 for an undefined item
   // A quick key: Event::F(n) or Event::Ctrl(letter). It chooses the item from ReadKey while the
   // item is enabled.
@@ -82,6 +85,7 @@ class MenuBar {
     int access = 0;
     int state = kItemEnabled;
     Event quick{};
+    int group = 0;
   };
   struct Menu {
     bool defined = false;

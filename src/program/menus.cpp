@@ -4,55 +4,12 @@
 #include <string>
 
 #include "platform/menu.h"
+#include "program/menu_table.h"
 #include "state/book_file.h"
 #include "state/context.h"
 
 namespace qf {
 namespace {
-
-struct ItemDef {
-  int menu, item;  // item 0: the menu's title
-  const char* text;
-  int access;  // 1-based position of the access letter, 0 for none
-  Event quickKey = {};
-};
-
-// Run item 9 is not defined: the pull-down shows only the items listed.
-const ItemDef kMenuTree[] = {
-    {kRunMenu, 0, "Run", 1},
-    {kRunMenu, 1, "Edit a Waypoint      F1", 1, Event::F(1)},
-    {kRunMenu, 2, "Add a Waypoint       F2", 1, Event::F(2)},
-    {kRunMenu, 3, "Delete a Waypoint    F3", 1, Event::F(3)},
-    {kRunMenu, 4, "Vicinity Info        F4", 1, Event::F(4)},
-    {kRunMenu, 5, "Calculator           F5", 1, Event::F(5)},
-    {kRunMenu, 6, "-", 0},
-    {kRunMenu, 7, "Float Plan           F6", 1, Event::F(6)},
-    {kRunMenu, 8, "Waypoint Register    F7", 1, Event::F(7)},
-    {kRunMenu, 10, "-", 0},
-    {kRunMenu, kRunShellItem, "Shell to DOS        F10", 1, Event::F(10)},
-    {kRunMenu, kRunExitItem, "Exit to DOS      Ctrl-X", 2, Event::Ctrl('X')},
-    {kConfigMenu, 0, "Config    ", 1},
-    {kConfigMenu, 1, "Ptr Port  ", 1},
-    {kConfigMenu, kConfigColourItem, "Color     ", 1},
-    {kConfigMenu, kConfigMonochromeItem, "Monochrome", 1},
-    {kConfigMenu, 4, "Data Drive", 6},
-    {kConfigMenu, 5, "Data File ", 6},
-    {kConfigMenu, 6, "User Info ", 1},
-    {kConfigMenu, kConfigExpertItem, "Expert    ", 1},
-    {kFilesMenu, 0, "Files", 1},
-    {kFilesMenu, 1, "Convert", 1},
-    {kFilesMenu, 2, "Export", 1},
-    {kFilesMenu, 3, "Calibrate", 2},
-    {kFilesMenu, 4, "Import", 1},
-    {kFilesMenu, 5, "Import TDs", 8},
-    {kHelpMenu, 0, "Help", 1},
-    {kHelpMenu, 1, "About This Program", 12},
-    {kHelpMenu, 2, "About The User Interface", 11},
-    {kHelpMenu, 3, "-", 0},
-    {kHelpMenu, 4, "Using the Mouse", 11},
-    {kHelpMenu, 5, "Using Access Keys", 7},
-    {kHelpMenu, 6, "Using Quick Keys", 7},
-};
 
 constexpr Rect kMissingBookAlert{9, 14, 15, 66};
 
@@ -88,13 +45,14 @@ void PaintDesktop(Context& ctx) {
 void DefineMenus(Context& ctx) {
   MenuBar& menu = ctx.ui.menu();
   menu.Reset();
-  for (const ItemDef& d : kMenuTree) {
-    if (d.item == 0) {
-      menu.SetTitle(d.menu, d.text, d.access);
+  for (const MenuRow& row : MenuTable()) {
+    if (row.item == 0) {
+      menu.SetTitle(row.menu, row.text, row.access);
       continue;
     }
-    menu.SetItem(d.menu, d.item, d.text, d.access, kItemEnabled);
-    if (d.quickKey.key != Key::kNone) menu.SetQuickKey(d.menu, d.item, d.quickKey);
+    menu.SetItem(row.menu, row.item, row.text, row.access, kItemEnabled);
+    if (row.quickKey.key != Key::kNone) menu.SetQuickKey(row.menu, row.item, row.quickKey);
+    if (row.needs == Needs::kBook) menu.SetGroup(row.menu, row.item, kBookItemGroup);
   }
   menu.SetState(kConfigMenu, kConfigExpertItem,
                 ctx.config.expertMode == 1 ? kItemEnabled : kItemChecked);

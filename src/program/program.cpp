@@ -2,66 +2,17 @@
 
 #include <string>
 
-#include "books/commands.h"
-#include "files/commands.h"
 #include "help/help.h"
+#include "program/menu_table.h"
 #include "program/menus.h"
-#include "settings/commands.h"
 #include "state/context.h"
 #include "state/desktop.h"
-#include "tools/commands.h"
 
 namespace qf {
 namespace {
 
-using Command = void (*)(Context&);
-
-struct Action {
-  int menu, item;
-  Command run;
-};
-
-template <int Item>
-void Help(Context& ctx) {
-  ShowHelp(ctx.ui, Item);
-}
-
-// Exit (Run item 12) has no command: the main loop ends once its dispatch is done.
-const Action kActions[] = {
-    {kRunMenu, 1, EditWaypoints},
-    {kRunMenu, 2, AddWaypoints},
-    {kRunMenu, 3, DeleteWaypoint},
-    {kRunMenu, 4, VicinityInfo},
-    {kRunMenu, 5, Calculator},
-    {kRunMenu, 7, FloatPlan},
-    {kRunMenu, 8, WaypointRegister},
-    {kRunMenu, kRunShellItem, CommandShell},
-    {kConfigMenu, 1, ChoosePrinterPort},
-    {kConfigMenu, kConfigColourItem, ChooseColour},
-    {kConfigMenu, kConfigMonochromeItem, ChooseMonochrome},
-    {kConfigMenu, 4, ChooseDataDrive},
-    {kConfigMenu, 5, ChooseBook},
-    {kConfigMenu, 6, EditPersonalization},
-    {kConfigMenu, kConfigExpertItem, ToggleExpert},
-    {kFilesMenu, 1, ConvertOldFiles},
-    {kFilesMenu, 2, ExportWaypoints},
-    {kFilesMenu, 3, CalibrateTds},
-    {kFilesMenu, 4, ImportWaypointFile},
-    {kFilesMenu, 5, ImportTds},
-    {kHelpMenu, 1, Help<1>},
-    {kHelpMenu, 2, Help<2>},
-    {kHelpMenu, 4, Help<4>},
-    {kHelpMenu, 5, Help<5>},
-    {kHelpMenu, 6, Help<6>},
-};
-
 constexpr Rect kStartAlert{9, 13, 15, 68};
 
-const Action* FindAction(MenuChoice choice) {
-  for (const Action& a : kActions)
-    if (a.menu == choice.menu && a.item == choice.item) return &a;
-  return nullptr;
-}
 constexpr char kVersion[] = "Version 5.04";
 
 // A window of the shell's own: single frame, no title, not modal, a centred line on row 2.
@@ -147,10 +98,13 @@ void Program::Dispatch(MenuChoice choice) {
   ctx_.ui.CloseWindow(1);
   ctx_.ui.CloseWindow(2);
 
+  const MenuRow* row = choice.item == 0 ? nullptr : FindMenuRow(choice);
   if (choice == MenuChoice{kRunMenu, kRunExitItem}) {
     exit_ = true;
-  } else if (const Action* a = FindAction(choice)) {
-    a->run(ctx_);
+  } else if (row && row->help != 0) {
+    ShowHelp(ctx_.ui, row->help);
+  } else if (row && row->run) {
+    row->run(ctx_);
   } else {
     // An item with nothing behind it must not look as if it did something.
     Alert(ctx_.ui, " | This command is not available in this version.", AlertStyle::kCentred,

@@ -1,5 +1,5 @@
 // The settings commands of the Config menu (Color and Monochrome repaint the desktop: the
-// program owns them) and the conversion of the Files menu.
+// program owns them).
 #pragma once
 
 namespace qf {
@@ -10,6 +10,5 @@ void ChoosePrinterPort(Context& ctx);    // Config: Ptr Port
 void ChooseDataDrive(Context& ctx);      // Config: Data Drive
 void EditPersonalization(Context& ctx);  // Config: User Info
 void ToggleExpert(Context& ctx);         // Config: Expert
-void ConvertOldFiles(Context& ctx);      // Files: Convert
 
 }  // namespace qf

@@ -4,20 +4,9 @@
 #include "state/context.h"
 
 namespace qf {
-namespace {
-
-struct BookItem {
-  int menu, item;
-};
-const BookItem kBookItems[] = {{kRunMenu, 1},   {kRunMenu, 2},   {kRunMenu, 3},   {kRunMenu, 4},
-                               {kRunMenu, 5},   {kRunMenu, 7},   {kRunMenu, 8},   {kFilesMenu, 1},
-                               {kFilesMenu, 2}, {kFilesMenu, 3}, {kFilesMenu, 4}, {kFilesMenu, 5}};
-
-}  // namespace
 
 void SetBookItemsEnabled(Ui& ui, bool enabled) {
-  for (const BookItem& b : kBookItems)
-    ui.menu().SetState(b.menu, b.item, enabled ? kItemEnabled : kItemDisabled);
+  ui.menu().SetGroupState(kBookItemGroup, enabled ? kItemEnabled : kItemDisabled);
 }
 
 void PrintOnMenuRow(Context& ctx, int col, std::string_view text) {

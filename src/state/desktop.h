@@ -18,7 +18,9 @@ inline constexpr int kConfigColourItem = 2;
 inline constexpr int kConfigMonochromeItem = 3;
 inline constexpr int kConfigExpertItem = 7;
 
-// Run items 1, 2, 3, 4, 5, 7, 8 and Files items 1 to 5: state 1 when enabled, 0 when not.
+// The menu group of the items that need a book (the menu table marks them): state 1 when
+// enabled, 0 when not.
+inline constexpr int kBookItemGroup = 1;
 void SetBookItemsEnabled(Ui& ui, bool enabled);
 
 // The StatusFields: four fields on row 1, right of the menu titles, at these columns.

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "platform/record_codec.h"
 #include "platform/text.h"
 #include "state/vicinity_record.h"
@@ -52,11 +54,13 @@ std::array<uint8_t, kVicinityRecordSize> EncodeVicinity(const VicinityRecord& r)
   return bytes;
 }
 
-std::string ListName(const VicinityRecord& r) {
-  const std::string name = FitText(r.name, 20);
-  if (r.loranMemory <= 0) return name;
-  const std::string digits = std::to_string(r.loranMemory);
-  return name.substr(0, 20 - digits.size() - 1) + "(" + digits + ")";
+std::string ListName(const VicinityRecord& r, int width) {
+  const size_t cells = static_cast<size_t>(std::clamp(width, 1, 21));
+  if (r.loranMemory <= 0) return FitText(r.name, std::min<size_t>(cells, 20));
+  const std::string memory = "(" + std::to_string(r.loranMemory) + ")";
+  // The memory number stays whole; the name gives way.
+  if (memory.size() >= cells) return memory.substr(0, cells);
+  return FitText(r.name, cells - memory.size()) + memory;
 }
 
 }  // namespace qf

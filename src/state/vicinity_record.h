@@ -28,8 +28,8 @@ VicinityRecord DecodeVicinity(std::span<const uint8_t, kVicinityRecordSize> byte
 // The reserved bytes are written as zeros.
 std::array<uint8_t, kVicinityRecordSize> EncodeVicinity(const VicinityRecord& record);
 
-// The name of a listed entry: the 20-character name, or, with a memory number of d digits, its
-// first 20 - d - 1 characters followed by "(" the number ")".
-std::string ListName(const VicinityRecord& record);
+// The name of a listed entry in `width` cells (at most 21): the name cut to 20, or, with a memory
+// number, its first characters followed by "(" the number ")" (21 cells in all at full width).
+std::string ListName(const VicinityRecord& record, int width = 21);
 
 }  // namespace qf

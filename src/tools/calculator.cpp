@@ -84,9 +84,9 @@ std::string TdText(double td) {
   return TrimText(WholeFixed(td, 1, 2));
 }
 
-// Three digits with leading zeros; a negative correction can take a heading below 0 ("-03").
-std::string HeadingText(int heading) {
-  return FormatInteger(static_cast<int16_t>(heading), 3, 1);
+// Three digits with leading zeros.
+std::string HeadingText(double heading) {
+  return FormatInteger(WholeHeading(heading), 3, 1);
 }
 
 // "h:mm" with the hours right-aligned in three places (or all their digits).
@@ -240,7 +240,7 @@ class CalculatorDialog {
     double heading = 0, distance = 0;
     HeadingDistance(ctx_.triplet, lat[0], lon[0], lat[1], lon[1], heading, distance);
     Shown next;
-    next.heading = HeadingText(static_cast<int>(RoundHalfEven(heading)));
+    next.heading = HeadingText(heading);
     next.distance = WholeFixed(distance, 3, 1);
     for (int k = 1; k <= 6; ++k) {
       const long double minutes = static_cast<long double>(distance) / (5 * k) * 60;

@@ -316,7 +316,7 @@ class FloatPlanForm {
         Leg leg{p, page};
         double heading = 0;
         HeadingDistance(ctx_.triplet, lat, lon, p.latitude, p.longitude, heading, leg.distance);
-        leg.heading = RoundToInt16(heading);
+        leg.heading = WholeHeading(heading);
         legs.push_back(leg);
       }
       lat = p.latitude;

@@ -77,7 +77,8 @@ std::string BrowseLine(const WaypointRecord& p, int record) {
   auto put = [&line](int col, std::string_view text) {
     line.replace(static_cast<size_t>(col - 1), std::min(text.size(), line.size() - col + 1), text);
   };
-  put(2, FormatInteger(static_cast<int16_t>(record - 1), 4, 0));
+  const std::string page = std::to_string(record - 1);
+  put(6 - static_cast<int>(std::min<size_t>(page.size(), 5)), page);
   put(8, FitText(p.name, 20));
   if (p.loranMemory > 0) put(23, ("(" + std::to_string(p.loranMemory) + ")").substr(0, 4));
   put(30, FormatFixed(p.td1, 5, 2));

@@ -43,14 +43,15 @@ bool ReadEntry(Context& ctx, const RecordFile& scratch, int record, VicinityReco
   return true;
 }
 
-// One line of the screen list, 73 columns.
+}  // namespace
+
 std::string ScreenLine(const VicinityRecord& r) {
   std::string line(73, ' ');
-  PutText(line, 1, 16, ListName(r));
-  std::string page = NumberText(r.pageRecord - 1);
-  // Five digits take the leading blank's place rather than lose one.
-  if (page.size() > 5) page.erase(0, 1);
-  PutText(line, 17, 21, page);
+  const std::string page = NumberText(r.pageRecord - 1);
+  // Column 21 stays blank before TD1: four or five digits move left into the name's columns.
+  const int pageCol = std::min(17, 21 - static_cast<int>(page.size()));
+  PutText(line, 1, pageCol - 1, ListName(r));
+  PutText(line, pageCol, 20, page);
   PutText(line, 22, 29, FormatFixed(r.td1, 5, 2));
   PutText(line, 32, 39, FormatFixed(r.td2, 5, 2));
   PutText(line, 41, 45, FitFixed(r.distance, 2, 1, 5));
@@ -60,11 +61,14 @@ std::string ScreenLine(const VicinityRecord& r) {
   return line;
 }
 
-// One entry of the printed list, 79 columns.
 std::string SheetLine(const VicinityRecord& r) {
   std::string line(79, ' ');
-  PutText(line, 1, 21, ListName(r));
-  PutText(line, 22, 26, RightAligned(r.pageRecord - 1, 4));
+  // The page ends in column 25 and keeps a blank on each side; a long one shortens the name.
+  const std::string page = RightAligned(r.pageRecord - 1, 4);
+  const int pageCol = 26 - static_cast<int>(page.size());
+  const int nameCells = std::min(21, pageCol - 2 + (page[0] == ' '));
+  PutText(line, 1, nameCells, ListName(r, nameCells));
+  PutText(line, pageCol, 25, page);
   PutText(line, 27, 34, FormatFixed(r.td1, 5, 2));
   PutText(line, 36, 43, FormatFixed(r.td2, 5, 2));
   // Column 44 is the only blank between TD2 and the distance: it stays blank, so a distance of
@@ -74,6 +78,8 @@ std::string SheetLine(const VicinityRecord& r) {
   PutText(line, 57, 76, FitText(r.comments, 20));
   return line;
 }
+
+namespace {
 
 void ListHeader(PrintChannel& ch, const ConfigRecord& c) {
   PrintLine(ch, kRule);
@@ -269,7 +275,7 @@ ReportEnd VicinityReport(Context& ctx, Book& book, RecordFile& scratch, int cent
       double heading = 0;
       HeadingDistance(ctx.triplet, centrePage.latitude, centrePage.longitude, p.latitude,
                       p.longitude, heading, v.distance);
-      v.heading = RoundToInt16(heading);
+      v.heading = WholeHeading(heading);
       const auto bytes = EncodeVicinity(v);
       out.insert(out.end(), bytes.begin(), bytes.end());
       if (out.size() >= size_t{kBlock} * kVicinityRecordSize && !flush())

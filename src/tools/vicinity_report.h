@@ -14,6 +14,7 @@ class Book;
 class PrintChannel;
 class Window;
 struct Context;
+struct VicinityRecord;
 struct WaypointRecord;
 
 enum class OutputMode : int {
@@ -41,6 +42,10 @@ ReportEnd VicinityReport(Context& ctx, Book& book, RecordFile& scratch, int cent
 // The heap sort of the sort entries 1..n (index 0 unused) into ascending distance; ties come out
 // in the order this exact sift gives.
 void SortEntries(std::span<int16_t> records, std::span<double> distances, int n);
+
+// One line of the screen list (73 columns) and one entry of the printed list (79 columns).
+std::string ScreenLine(const VicinityRecord& r);
+std::string SheetLine(const VicinityRecord& r);
 
 // A number in `width` columns, right-aligned, never cut: FormatFixed with `intPlaces` when the
 // integer part fits, else with as many integer places as the width allows, else whole units.

@@ -1,5 +1,6 @@
 // Run: Waypoint Register. Every page of the book, sorted by name, TD1 or page, browsed on the
 // screen or printed as the confidential register.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -246,7 +247,9 @@ void DrawFilledBox(Screen& screen, const Rect& r, int fg, int bg) {
 std::string RegisterLine(const WaypointRecord& p, int record) {
   std::string line(kLineWidth, ' ');
   Put(line, 1, FitText(p.name, 20));
-  Put(line, 23, FormatInteger(static_cast<int16_t>(record - 1), 4, 0));
+  // Right-aligned in 23 to 26; a fifth digit takes the blank before them, never one of its own.
+  const std::string page = std::to_string(record - 1);
+  Put(line, 27 - static_cast<int>(std::min<size_t>(page.size(), 5)), page);
   Put(line, 30, Fixed(p.td1));
   Put(line, 40, Fixed(p.td2));
   Put(line, 50, Fixed(p.latitudeDdmm));

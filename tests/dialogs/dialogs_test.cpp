@@ -31,6 +31,18 @@ class RecordingTerminal : public HeadlessTerminal {
   std::vector<std::string> frames_;
 };
 
+// The chain window lists the lines as one column; a name spelt longer must not push it out.
+TEST(ChainChoices, LinesKeepTheirWidthAndSpellThePlaces) {
+  std::string names;
+  for (const ChainChoice& chain : kChainChoices) {
+    EXPECT_EQ(chain.line.size(), 27u) << chain.line;
+    names += std::string(chain.line) + "|";
+  }
+  for (const char* place :
+       {"5970 - Old Southeast ", "7990 - Mediterranean Sea ", "9980 - Icelandic Sea "})
+    EXPECT_NE(names.find(place), std::string::npos) << place;
+}
+
 class LoranDialogs : public ::testing::Test {
  protected:
   void Keys(std::initializer_list<Key> keys) {
@@ -141,7 +153,7 @@ TEST_F(LoranDialogs, ChooseTripletByKeys) {
        {down, enter, tab, space, right, enter},
        9,
        "7990",
-       "Mediterranian Sea   ",
+       "Mediterranean Sea   ",
        "YX",
        true},
       {"a six-pair chain",

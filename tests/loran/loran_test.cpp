@@ -146,6 +146,20 @@ TEST(LoranCompute, HeadingDistance) {
   }
 }
 
+// A true heading plus the correction, as HeadingDistance gives it, and what every screen and
+// sheet shows of it.
+TEST(WholeHeading, RoundsThenComesIntoZeroTo359) {
+  struct Case {
+    double heading;
+    int16_t shown;
+  } cases[] = {
+      {359.6 + 0, 0}, {359.6 + 0.5, 0}, {359.6 + 14.5, 14}, {359.6 - 1, 359},
+      {0.2 - 0.5, 0}, {360, 0},         {720.4, 0},         {-1.2, 359},
+      {44.5, 44},     {45.5, 46},       {-360.6, 359},      {std::nan(""), 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WholeHeading(c.heading), c.shown) << c.heading;
+}
+
 TEST(LoranCompute, OtherOperationNumbersDoNothing) {
   TripletGeometry g = Geometry("9960WX");
   for (int16_t op : {int16_t(0), int16_t(5), int16_t(12), int16_t(-1)}) {

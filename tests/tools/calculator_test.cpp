@@ -269,10 +269,10 @@ TEST_F(CalculatorTest, HeadingInThreeDigitsAndTheChartOfTimes) {
        "030",
        "  9.9",
        {"  2:00", "  1:00", "  0:40", "  0:30", "  0:24", "  0:20"}},
-      // Just east of north: the correction takes the heading below 0.
+      // Just east of north: the correction takes the heading below 0, shown as 359.
       {{14108.54, 44602.57},
        14.96,
-       "-01",
+       "359",
        " 14.9",
        {"  3:00", "  1:30", "  1:00", "  0:45", "  0:36", "  0:30"}},
   };

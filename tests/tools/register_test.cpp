@@ -100,6 +100,21 @@ TEST(ExchangeSort, KeysMoveWithTheirRecordAndProgressCountsEveryPosition) {
   EXPECT_EQ(entries[0].name[0], 'A');
 }
 
+// A five-digit page is shown whole, with blanks on both sides.
+TEST(RegisterLines, PageNumbersKeepAllTheirDigits) {
+  WaypointRecord p;
+  p.name = FitText("REEF 12", 20);
+  struct Case {
+    int record;
+    const char* browse;     // columns 1 to 8
+    const char* register_;  // columns 20 to 28
+  } cases[] = {{17, "   16  R", "     16  "}, {15167, "15166  R", "  15166  "}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(BrowseLine(p, c.record).substr(0, 8), c.browse) << c.record;
+    EXPECT_EQ(RegisterLine(p, c.record).substr(19, 9), c.register_) << c.record;
+  }
+}
+
 TEST(BrowseLine, MemoryNumberOverTheEndOfTheName) {
   WaypointRecord p;
   p.name = FitText("BOCA GRANDE PASS NE", 20);

@@ -63,6 +63,30 @@ TEST(VicinityRecord, ListNameEndsInTheMemoryNumber) {
   EXPECT_EQ(ListName(shortName), "REEF              (7)");
 }
 
+// A page number of any length keeps a blank between itself and the name's memory number and TD1,
+// on the screen and on the sheet.
+TEST(VicinityLines, APageNumberNeverRunsIntoItsNeighbours) {
+  struct Case {
+    int page;
+    const char* screen;  // columns 1 to 29
+    const char* sheet;   // columns 1 to 34
+  } cases[] = {
+      {9, "ABCDEFGHIJKLMNOP 9   14708.77", "ABCDEFGHIJKLMNOPQR(7)   9 14708.77"},
+      {1234, "ABCDEFGHIJKLMNO 1234 14708.77", "ABCDEFGHIJKLMNOPQ(7) 1234 14708.77"},
+      {15166, "ABCDEFGHIJKLMN 15166 14708.77", "ABCDEFGHIJKLMNOP(7) 15166 14708.77"},
+  };
+  for (const Case& c : cases) {
+    VicinityRecord r;
+    r.name = "ABCDEFGHIJKLMNOPQRST";
+    r.loranMemory = 7;
+    r.pageRecord = static_cast<int16_t>(c.page + 1);
+    r.td1 = 14708.77;
+    r.td2 = 44665.6;
+    EXPECT_EQ(ScreenLine(r).substr(0, 29), c.screen) << c.page;
+    EXPECT_EQ(SheetLine(r).substr(0, 34), c.sheet) << c.page;
+  }
+}
+
 TEST(VicinitySort, TiesComeOutAsTheSiftLeavesThem) {
   struct Case {
     std::vector<double> distances;  // of scratch records 1, 2, ...
@@ -209,7 +233,7 @@ TEST_F(VicinityReportTest, SheetKeepsAThousandMileDistanceWhole) {
   ASSERT_NE(at, std::string::npos);
   // Columns 44 to 49: whole miles, column 44 still apart from TD2 (and 999.9 would still fit).
   EXPECT_EQ(sheet.substr(at + 2 + 43, 6), "  1512");
-  EXPECT_EQ(sheet.substr(at + 2 + 51, 3), "360");  // a hair west of north
+  EXPECT_EQ(sheet.substr(at + 2 + 51, 3), "000");  // a hair west of north, 360 brought to 0
 }
 
 TEST_F(VicinityReportTest, TheCentreNameLosesOnlyItsTrailingBlanksAndEndsInColumn77) {

@@ -3,8 +3,8 @@
 // repository. QF_REGENERATE=1 rewrites it.
 #include <cstdlib>
 
+#include "files/convert.h"
 #include "loran/formats.h"
-#include "settings/convert.h"
 #include "state/book_fixture.h"
 #include "state/location_record.h"
 

@@ -4,8 +4,8 @@
 #include <csignal>
 #include <limits>
 
+#include "files/commands.h"
 #include "program/program_fixture.h"
-#include "settings/commands.h"
 #include "state/book_check.h"
 #include "state/book_fixture.h"
 #include "state/desktop.h"

@@ -1,14 +1,14 @@
 // Files: Convert. Turns a waypoint file of an older version (LOCATION.*) into the book
 // QF50BOOK.NEW on the data drive, for a magnetic correction and a triplet the user gives. The
 // current book and the configuration stay as they were.
-#include "settings/convert.h"
+#include "files/convert.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "dialogs/requests.h"
+#include "files/commands.h"
 #include "loran/loran.h"
-#include "settings/commands.h"
 #include "state/context.h"
 #include "state/desktop.h"
 #include "state/location_record.h"
