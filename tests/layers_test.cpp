@@ -20,6 +20,7 @@ const std::map<std::string, int> kLayers = {
     {"platform", 0},  // screen, terminal, toolkit, DOS services, printer channel
     {"loran",    0},  // the computation, standard library only
     {"state",    1},  // records, codecs and Context that every command shares
+    {"coast",    1},  // the GSHHG shoreline and the land-path delay of the signals
     {"dialogs",  2},  // windows several commands use
     {"exchange", 2},  // waypoint files, exact positions, TD offsets
     {"render",   2},  // printer streams and charts drawn with cairo
