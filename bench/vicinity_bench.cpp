@@ -3,7 +3,6 @@
 // to the terminal; and its peak heap, beside that of a smaller book: what grows with the book.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -11,40 +10,16 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <new>
 #include <random>
 #include <vector>
 
 #include "curses_to_file.h"
+#include "heap_peak.h"
 #include "loran/formats.h"
 #include "loran/loran.h"
 #include "state/book_records.h"
 #include "state/context.h"
 #include "tools/commands.h"
-
-// Heap in use and its peak, for the memory figure.
-namespace {
-std::atomic<long long> gHeapNow{0}, gHeapPeak{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  auto* p = static_cast<std::size_t*>(std::malloc(size + sizeof(std::max_align_t)));
-  if (!p) throw std::bad_alloc();
-  *p = size;
-  const long long now = gHeapNow += static_cast<long long>(size);
-  for (long long peak = gHeapPeak; now > peak && !gHeapPeak.compare_exchange_weak(peak, now);) {
-  }
-  return reinterpret_cast<char*>(p) + sizeof(std::max_align_t);
-}
-void operator delete(void* ptr) noexcept {
-  if (!ptr) return;
-  auto* p = reinterpret_cast<std::size_t*>(static_cast<char*>(ptr) - sizeof(std::max_align_t));
-  gHeapNow -= static_cast<long long>(*p);
-  std::free(p);
-}
-void operator delete(void* ptr, std::size_t) noexcept {
-  operator delete(ptr);
-}
 
 namespace {
 

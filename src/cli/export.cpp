@@ -59,7 +59,12 @@ int RunExport(const ExportArgs& a) {
     options.offsets = file.offsets;
   }
   ExportSummary summary;
-  if (BookError e = ExportBook(book->book(), ctx.triplet, options, summary); !e.ok()) {
+  std::string text;
+  auto collect = [&text](std::string_view piece) {
+    text += piece;
+    return true;
+  };
+  if (BookError e = ExportBook(book->book(), ctx.triplet, options, summary, collect); !e.ok()) {
     std::fprintf(stderr, "quillfin export: %s\n", book->Explain(e).c_str());
     return kExitFailure;
   }
@@ -67,11 +72,10 @@ int RunExport(const ExportArgs& a) {
   bool written;
   if (a.out.empty()) {
     written =
-        std::fwrite(summary.text.data(), 1, summary.text.size(), stdout) == summary.text.size() &&
-        std::fflush(stdout) == 0;
+        std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
   } else {
     std::ofstream out(a.out, std::ios::binary | std::ios::trunc);
-    out.write(summary.text.data(), std::streamsize(summary.text.size()));
+    out.write(text.data(), std::streamsize(text.size()));
     out.close();
     written = bool(out);
   }
