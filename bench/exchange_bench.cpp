@@ -57,13 +57,13 @@ fs::path FullBook() {
 
 void BM_ExactExportOfAFullBook(benchmark::State& state) {
   for (auto _ : state) {
-    std::string error;
-    auto book =
-        cli::BookOnPath::Open((FullBook() / "QF50BOOK.BIG").string(), Book::Access::kRead, error);
-    if (!book) return state.SkipWithError(error.c_str());
+    auto opened =
+        cli::BookOnPath::Open((FullBook() / "QF50BOOK.BIG").string(), Book::Access::kRead);
+    if (!opened) return state.SkipWithError(opened.error().reason.c_str());
+    cli::BookOnPath& book = **opened;
     ExportSummary summary;
     size_t bytes = 0;
-    ExportBook(book->book(), book->context().triplet, {}, summary, [&](std::string_view piece) {
+    ExportBook(book.book(), book.session().triplet, {}, summary, [&](std::string_view piece) {
       bytes += piece.size();
       return true;
     });
@@ -84,17 +84,16 @@ struct ExportRun {
 
 // One GPX export of the full book to a file, as the command line writes it.
 ExportRun TimedExport(PositionChoice positions) {
-  std::string error;
   const long long before = gHeapNow;
   gHeapPeak = before;
   const auto start = std::chrono::steady_clock::now();
-  auto book =
-      cli::BookOnPath::Open((FullBook() / "QF50BOOK.BIG").string(), Book::Access::kRead, error);
-  if (!book) std::abort();
+  auto opened = cli::BookOnPath::Open((FullBook() / "QF50BOOK.BIG").string(), Book::Access::kRead);
+  if (!opened) std::abort();
+  cli::BookOnPath& book = **opened;
   ExportRun run;
   std::FILE* out = std::fopen((FullBook() / "export.gpx").c_str(), "wb");
   ExportSummary summary;
-  ExportBook(book->book(), book->context().triplet, {ExportFormat::kGpx, positions, {}}, summary,
+  ExportBook(book.book(), book.session().triplet, {ExportFormat::kGpx, positions, {}}, summary,
              [&](std::string_view piece) {
                run.bytes += piece.size();
                return std::fwrite(piece.data(), 1, piece.size(), out) == piece.size();
@@ -136,11 +135,10 @@ BENCHMARK(BM_ExactExportBesideStored)->Unit(benchmark::kMillisecond)->Iterations
 // The distance from each sample page's closed-form fix to its exact one.
 void ReportSampleBook() {
   const fs::path sample = fs::path(__FILE__).parent_path().parent_path() / "data/QF50BOOK.DEM";
-  std::string error;
-  auto opened = cli::BookOnPath::Open(sample.string(), Book::Access::kRead, error);
+  auto opened = cli::BookOnPath::Open(sample.string(), Book::Access::kRead);
   if (!opened) return;
-  Book& book = opened->book();
-  const TripletGeometry& g = opened->context().triplet;
+  Book& book = (*opened)->book();
+  const TripletGeometry& g = (*opened)->session().triplet;
   std::vector<double> gaps;
   for (int page = 1; page <= book.pageCount(); ++page) {
     book.ReadPage(PageToRecord(page));

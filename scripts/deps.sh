@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ libncurses-dev libgtest-dev libbenchmark-dev libgeographiclib-dev tmux
           libcli11-dev libpugixml-dev pkg-config libcairo2-dev libfontconfig-dev fonts-dejavu-core fontconfig
-          gpsbabel poppler-utils groff man-db clang libclang-rt-14-dev
+          gpsbabel poppler-utils proj-bin groff man-db clang libclang-rt-14-dev
           libnetcdf-dev gmt-gshhg-low)
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,6 @@
 #include "cli/book_on_path.h"
 
 #include <filesystem>
-#include <optional>
 #include <utility>
 
 #include "platform/text.h"
@@ -15,55 +14,41 @@ namespace fs = std::filesystem;
 
 BookOnPath::BookOnPath(const std::string& directory, const std::string& suffix)
     : dos_(directory, [](std::string_view) { return std::optional<std::string>(); }),
-      colours_(kColourPalette),
-      ui_(terminal_),
-      ctx_{config_, colours_, buffers_, triplet_, ui_, dos_},
-      book_(ctx_) {
+      session_{config_, buffers_, triplet_, dos_},
+      book_(session_) {
   config_.dataDrive = "C:";
   config_.bookSuffix = suffix;
 }
 
 namespace {
 
-// The directory and the suffix of a path named like a book, or nothing with the reason.
-std::optional<std::pair<std::string, std::string>> BookPlace(const fs::path& p,
-                                                             std::string& error) {
+// The directory and the suffix of a path named like a book.
+Expected<std::pair<std::string, std::string>> BookPlace(const fs::path& p) {
   const std::string name = UpperCase(p.filename().string());
-  if (name.size() != 12 || name.compare(0, 9, "QF50BOOK.") != 0) {
-    error = p.string() + " is not named like a book (QF50BOOK. and a three-character suffix)";
-    return std::nullopt;
-  }
+  if (name.size() != 12 || name.compare(0, 9, "QF50BOOK.") != 0)
+    return Fail(p.string() + " is not named like a book (QF50BOOK. and a three-character suffix)");
   const fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
   return std::make_pair(dir.string(), name.substr(9));
 }
 
 }  // namespace
 
-std::unique_ptr<BookOnPath> BookOnPath::Open(const std::string& path, Book::Access access,
-                                             std::string& error, Book::Notes notes) {
-  auto place = BookPlace(fs::path(path), error);
-  if (!place) return nullptr;
+Expected<std::unique_ptr<BookOnPath>> BookOnPath::Open(const std::string& path, Book::Access access,
+                                                       Book::Notes notes) {
+  auto place = BookPlace(fs::path(path));
+  if (!place) return Unexpect(place.error());
   std::unique_ptr<BookOnPath> b(new BookOnPath(place->first, place->second));
   // Found without regard to case, as the program finds its books.
-  if (!b->dos_.Exists(BookFileName(b->config_))) {
-    error = "no book at " + path;
-    return nullptr;
-  }
-  if (BookError e = b->book_.OpenBook(access, notes); !e.ok()) {
-    error = b->Explain(e);
-    return nullptr;
-  }
+  if (!b->dos_.Exists(BookFileName(b->config_))) return Fail("no book at " + path);
+  if (BookError e = b->book_.OpenBook(access, notes); !e.ok()) return Fail(b->Explain(e));
   return b;
 }
 
-std::unique_ptr<BookOnPath> BookOnPath::ForNew(const std::string& path, std::string& error) {
-  auto place = BookPlace(fs::path(path), error);
-  if (!place) return nullptr;
+Expected<std::unique_ptr<BookOnPath>> BookOnPath::ForNew(const std::string& path) {
+  auto place = BookPlace(fs::path(path));
+  if (!place) return Unexpect(place.error());
   std::unique_ptr<BookOnPath> b(new BookOnPath(place->first, place->second));
-  if (b->dos_.Exists(BookFileName(b->config_))) {
-    error = path + " exists already";
-    return nullptr;
-  }
+  if (b->dos_.Exists(BookFileName(b->config_))) return Fail(path + " exists already");
   return b;
 }
 

@@ -1,7 +1,9 @@
 // quillfin chart BOOKFILE [-o chart.pdf|chart.svg|chart.png] [--page N [--radius NM]]
 // [--size WxH]: the book's pages on a Mercator chart with the TD lines of its triplet.
 #include <cstdio>
+#include <filesystem>
 
+#include "cli/book_on_path.h"
 #include "cli/cli.h"
 #include "cli/files.h"
 #include "cli/subcommands.h"
@@ -9,6 +11,8 @@
 
 namespace qf::cli {
 namespace {
+
+namespace fs = std::filesystem;
 
 struct ChartArguments {
   std::string book, output = "chart.pdf", size = "1100x850";
@@ -41,12 +45,14 @@ int RunChart(const ChartArguments& args) {
   options.centrePage = args.page;
   options.radiusNm = args.radius;
 
-  render::ChartBook book;
+  auto opened = BookOnPath::Open(args.book, Book::Access::kRead, Book::Notes::kNo);
+  if (!opened) return Fail(opened.error().reason, kExitFailure);
+  BookOnPath& source = **opened;
+  auto book = render::ReadChartBook(source.book(), fs::path(args.book).filename().string());
+  if (!book) return Fail(source.Explain(book.error()), kExitFailure);
   render::ChartModel chart;
   std::string error, warning, bytes;
-  if (!render::ReadChartBook(args.book, book, error) ||
-      !render::BuildChart(book, options, chart, error, warning))
-    return Fail(error, kExitFailure);
+  if (!render::BuildChart(*book, options, chart, error, warning)) return Fail(error, kExitFailure);
   if (!warning.empty()) Fail(warning, kExitOk);
   if (!render::DrawChart(chart, *format, bytes, error) || !WriteOutput(args.output, bytes, error))
     return Fail(error, kExitFailure);

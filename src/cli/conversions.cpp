@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <map>
 #include <memory>
 
 #include "cli/cli.h"
@@ -135,7 +136,7 @@ void AddConversion(CLI::App& parent, int& status, const Conversion& c) {
   struct Options {
     std::string triplet;
     std::vector<std::string> values;
-    bool exact = false;
+    ConversionOptions conversion;
   };
   auto options = std::make_shared<Options>();
   CLI::App* cmd = parent.add_subcommand(c.name, c.summary);
@@ -146,7 +147,13 @@ void AddConversion(CLI::App& parent, int& status, const Conversion& c) {
   cmd->add_option("--triplet", options->triplet, "Chain and TD1, TD2 secondaries, e.g. 9960WX")
       ->required();
   cmd->add_option("values", options->values, c.values)->expected(0, 2);
-  cmd->add_flag("--exact", options->exact, c.exactHelp);
+  cmd->add_flag("--exact", options->conversion.exact, c.exactHelp);
+  cmd->add_option("--datum", options->conversion.datum,
+                  "wgs84: positions as a GPS counts them (default); wgs72: the TD model's own "
+                  "frame, some 15 m away")
+      ->transform(CLI::CheckedTransformer(
+          std::map<std::string, Datum>{{"wgs84", Datum::kWgs84}, {"wgs72", Datum::kWgs72}},
+          CLI::ignore_case));
   cmd->callback([options, &status, c] {
     const std::string prefix = "quillfin " + std::string(c.name) + ": ";
     TripletGeometry g;
@@ -161,7 +168,7 @@ void AddConversion(CLI::App& parent, int& status, const Conversion& c) {
       status = kExitUsage;
       return;
     }
-    status = c.run(g, options->exact, options->values, std::cin, std::cout, std::cerr);
+    status = c.run(g, options->conversion, options->values, std::cin, std::cout, std::cerr);
   });
 }
 

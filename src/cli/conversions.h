@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/subcommands.h"
+#include "exchange/datum.h"
 #include "loran/loran.h"
 
 namespace qf::cli {
@@ -39,11 +40,17 @@ std::string PositionText(double latitudeDdmm, double longitudeDdmm, double latit
 // Gives decimal degrees, west positive.
 std::optional<double> ReadCoordinate(std::string_view typed, bool latitude, std::string& error);
 
-// `exact`: the exact solutions on the ellipsoid in place of the closed forms.
-int Td2PosLines(const TripletGeometry& g, bool exact, const std::vector<std::string>& given,
-                std::istream& in, std::ostream& out, std::ostream& err);
-int Pos2TdLines(const TripletGeometry& g, bool exact, const std::vector<std::string>& given,
-                std::istream& in, std::ostream& out, std::ostream& err);
+struct ConversionOptions {
+  bool exact = false;           // the exact solutions on the ellipsoid, not the closed forms
+  Datum datum = Datum::kWgs84;  // of the positions printed and read
+};
+
+int Td2PosLines(const TripletGeometry& g, const ConversionOptions& options,
+                const std::vector<std::string>& given, std::istream& in, std::ostream& out,
+                std::ostream& err);
+int Pos2TdLines(const TripletGeometry& g, const ConversionOptions& options,
+                const std::vector<std::string>& given, std::istream& in, std::ostream& out,
+                std::ostream& err);
 
 // What td2pos and pos2td differ in; the rest of their command line is one.
 struct Conversion {
@@ -52,8 +59,9 @@ struct Conversion {
   const char* details;  // under the subcommand's --help
   const char* values;   // the positional pair, e.g. "TD1 TD2"
   const char* exactHelp;
-  int (*run)(const TripletGeometry& g, bool exact, const std::vector<std::string>& given,
-             std::istream& in, std::ostream& out, std::ostream& err);
+  int (*run)(const TripletGeometry& g, const ConversionOptions& options,
+             const std::vector<std::string>& given, std::istream& in, std::ostream& out,
+             std::ostream& err);
 };
 void AddConversion(CLI::App& parent, int& status, const Conversion& conversion);
 

@@ -34,14 +34,14 @@ int RunExport(const ExportArgs& a) {
     std::fprintf(stderr, "quillfin export: --td-offset wants two numbers, as in 1.2,-0.4\n");
     return kExitUsage;
   }
-  std::string error;
-  auto book = BookOnPath::Open(a.book, Book::Access::kRead, error);
-  if (!book) {
-    std::fprintf(stderr, "quillfin export: %s\n", error.c_str());
+  auto opened = BookOnPath::Open(a.book, Book::Access::kRead);
+  if (!opened) {
+    std::fprintf(stderr, "quillfin export: %s\n", opened.error().reason.c_str());
     return kExitFailure;
   }
-  Context& ctx = book->context();
-  if (!a.out.empty() && IsFileOfTheBook(ctx, a.out)) {
+  BookOnPath* book = opened->get();
+  const BookSession& session = book->session();
+  if (!a.out.empty() && IsFileOfTheBook(session, a.out)) {
     std::fprintf(stderr,
                  "quillfin export: %s belongs to the book itself; write the waypoints to another "
                  "file\n",
@@ -50,7 +50,7 @@ int RunExport(const ExportArgs& a) {
   }
   const bool exact = options.positions == PositionChoice::kExact;
   if (a.offsets.empty() && exact) {
-    OffsetsFile file = ReadTdOffsets(ctx.dos, OffsetsFileName(ctx.config));
+    OffsetsFile file = ReadTdOffsets(session.dos, OffsetsFileName(session.config));
     if (file.kind == OffsetsFile::kDamaged) {
       std::fprintf(stderr, "quillfin export: the TD offsets beside %s are damaged\n",
                    a.book.c_str());
@@ -64,7 +64,7 @@ int RunExport(const ExportArgs& a) {
     text += piece;
     return true;
   };
-  if (BookError e = ExportBook(book->book(), ctx.triplet, options, summary, collect); !e.ok()) {
+  if (BookError e = ExportBook(book->book(), session.triplet, options, summary, collect); !e.ok()) {
     std::fprintf(stderr, "quillfin export: %s\n", book->Explain(e).c_str());
     return kExitFailure;
   }

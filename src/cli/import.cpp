@@ -29,14 +29,14 @@ int RunImport(const ImportArgs& a) {
                  problem.Message().c_str());
     return kExitFailure;
   }
-  std::string error;
-  auto book = BookOnPath::Open(a.book, Book::Access::kWrite, error);
-  if (!book) {
-    std::fprintf(stderr, "quillfin import: %s\n", error.c_str());
+  auto opened = BookOnPath::Open(a.book, Book::Access::kWrite);
+  if (!opened) {
+    std::fprintf(stderr, "quillfin import: %s\n", opened.error().reason.c_str());
     return kExitFailure;
   }
+  BookOnPath* book = opened->get();
   ImportSummary summary;
-  BookError e = ImportWaypoints(book->book(), book->context().triplet, waypoints, summary);
+  BookError e = ImportWaypoints(book->book(), book->session().triplet, waypoints, summary);
   std::printf("%d of %zu waypoints added to %s\n", summary.added, waypoints.size(), a.book.c_str());
   for (const std::string& left : summary.leftOut)
     std::printf("left out: %s\n", Cp437ToUtf8(left).c_str());

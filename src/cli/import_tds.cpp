@@ -11,7 +11,6 @@
 #include "platform/cp437.h"
 #include "platform/text.h"
 #include "state/book_file.h"
-#include "state/context.h"
 
 namespace qf::cli {
 namespace {
@@ -51,23 +50,24 @@ int ImportTds(const Options& o) {
     return kExitFailure;
   }
   const bool make = !o.newTriplet.empty();
-  std::string error;
   // The notes file is left alone: imported pages have no notes.
-  std::unique_ptr<BookOnPath> target =
-      make ? BookOnPath::ForNew(o.book, error)
-           : BookOnPath::Open(o.book, o.dryRun ? Book::Access::kRead : Book::Access::kWrite, error,
+  auto opened =
+      make ? BookOnPath::ForNew(o.book)
+           : BookOnPath::Open(o.book, o.dryRun ? Book::Access::kRead : Book::Access::kWrite,
                               Book::Notes::kNo);
-  if (!target) {
+  if (!opened) {
     // Only a book that is there already calls for the import without --new.
+    const std::string& error = opened.error().reason;
     const bool there = make && error.ends_with(" exists already");
     std::cerr << kPrefix << error << (there ? ": leave out --new to import into it\n" : "\n");
     return kExitFailure;
   }
-  Context& ctx = target->context();
+  BookOnPath* target = opened->get();
+  const BookSession& session = target->session();
   Book& book = target->book();
-  ConfigRecord& config = ctx.config;
+  ConfigRecord& config = session.config;
   if (make) {
-    if (std::optional<std::string> bad = SetUpTypedTriplet(o.newTriplet, ctx.triplet)) {
+    if (std::optional<std::string> bad = SetUpTypedTriplet(o.newTriplet, session.triplet)) {
       std::cerr << kPrefix << *bad << "\n";
       return kExitUsage;
     }
@@ -76,11 +76,11 @@ int ImportTds(const Options& o) {
     config.secondary1 = code.substr(4, 1);
     config.secondary2 = code.substr(5, 1);
     config.correctionHundredths = 0;
-    const std::string date = ctx.dos.Date();  // MM-DD-YYYY
+    const std::string date = session.dos.Date();  // MM-DD-YYYY
     config.lastStartDate = date.substr(0, 6) + date.substr(date.size() - 2);
   }
 
-  TdList list = ReadTdList(text, config, ctx.triplet);
+  TdList list = ReadTdList(text, config, session.triplet);
   if (!list.error.empty()) {
     std::cerr << kPrefix << o.list << ": " << Cp437ToUtf8(list.error) << "\n";
     return kExitFailure;
@@ -103,13 +103,13 @@ int ImportTds(const Options& o) {
     std::vector<WaypointRecord> pages;
     for (const TdListRow& row : list.rows) pages.push_back(row.page);
     BookError e;
-    if (make && (e = CreateBook(ctx)).ok()) e = book.OpenBook(Book::Access::kWrite);
+    if (make && (e = CreateBook(session)).ok()) e = book.OpenBook(Book::Access::kWrite);
     const int first = book.pageCount() + 1;
     if (e.ok()) e = book.AppendPages(pages);
     if (!e.ok()) {
       book.Close();
       const std::string why = target->Explain(e);
-      if (make) (void)ctx.dos.Delete(BookFileName(config));  // nothing was there before
+      if (make) (void)session.dos.Delete(BookFileName(config));  // nothing was there before
       std::cerr << kPrefix << why << " Nothing was imported; "
                 << (make ? "no book was made.\n" : "the book is as it was.\n");
       return kExitFailure;

@@ -11,8 +11,9 @@
 
 namespace qf::cli {
 
-int Pos2TdLines(const TripletGeometry& g, bool exact, const std::vector<std::string>& given,
-                std::istream& in, std::ostream& out, std::ostream& err) {
+int Pos2TdLines(const TripletGeometry& g, const ConversionOptions& options,
+                const std::vector<std::string>& given, std::istream& in, std::ostream& out,
+                std::ostream& err) {
   return ConvertLines(
       "pos2td", given, in, out, err,
       [&](const std::vector<std::string>& values, std::string& result, std::string& error) {
@@ -24,12 +25,13 @@ int Pos2TdLines(const TripletGeometry& g, bool exact, const std::vector<std::str
         if (!lat) return false;
         std::optional<double> lon = ReadCoordinate(values[1], false, error);
         if (!lon) return false;
+        const GeoPoint at = ToModel({*lat, *lon}, options.datum);
         double td1 = 0, td2 = 0;
-        if (exact) {
-          std::optional<ExactTds> tds = ExactPositionToTd(g, *lat, *lon);
+        if (options.exact) {
+          std::optional<ExactTds> tds = ExactPositionToTd(g, at.latitude, at.longitude);
           if (tds) td1 = tds->td1, td2 = tds->td2;
         } else {
-          PositionToTd(g, PackDegrees(*lat), PackDegrees(*lon), td1, td2);
+          PositionToTd(g, PackDegrees(at.latitude), PackDegrees(at.longitude), td1, td2);
         }
         char text[64];
         std::snprintf(text, sizeof text, "%.2f %.2f", td1, td2);

@@ -39,8 +39,9 @@ const char* Crossing(const TripletGeometry& g, double td1, double td2, double la
 
 }  // namespace
 
-int Td2PosLines(const TripletGeometry& g, bool exact, const std::vector<std::string>& given,
-                std::istream& in, std::ostream& out, std::ostream& err) {
+int Td2PosLines(const TripletGeometry& g, const ConversionOptions& options,
+                const std::vector<std::string>& given, std::istream& in, std::ostream& out,
+                std::ostream& err) {
   return ConvertLines(
       "td2pos", given, in, out, err,
       [&](const std::vector<std::string>& values, std::string& result, std::string& error) {
@@ -71,22 +72,25 @@ int Td2PosLines(const TripletGeometry& g, bool exact, const std::vector<std::str
           return false;
         }
         const char* crossing = Crossing(g, td[0], td[1], lat, lon);
-        if (exact) {
+        auto ddmm = [](double degrees) {
+          const double whole = std::trunc(degrees);
+          return whole * 100 + (degrees - whole) * 60;
+        };
+        if (options.exact) {
           std::optional<ExactFix> fix = ExactTdToPosition(g, td[0], td[1]);
           if (!fix) {
             error = "the exact solution of " + values[0] + " and " + values[1] + " does not settle";
             return false;
           }
-          auto ddmm = [](double degrees) {
-            const double whole = std::trunc(degrees);
-            return whole * 100 + (degrees - whole) * 60;
-          };
-          result = PositionText(ddmm(fix->latitude), ddmm(fix->longitude), fix->latitude,
-                                fix->longitude);
-        } else {
+          const GeoPoint p = FromModel({fix->latitude, fix->longitude}, options.datum);
+          result = PositionText(ddmm(p.latitude), ddmm(p.longitude), p.latitude, p.longitude);
+        } else if (options.datum == Datum::kWgs72) {
           double latDdmm, lonDdmm;
           ToDegreesMinutes(lat, lon, latDdmm, lonDdmm);
           result = PositionText(latDdmm, lonDdmm, double(UnpackDms(lat)), double(UnpackDms(lon)));
+        } else {
+          const GeoPoint p = Wgs72ToWgs84({double(UnpackDms(lat)), double(UnpackDms(lon))});
+          result = PositionText(ddmm(p.latitude), ddmm(p.longitude), p.latitude, p.longitude);
         }
         result += std::string(" ") + crossing;
         return true;

@@ -28,10 +28,10 @@ long RecordOf(const std::string& text) {
 
 }  // namespace
 
-int CheckPage(const BookControlRecord& control, int page) {
-  if (page < 1) return 4;
-  if (page > control.lastRecord - 1) return 8;
-  return 0;
+PageCheck CheckPage(const BookControlRecord& control, int page) {
+  if (page < 1) return PageCheck::kBelowFirst;
+  if (page > control.lastRecord - 1) return PageCheck::kAboveLast;
+  return PageCheck::kValid;
 }
 
 void ShowPageNumber(Context& ctx, int column, int page) {
@@ -69,7 +69,7 @@ std::optional<int> SelectPage(Context& ctx, int* typed) {
     const int page = static_cast<int>(RecordOf(w.FieldText(kNumber.id)) - 1);
     if (typed) *typed = page;
     ctx.config.resultCode = 0;
-    const bool valid = CheckPage(ctx.book.control, page) == 0;
+    const bool valid = CheckPage(ctx.book.control, page) == PageCheck::kValid;
     if (!valid && Alert(ctx.ui, "<--<<< Invalid Record Number", AlertStyle::kWrap, {12, 46, 14, 74},
                         {"Re-Try", "Exit"}) == 1)
       continue;

@@ -1,6 +1,7 @@
 // Choosing a page of the open book by number, and checking a typed page number.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 namespace qf {
@@ -14,8 +15,9 @@ struct Context;
 // `typed`, when given, takes every page number typed and confirmed.
 std::optional<int> SelectPage(Context& ctx, int* typed = nullptr);
 
-// 0 when 1 <= page <= lastRecord - 1; 4 when the page is below 1; 8 when above.
-int CheckPage(const BookControlRecord& control, int page);
+// Where a typed page number lies against the open book's pages 1 to lastRecord - 1.
+enum class PageCheck : int16_t { kValid = 0, kBelowFirst = 4, kAboveLast = 8 };
+PageCheck CheckPage(const BookControlRecord& control, int page);
 
 // A page number on row 1 from `column`, with a leading blank, in the StatusFields colours; the
 // rest of columns 75 to 79 is blanked.

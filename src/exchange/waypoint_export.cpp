@@ -6,12 +6,13 @@
 #include <future>
 
 #include "exchange/csv.h"
+#include "exchange/datum.h"
 #include "exchange/exact_position.h"
 #include "loran/formats.h"
 #include "platform/cp437.h"
 #include "platform/parallel.h"
 #include "platform/text.h"
-#include "state/context.h"
+#include "state/book_session.h"
 
 namespace qf {
 namespace {
@@ -40,6 +41,12 @@ std::string DegreesMinutes(double degrees) {
 std::string NameOf(const ExportedPage& p) {
   std::string name = Cp437ToUtf8(TrimText(p.record.name));
   return name.empty() ? "Page " + std::to_string(p.page) : name;
+}
+
+// Solved positions are on WGS 84; stored ones on whatever chart they were taken from.
+std::string_view DatumOf(Found found) {
+  return found == Found::kExact || found == Found::kCalibrated ? DatumName(Datum::kWgs84)
+                                                               : "as stored";
 }
 
 std::string TypeOf(const WaypointRecord& r) {
@@ -112,6 +119,7 @@ void AppendGpxWaypoint(std::string& out, const ExportedPage& p) {
   AppendElement(out, in2, "qf:flags", Cp437ToUtf8(r.flags));
   AppendElement(out, in2, "qf:memory", std::to_string(r.loranMemory));
   AppendElement(out, in2, "qf:position", FoundText(p.found));
+  AppendElement(out, in2, "qf:datum", DatumOf(p.found));
   out += "    </extensions>\n  </wpt>\n";
 }
 
@@ -121,7 +129,8 @@ void AppendCsvLine(std::string& out, const ExportedPage& p) {
                   DegreesMinutes(p.latitude), DegreesMinutes(-p.longitude), Shortest(r.td1),
                   Shortest(r.td2), TrimText(r.triplet), TypeOf(r), Cp437ToUtf8(r.flags),
                   std::to_string(r.loranMemory), Cp437ToUtf8(TrimText(r.comments)),
-                  Cp437ToUtf8(p.notes), std::string(FoundText(p.found))});
+                  Cp437ToUtf8(p.notes), std::string(FoundText(p.found)),
+                  std::string(DatumOf(p.found))});
 }
 
 bool PositionPage(const TripletGeometry& g, PositionChoice choice, const TdOffsets& offsets,
@@ -133,11 +142,13 @@ bool PositionPage(const TripletGeometry& g, PositionChoice choice, const TdOffse
   page.shiftMetres = 0;
   if (choice == PositionChoice::kExact && (r.td1 != 0 || r.td2 != 0)) {
     if (auto fix = ExactTdToPosition(g, r.td1 - offsets.td1, r.td2 - offsets.td2)) {
-      page.latitude = fix->latitude;
-      page.longitude = fix->longitude;
+      // The model places fixes on WGS 72; a GPS counts on WGS 84.
+      const GeoPoint gps = Wgs72ToWgs84({fix->latitude, fix->longitude});
+      page.latitude = gps.latitude;
+      page.longitude = gps.longitude;
       page.found = offsets.any() ? Found::kCalibrated : Found::kExact;
       if (stored)
-        page.shiftMetres = DistanceMetres(storedLat, storedLon, fix->latitude, fix->longitude);
+        page.shiftMetres = DistanceMetres(storedLat, storedLon, gps.latitude, gps.longitude);
       return true;
     }
     page.found = Found::kStoredUnsolved;
@@ -239,12 +250,12 @@ BookError ExportBook(Book& book, const TripletGeometry& g, const ExportOptions& 
   return {};
 }
 
-bool IsFileOfTheBook(const Context& ctx, const std::filesystem::path& path) {
+bool IsFileOfTheBook(const BookSession& session, const std::filesystem::path& path) {
   namespace fs = std::filesystem;
   auto directory = [](const fs::path& p) { return p.has_parent_path() ? p.parent_path() : "."; };
-  for (const std::string& name :
-       {BookFileName(ctx.config), NotesFileName(ctx.config), OffsetsFileName(ctx.config)}) {
-    const fs::path own = ctx.dos.Resolve(name).path;
+  for (const std::string& name : {BookFileName(session.config), NotesFileName(session.config),
+                                  OffsetsFileName(session.config)}) {
+    const fs::path own = session.dos.Resolve(name).path;
     std::error_code ec;
     if (fs::equivalent(path, own, ec)) return true;
     // One the book has not made yet (notes, offsets) is still its own: the drives find names
@@ -265,9 +276,9 @@ std::string GpxText(const std::vector<ExportedPage>& pages) {
 
 const std::vector<std::string>& CsvHeader() {
   static const std::vector<std::string> header = {
-      "page",           "name",   "latitude", "longitude", "latitude_ddmm",
-      "longitude_ddmm", "td1",    "td2",      "triplet",   "type",
-      "flags",          "memory", "comments", "notes",     "position"};
+      "page",     "name",  "latitude", "longitude", "latitude_ddmm", "longitude_ddmm",
+      "td1",      "td2",   "triplet",  "type",      "flags",         "memory",
+      "comments", "notes", "position", "datum"};
   return header;
 }
 

@@ -16,7 +16,7 @@
 
 namespace qf {
 
-struct Context;
+struct BookSession;
 
 enum class ExportFormat : uint8_t { kGpx, kCsv };
 enum class PositionChoice : uint8_t { kExact, kStored };
@@ -74,7 +74,7 @@ const std::vector<std::string>& CsvHeader();
 
 // True when `path` is one of the current book's own files (the book, its notes, its TD offsets):
 // an export written there would destroy the book it was read from.
-bool IsFileOfTheBook(const Context& ctx, const std::filesystem::path& path);
+bool IsFileOfTheBook(const BookSession& session, const std::filesystem::path& path);
 
 // One page's waypoint, or its CSV line.
 void AppendGpxWaypoint(std::string& out, const ExportedPage& page);

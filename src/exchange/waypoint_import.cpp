@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "exchange/csv.h"
+#include "exchange/datum.h"
 #include "exchange/exact_position.h"
 #include "loran/formats.h"
 #include "platform/cp437.h"
@@ -201,7 +202,10 @@ BookError ImportWaypoints(Book& book, const TripletGeometry& g,
     WaypointRecord page;
     page.name = Fit(w.name, 20);
     const double west = w.longitude == 0 ? 0 : -w.longitude;
-    if (std::string why = OutsideCoverage(g, w.latitude, west, page.td1, page.td2); !why.empty()) {
+    // The file counts on WGS 84, the TD model on WGS 72; the page keeps the file's position.
+    const GeoPoint model = Wgs84ToWgs72({w.latitude, west});
+    if (std::string why = OutsideCoverage(g, model.latitude, model.longitude, page.td1, page.td2);
+        !why.empty()) {
       std::string name = TrimText(page.name).empty() ? "(no name)" : TrimText(page.name);
       summary.leftOut.push_back(name + " (line " + std::to_string(w.line) + "): " + why);
       continue;

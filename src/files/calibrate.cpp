@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "dialogs/select_page.h"
+#include "exchange/datum.h"
 #include "exchange/exact_position.h"
 #include "exchange/td_offsets.h"
 #include "files/commands.h"
@@ -134,7 +135,9 @@ void CalibrateTds(Context& ctx) {
       w.SetFocus(lat && *lat != 0 ? kLongitude : kLatitude);
       continue;
     }
-    std::optional<ExactTds> truth = ExactPositionToTd(ctx.triplet, *lat, *lon);
+    // A position fixed with a GPS is on WGS 84; the TDs are the model's, on WGS 72.
+    const GeoPoint model = Wgs84ToWgs72({*lat, *lon});
+    std::optional<ExactTds> truth = ExactPositionToTd(ctx.triplet, model.latitude, model.longitude);
     if (!truth) return;
     const TdOffsets offsets{page.td1 - truth->td1, page.td2 - truth->td2};
     w.Close();
@@ -143,8 +146,9 @@ void CalibrateTds(Context& ctx) {
     std::string away;
     if (auto solved = ExactTdToPosition(ctx.triplet, page.td1, page.td2)) {
       char text[64];
-      std::snprintf(text, sizeof text, "| The stored TDs put the spot %.1f m away.",
-                    DistanceMetres(solved->latitude, solved->longitude, *lat, *lon));
+      std::snprintf(
+          text, sizeof text, "| The stored TDs put the spot %.1f m away.",
+          DistanceMetres(solved->latitude, solved->longitude, model.latitude, model.longitude));
       away = text;
     }
     if (Alert(ctx.ui,

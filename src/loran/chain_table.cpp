@@ -1,5 +1,7 @@
-// The built-in LORAN-C chains with the digits as published: master position, then each
-// secondary's letter, coding delay and position. Positions are PackedDms, west positive.
+// The built-in LORAN-C chains: master position, then each secondary's letter, coding delay and
+// position. Positions are PackedDms on WGS 72, west positive. A station that serves several
+// chains has the same position in each row, except the Z rows of 8970 and 9970: they keep an
+// older configuration of those chains, which TDs recorded then still rely on.
 #include "loran/loran.h"
 
 namespace qf {
@@ -11,14 +13,14 @@ const ChainTable kChainTable = {{
         {'Y', 29000, 28.234177,   178.17302}}}},
     {"5930",  3, 46.4827199,  67.5537713,    {{
         {'X', 11000, 41.151193,   69.583909},
-        {'Y', 25000, 46.46463218, 53.102816},
+        {'Y', 25000, 46.46322,    53.10282},
         {'Z', 38000, 52.22352,    55.42284}}}},
     {"5970",  3, 36.110579,   -129.2027279,  {{
         {'W', 11000, 42.4437104,  -143.4309245},
         {'X', 31000, 35.0223871,  -126.322674},
         {'Z', 42000, 26.3624975,  -128.0856445}}}},
-    {"5990",  3, 51.575878,   122.0224,      {{
-        {'X', 11000, 55.26299,    131.15197},
+    {"5990",  3, 51.575878,   122.220225,    {{
+        {'X', 11000, 55.2620851,  131.1519648},
         {'Y', 27000, 47.034799,   119.443953},
         {'Z', 41000, 50.3629731,  127.2129043}}}},
     {"7930",  2, 52.22352,    55.42284,      {{

@@ -2,12 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <unordered_map>
 
 #include "loran/formats.h"
@@ -278,36 +274,15 @@ void ChartModel::Unproject(Point p, double& latitude, double& eastLongitude) con
   latitude = Degrees(std::atan(std::sinh(centreY - (p.y - (top + bottom) / 2) / pointsPerRadian)));
 }
 
-bool ReadChartBook(const std::string& path, ChartBook& book, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  // A directory opens, then reads as nothing; that is no book of the wrong kind.
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    error = path + ": " + std::strerror(EISDIR);
-    return false;
-  }
-  std::array<uint8_t, kBookRecordSize> record{};
-  auto readRecord = [&] {
-    record.fill(0);  // a record past the end of the file reads as zero, a page without position
-    in.read(reinterpret_cast<char*>(record.data()), record.size());
-    return in.gcount() > 0;
-  };
-  if (!readRecord() || !IsBookControl(record)) {
-    error = path + ": not a book (its first record lacks the " + kBookMarker + " marker)";
-    return false;
-  }
-  book.name = path.substr(path.find_last_of('/') + 1);
-  book.control = DecodeControl(record);
-  book.pages.clear();
-  for (int page = 1; page < book.control.lastRecord; ++page) {
-    if (!readRecord()) record.fill(0);
-    book.pages.push_back({page, DecodePage(record)});
-  }
-  return true;
+Expected<ChartBook, BookError> ReadChartBook(Book& book, std::string name) {
+  ChartBook out;
+  out.name = std::move(name);
+  out.control = book.control();
+  std::vector<WaypointRecord> records(static_cast<size_t>(std::max(book.pageCount(), 0)));
+  if (BookError e = book.ReadPages(PageToRecord(1), records); !e.ok()) return Unexpect(e);
+  for (size_t i = 0; i < records.size(); ++i)
+    out.pages.push_back({static_cast<int>(i) + 1, records[i]});
+  return out;
 }
 
 bool BuildChart(const ChartBook& book, const ChartOptions& options, ChartModel& chart,

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/expected.h"
+#include "state/book_file.h"
 #include "state/book_records.h"
 
 namespace qf::render {
@@ -22,8 +24,8 @@ struct ChartBook {
   std::vector<Page> pages;  // every page of the book, in page order
 };
 
-// Reads a book file by its path. False with the reason when it cannot be read or is no book.
-bool ReadChartBook(const std::string& path, ChartBook& book, std::string& error);
+// Every page of an open book, shown in the title as `name`.
+Expected<ChartBook, BookError> ReadChartBook(Book& book, std::string name);
 
 struct ChartOptions {
   int centrePage = 0;    // 0: every page with a position

@@ -77,19 +77,19 @@ bool CheckDataDrive(Context& ctx) {
   return false;
 }
 
-Book::Book(Context& ctx) : ctx_(ctx) {}
+Book::Book(const BookSession& session) : s_(session) {}
 
 BookControlRecord& Book::control() {
-  return ctx_.book.control;
+  return s_.book.control;
 }
 WaypointRecord& Book::page() {
-  return ctx_.book.page;
+  return s_.book.page;
 }
 NotesRecord& Book::notes() {
-  return ctx_.book.notes;
+  return s_.book.notes;
 }
 int Book::lastRecord() const {
-  return ctx_.book.control.lastRecord;
+  return s_.book.control.lastRecord;
 }
 
 BookError Book::Fail(BookError::Kind kind, bool notesFile, DosStatus status) const {
@@ -98,12 +98,12 @@ BookError Book::Fail(BookError::Kind kind, bool notesFile, DosStatus status) con
 
 BookError Book::OpenBook(Access access, Notes notes) {
   Close();
-  bookName_ = BookFileName(ctx_.config);
-  notesName_ = NotesFileName(ctx_.config);
+  bookName_ = BookFileName(s_.config);
+  notesName_ = NotesFileName(s_.config);
   const bool write = access == Access::kWrite;
   DosStatus status;
   book_ =
-      RecordFile::Open(ctx_.dos, bookName_, kBookRecordSize,
+      RecordFile::Open(s_.dos, bookName_, kBookRecordSize,
                        write ? RecordFile::Mode::kExisting : RecordFile::Mode::kReadOnly, status);
   if (!book_.isOpen()) return Fail(BookError::kOpen, false, status);
 
@@ -122,7 +122,7 @@ BookError Book::OpenBook(Access access, Notes notes) {
     Close();
     return Fail(BookError::kDamaged, false, DosStatus::kOk);
   }
-  if (SetUpTriplet(ctx_.triplet, control.magneticCorrection, control.TripletCode()) !=
+  if (SetUpTriplet(s_.triplet, control.magneticCorrection, control.TripletCode()) !=
       TripletStatus::kOk) {
     Close();
     BookError e = Fail(BookError::kNoTriplet, false, DosStatus::kOk);
@@ -140,7 +140,7 @@ BookError Book::OpenBook(Access access, Notes notes) {
   // file behind.
   if (notes == Notes::kYes) {
     notes_ =
-        RecordFile::Open(ctx_.dos, notesName_, kNotesRecordSize,
+        RecordFile::Open(s_.dos, notesName_, kNotesRecordSize,
                          write ? RecordFile::Mode::kCreate : RecordFile::Mode::kReadOnly, status);
     if (!notes_.isOpen() && (write || status != DosStatus::kNotFound)) {
       Close();
@@ -151,9 +151,9 @@ BookError Book::OpenBook(Access access, Notes notes) {
   // A damaged book is read as far as the file goes.
   control.lastRecord =
       static_cast<int16_t>(std::min<long>(control.lastRecord, book_.RecordCount()));
-  ctx_.book.control = control;
-  CopyTriplet(control, ctx_.config);
-  ctx_.config.correctionHundredths =
+  s_.book.control = control;
+  CopyTriplet(control, s_.config);
+  s_.config.correctionHundredths =
       RoundToInt16(static_cast<long double>(control.magneticCorrection) * 100);
   if (!damaged.detail.empty()) return damaged;
   return {};
@@ -402,13 +402,13 @@ BookControlRecord NewBookControl(const ConfigRecord& config) {
   return control;
 }
 
-BookError CreateBook(Context& ctx) {
-  const std::string name = BookFileName(ctx.config);
+BookError CreateBook(const BookSession& session) {
+  const std::string name = BookFileName(session.config);
   DosStatus status;
   RecordFile file =
-      RecordFile::Open(ctx.dos, name, kBookRecordSize, RecordFile::Mode::kNew, status);
+      RecordFile::Open(session.dos, name, kBookRecordSize, RecordFile::Mode::kNew, status);
   if (!file.isOpen()) return {BookError::kOpen, name, status};
-  const BookControlRecord control = NewBookControl(ctx.config);
+  const BookControlRecord control = NewBookControl(session.config);
   // An empty file under the name would be listed as a book and then refused.
   status = file.Write(1, EncodeControl(control));
   if (status == DosStatus::kOk) status = file.Commit();
@@ -417,7 +417,7 @@ BookError CreateBook(Context& ctx) {
     file.Discard();
     return {BookError::kWrite, name, status};
   }
-  ctx.book.control = control;
+  session.book.control = control;
   return {};
 }
 

@@ -10,6 +10,7 @@
 #include "platform/dos.h"
 #include "platform/screen.h"
 #include "state/book_records.h"
+#include "state/book_session.h"
 
 namespace qf {
 
@@ -65,8 +66,8 @@ class Book {
   enum class Access : uint8_t { kRead, kWrite };
   enum class Notes : bool { kNo, kYes };
 
-  // Works on the context's book buffers, configuration and triplet geometry.
-  explicit Book(Context& ctx);
+  // Works on the session's book buffers, configuration and triplet geometry.
+  explicit Book(const BookSession& session);
   Book(const Book&) = delete;
   Book& operator=(const Book&) = delete;
 
@@ -128,7 +129,7 @@ class Book {
   // What makes the open book damaged, empty when nothing does.
   std::string Damage(const BookControlRecord& control, BookError& readError) const;
 
-  Context& ctx_;
+  BookSession s_;
   RecordFile book_, notes_;
   std::string bookName_, notesName_;
 };
@@ -144,6 +145,6 @@ BookError CheckBookFile(const Dos& dos, const std::string& dosName, BookControlR
 BookControlRecord NewBookControl(const ConfigRecord& config);
 // CreateBook: writes the control record of a new, empty book named by dataDrive and bookSuffix.
 // A name already taken is refused; a failed write leaves no file behind.
-BookError CreateBook(Context& ctx);
+BookError CreateBook(const BookSession& session);
 
 }  // namespace qf

@@ -5,6 +5,7 @@
 #include "platform/dos.h"
 #include "platform/ui.h"
 #include "state/book_records.h"
+#include "state/book_session.h"
 #include "state/colour_scheme.h"
 #include "state/config_record.h"
 
@@ -17,6 +18,10 @@ struct Context {
   TripletGeometry& triplet;
   Ui& ui;
   Dos& dos;
+
+  // The part of the context that the book operations use.
+  BookSession session() const { return {config, book, triplet, dos}; }
+  operator BookSession() const { return session(); }  // NOLINT: a Book opens from a context
 };
 
 }  // namespace qf

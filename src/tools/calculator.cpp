@@ -205,7 +205,7 @@ class CalculatorDialog {
       return;
     }
     const int page = static_cast<int>(RoundHalfEven(static_cast<long double>(v) + 1)) - 1;
-    if (CheckPage(ctx_.book.control, page) != 0) {
+    if (CheckPage(ctx_.book.control, page) != PageCheck::kValid) {
       Alert(ctx_.ui, "<---<<< This Page Number invalid.", AlertStyle::kLeft, place.invalidPage,
             {"Continue"});
       return;

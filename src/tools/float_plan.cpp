@@ -262,7 +262,7 @@ class FloatPlanForm {
   // Field 2 confirmed: the page's name beside it, or the invalid-page alert.
   bool CheckOrigin() {
     const int page = OriginPage(w_.FieldText(2));
-    if (CheckPage(book_.control(), page) != 0) {
+    if (CheckPage(book_.control(), page) != PageCheck::kValid) {
       PageInvalid();
       return false;
     }
@@ -278,7 +278,7 @@ class FloatPlanForm {
   // field to mend) when one is not a page of the book.
   std::optional<std::vector<int>> TripPages() {
     const int origin = OriginPage(w_.FieldText(2));
-    if (CheckPage(book_.control(), origin) != 0) {
+    if (CheckPage(book_.control(), origin) != PageCheck::kValid) {
       PageInvalid();
       w_.SetFocus(F(2));
       return std::nullopt;
@@ -294,7 +294,7 @@ class FloatPlanForm {
     std::vector<int> pages;
     for (const std::string& item : items) {
       const int page = StopPage(item);
-      if (CheckPage(book_.control(), page) != 0)
+      if (CheckPage(book_.control(), page) != PageCheck::kValid)
         return refuse("Page number " + item + " invalid.", 14);
       pages.push_back(page);
     }

@@ -90,11 +90,11 @@ TEST_F(BookTest, PageNumberFieldHoldsFiveDigits) {
 TEST(CheckPage, AgainstTheFirstAndLastPage) {
   BookControlRecord c;
   c.lastRecord = 6;
-  EXPECT_EQ(CheckPage(c, 0), 4);
-  EXPECT_EQ(CheckPage(c, -1), 4);
-  EXPECT_EQ(CheckPage(c, 1), 0);
-  EXPECT_EQ(CheckPage(c, 5), 0);
-  EXPECT_EQ(CheckPage(c, 6), 8);
+  EXPECT_EQ(CheckPage(c, 0), PageCheck::kBelowFirst);
+  EXPECT_EQ(CheckPage(c, -1), PageCheck::kBelowFirst);
+  EXPECT_EQ(CheckPage(c, 1), PageCheck::kValid);
+  EXPECT_EQ(CheckPage(c, 5), PageCheck::kValid);
+  EXPECT_EQ(CheckPage(c, 6), PageCheck::kAboveLast);
 }
 
 TEST_F(BookTest, DeleteAWaypointRemovesTheChosenPage) {

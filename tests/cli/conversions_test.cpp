@@ -8,6 +8,7 @@
 
 #include "cli/cli.h"
 #include "cli/run_cli.h"
+#include "exchange/exact_position.h"
 #include "loran/formats.h"
 #include "state/book_fixture.h"
 
@@ -25,13 +26,15 @@ struct Lines {
   std::string out, err;
 };
 
+// In the model's own frame unless told otherwise: the examples are the model's figures.
 Lines Convert(bool td2pos, std::string_view code, std::vector<std::string> given,
-              const std::string& input = "", bool exact = false) {
+              const std::string& input = "", bool exact = false, Datum datum = Datum::kWgs72) {
   std::istringstream in(input);
   std::ostringstream out, err;
   const TripletGeometry g = Triplet(code);
-  const int status = td2pos ? Td2PosLines(g, exact, given, in, out, err)
-                            : Pos2TdLines(g, exact, given, in, out, err);
+  const ConversionOptions options{exact, datum};
+  const int status = td2pos ? Td2PosLines(g, options, given, in, out, err)
+                            : Pos2TdLines(g, options, given, in, out, err);
   return {status, out.str(), err.str()};
 }
 
@@ -64,6 +67,28 @@ TEST(Conversions, TheLoranExamplesBothWays) {
   // The exact solution lands within a few metres of the closed form's.
   Lines exact = Convert(true, "9960XW", {"25602.16", "14257.10"}, "", true);
   EXPECT_EQ(exact.out.substr(0, 19), "4130.66N 07100.00W ") << exact.out;
+}
+
+TEST(Conversions, GpsPositionsAreOnWgs84) {
+  // The command line's default: the same TDs some 15 m from the model's frame, and back.
+  for (bool exact : {false, true}) {
+    const std::vector<std::string> tds = {"25602.16", "14257.10"};
+    double lat72, lon72, lat84, lon84;
+    Lines model = Convert(true, "9960XW", tds, "", exact, Datum::kWgs72);
+    Lines gps = Convert(true, "9960XW", tds, "", exact, Datum::kWgs84);
+    ASSERT_EQ(std::sscanf(model.out.c_str(), "%*s %*s %lf %lf", &lat72, &lon72), 2);
+    ASSERT_EQ(std::sscanf(gps.out.c_str(), "%*s %*s %lf %lf", &lat84, &lon84), 2);
+    const double moved = DistanceMetres(lat72, -lon72, lat84, -lon84);
+    EXPECT_GT(moved, 5) << exact;
+    EXPECT_LT(moved, 25) << exact;
+    char lat[32], lon[32];
+    std::snprintf(lat, sizeof lat, "%.7f", lat84);
+    std::snprintf(lon, sizeof lon, "%.7f", lon84);
+    // The closed form reads a position to the whole second, as the book keeps it.
+    if (!exact) continue;
+    Lines back = Convert(false, "9960XW", {lat, lon}, "", exact, Datum::kWgs84);
+    EXPECT_EQ(back.out, "25602.16 14257.10\n");
+  }
 }
 
 TEST(Conversions, BadValuesAreNamed) {

@@ -10,7 +10,9 @@
 
 #include "cli/cli.h"
 #include "exchange/csv.h"
+#include "exchange/datum.h"
 #include "exchange/exact_position.h"
+#include "exchange/shell_command.h"
 #include "exchange/td_offsets.h"
 #include "exchange/waypoint_export.h"
 #include "exchange/waypoint_fixture.h"
@@ -22,16 +24,6 @@ namespace qf {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Runs a shell command; its standard output, or nothing when it failed.
-std::optional<std::string> Shell(const std::string& command) {
-  FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
-  if (!pipe) return std::nullopt;
-  std::string out;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  return ::pclose(pipe) == 0 ? std::optional(out) : std::nullopt;
-}
 
 bool HaveGpsbabel() {
   static const bool have = Shell("gpsbabel -V").has_value();
@@ -100,6 +92,11 @@ class WaypointFiles : public WaypointBookTest {
   std::string BookPath() const { return (dir_ / BookFile()).string(); }
 };
 
+// Where an exported page lands: the model's position on WGS 84.
+GeoPoint Gps(double latitude, double longitudeWest) {
+  return Wgs72ToWgs84({latitude, longitudeWest});
+}
+
 std::vector<pugi::xml_node> Waypoints(const pugi::xml_document& doc) {
   std::vector<pugi::xml_node> w;
   for (pugi::xml_node n : doc.child("gpx").children("wpt")) w.push_back(n);
@@ -124,16 +121,19 @@ TEST_F(WaypointFiles, GpxHoldsEastPositiveExactPositionsAndEscapedNames) {
   ASSERT_TRUE(doc.load_string(s.text.c_str()));
   auto w = Waypoints(doc);
   ASSERT_EQ(w.size(), 3u);
-  // The book's 82 30' west is -82.5 in the file.
-  EXPECT_NEAR(w[0].attribute("lon").as_double(), -82.5, 1e-6);
-  EXPECT_NEAR(w[0].attribute("lat").as_double(), 27.5, 1e-6);
+  // The book's 82 30' west is -82.5 in the file, on WGS 84.
+  EXPECT_NEAR(w[0].attribute("lon").as_double(), -Gps(27.5, 82.5).longitude, 1e-6);
+  EXPECT_NEAR(w[0].attribute("lat").as_double(), Gps(27.5, 82.5).latitude, 1e-6);
   EXPECT_STREQ(w[0].child_value("sym"), "Wreck");
   // The page typed as TDs lands on the place the TDs came from, not on the closed form's fix.
+  const GeoPoint byTds = Gps(27.75, 82.95);
   EXPECT_LT(DistanceMetres(w[1].attribute("lat").as_double(), -w[1].attribute("lon").as_double(),
-                           27.75, 82.95),
+                           byTds.latitude, byTds.longitude),
             0.01);
+  EXPECT_STREQ(w[1].child("extensions").child_value("qf:datum"), "WGS 84");
   EXPECT_GT(s.largestShiftMetres, 1);
   EXPECT_STREQ(w[2].child("extensions").child_value("qf:position"), "stored: TDs do not solve");
+  EXPECT_STREQ(w[2].child("extensions").child_value("qf:datum"), "as stored");
   EXPECT_NEAR(w[2].attribute("lon").as_double(), -82.7, 1e-6);
 }
 
@@ -150,7 +150,7 @@ TEST(CsvText, QuotesWhatNeedsItAndSplitsMinutesWithoutSixty) {
   EXPECT_EQ(
       text.substr(text.find("\r\n") + 2),
       "7,\"SAY \"\"HI\"\", BOB\",28.000000000,-82.500000000,2800.0000,-8230.0000,0,0,,, H   ,0,"
-      "line one,,exact\r\n");
+      "line one,,exact,WGS 84\r\n");
 }
 
 TEST_F(WaypointFiles, ALargeBookComesOutInPageOrderAsEachPageAlone) {
@@ -197,9 +197,9 @@ TEST_F(WaypointFiles, GpsbabelReadsBothFormatsBack) {
         EXPECT_NEAR(read[i].lon, Waypoints(doc)[i].attribute("lon").as_double(), 1e-6);
       }
     }
-    EXPECT_NEAR(read[0].lon, -82.5, 1e-6);
-    EXPECT_NEAR(read[1].lat, 27.75, 1e-6);
-    EXPECT_NEAR(read[1].lon, -82.95, 1e-6);
+    EXPECT_NEAR(read[0].lon, -Gps(27.5, 82.5).longitude, 1e-6);
+    EXPECT_NEAR(read[1].lat, Gps(27.75, 82.95).latitude, 1e-6);
+    EXPECT_NEAR(read[1].lon, -Gps(27.75, 82.95).longitude, 1e-6);
   }
 }
 
@@ -225,9 +225,11 @@ TEST_F(WaypointFiles, OffsetsFromAKnownSpotMoveEveryPageAndClearingRestoresThem)
   b.load_string(moved.text.c_str());
   auto before = Waypoints(a), after = Waypoints(b);
   ASSERT_EQ(after.size(), 3u);
-  EXPECT_LT(DistanceMetres(after[0].attribute("lat").as_double(),
-                           -after[0].attribute("lon").as_double(), trueLat, trueLon),
-            0.01);
+  const GeoPoint trueGps = Gps(trueLat, trueLon);
+  EXPECT_LT(
+      DistanceMetres(after[0].attribute("lat").as_double(), -after[0].attribute("lon").as_double(),
+                     trueGps.latitude, trueGps.longitude),
+      0.01);
   for (size_t i = 0; i < 3; ++i) {
     EXPECT_GT(DistanceMetres(
                   before[i].attribute("lat").as_double(), -before[i].attribute("lon").as_double(),
@@ -280,9 +282,11 @@ TEST_F(WaypointFiles, ImportAddsWhatTheTripletCoversAndNamesTheRest) {
   EXPECT_EQ(buoy.structureType, 8);
   EXPECT_EQ(buoy.triplet, "7980WY");
   EXPECT_EQ(Trim(NotesOnDisk(buoy.notesRecord).notesText), "lit, 4 s");
+  // The file's position is on WGS 84, the TDs on the model's WGS 72.
   auto fix = ExactTdToPosition(triplet, buoy.td1, buoy.td2);
   ASSERT_TRUE(fix);
-  EXPECT_LT(DistanceMetres(fix->latitude, fix->longitude, 27.61234567, 82.84567891), 1);
+  const GeoPoint gps = Gps(fix->latitude, fix->longitude);
+  EXPECT_LT(DistanceMetres(gps.latitude, gps.longitude, 27.61234567, 82.84567891), 1);
   EXPECT_EQ(Trim(PageOnDisk(4).comments), "only a desc");
   EXPECT_EQ(PageOnDisk(4).notesRecord, 0);
   EXPECT_EQ(PageOnDisk(5).notesRecord, 0);
@@ -364,7 +368,8 @@ TEST_F(WaypointFiles, GpxWrittenByGpsbabelImportsWithinAMetre) {
     EXPECT_EQ(Trim(p.name), known[i].name);
     auto fix = ExactTdToPosition(triplet, p.td1, p.td2);
     ASSERT_TRUE(fix);
-    EXPECT_LT(DistanceMetres(fix->latitude, fix->longitude, known[i].lat, -known[i].lon), 1);
+    const GeoPoint gps = Gps(fix->latitude, fix->longitude);
+    EXPECT_LT(DistanceMetres(gps.latitude, gps.longitude, known[i].lat, -known[i].lon), 1);
   }
 }
 

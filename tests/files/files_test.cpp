@@ -3,6 +3,7 @@
 
 #include <pugixml.hpp>
 
+#include "exchange/datum.h"
 #include "exchange/td_offsets.h"
 #include "exchange/waypoint_fixture.h"
 #include "state/desktop.h"
@@ -42,7 +43,9 @@ TEST_F(FilesCommands, CalibrateAtAKnownSpotThenExportThenClear) {
   ASSERT_EQ(kept.kind, OffsetsFile::kSet) << term.Dump();
   const double trueLat = 27.6 + 0.081 / 60, trueLon = 82.85;
   WaypointRecord buoy = PageOnDisk(2);
-  ExactTds truth = *ExactPositionToTd(triplet, trueLat, trueLon);
+  // Typed from a GPS: on WGS 84.
+  const GeoPoint model = Wgs84ToWgs72({trueLat, trueLon});
+  ExactTds truth = *ExactPositionToTd(triplet, model.latitude, model.longitude);
   EXPECT_NEAR(kept.offsets.td1, buoy.td1 - truth.td1, 1e-9);
   EXPECT_NEAR(kept.offsets.td2, buoy.td2 - truth.td2, 1e-9);
 
@@ -65,7 +68,9 @@ TEST_F(FilesCommands, CalibrateAtAKnownSpotThenExportThenClear) {
   ExportWaypoints(ctx);
   auto plain = GpxPositions("QF50TST.GPX");
   ASSERT_EQ(plain.size(), 2u);
-  EXPECT_LT(DistanceMetres(plain[0].first, plain[0].second, 27.6, 82.85), 0.05);
+  const GeoPoint buoyGps = Wgs72ToWgs84({27.6, 82.85});
+  EXPECT_LT(DistanceMetres(plain[0].first, plain[0].second, buoyGps.latitude, buoyGps.longitude),
+            0.05);
 }
 
 TEST_F(FilesCommands, ExportAsCsvOfStoredPositions) {
@@ -77,7 +82,7 @@ TEST_F(FilesCommands, ExportAsCsvOfStoredPositions) {
   ASSERT_TRUE(FileExists("QF50TST.CSV")) << term.Dump();
   std::vector<uint8_t> bytes = FileBytes("QF50TST.CSV");
   std::string text(bytes.begin(), bytes.end());
-  EXPECT_NE(text.find(",stored\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(",stored,as stored\r\n"), std::string::npos) << text;
   EXPECT_TRUE(term.Shows("position: 0.0 m.")) << term.Dump();
 }
 

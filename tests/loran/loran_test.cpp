@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "loran/formats.h"
 
@@ -211,6 +213,38 @@ TEST(TdToPosition, LinesOfPositionThatDoNotMeetAreOutOfRange) {
   EXPECT_EQ(op, kStatusOutOfRange);
   EXPECT_EQ(lat, 7);
   EXPECT_EQ(lon, 8);
+}
+
+// A station that serves several chains stands at one place: two rows within a few kilometres of
+// each other name the same station and agree to the rounding of their digits (0.1", 3 m).
+TEST(ChainTable, SameStationSamePlaceInEveryChain) {
+  struct Station {
+    std::string name;
+    long double lat, lon;  // seconds of arc
+  };
+  std::vector<Station> stations;
+  auto seconds = [](double packed) { return UnpackDms(packed) * 3600; };
+  for (const LoranChain& chain : kChainTable) {
+    stations.push_back({std::string(chain.text) + " M", seconds(chain.masterLatitude),
+                        seconds(chain.masterLongitude)});
+    for (int i = 0; i < chain.secondaries; ++i) {
+      const SecondaryStation& s = chain.station[i];
+      if ((chain.text == "8970" || chain.text == "9970") && s.letter == 'Z') continue;
+      stations.push_back(
+          {std::string(chain.text) + " " + s.letter, seconds(s.latitude), seconds(s.longitude)});
+    }
+  }
+  int shared = 0;
+  for (size_t i = 0; i < stations.size(); ++i)
+    for (size_t j = i + 1; j < stations.size(); ++j) {
+      const Station &a = stations[i], &b = stations[j];
+      const long double dLat = std::fabs(a.lat - b.lat), dLon = std::fabs(a.lon - b.lon);
+      if (dLat > 120 || dLon > 240) continue;  // another station
+      ++shared;
+      EXPECT_LT(dLat, 0.1L) << a.name << " and " << b.name;
+      EXPECT_LT(dLon, 0.1L) << a.name << " and " << b.name;
+    }
+  EXPECT_GE(shared, 20);  // the check saw the stations that chains share
 }
 
 TEST(DegeneratePaths, GiveFiniteResults) {

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "cli/book_on_path.h"
 #include "cli/run_cli.h"
 #include "loran/loran.h"
 #include "state/book_fixture.h"
@@ -31,23 +32,37 @@ class ChartTest : public BookTest {
   }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
-  ChartModel Build(const std::vector<WaypointRecord>& pages, ChartOptions options = {}) {
+  // The pages of the book written with them, as the chart reads them.
+  ChartBook Read(const std::vector<WaypointRecord>& pages) {
     WriteBook(pages);
-    ChartBook b;
+    Book opened(ctx);
+    EXPECT_TRUE(opened.OpenBook(Book::Access::kRead).ok());
+    auto b = ReadChartBook(opened, BookFile());
+    EXPECT_TRUE(b.has_value());
+    return b ? *b : ChartBook{};
+  }
+  ChartModel Build(const std::vector<WaypointRecord>& pages, ChartOptions options = {}) {
     ChartModel chart;
     std::string error, warning;
-    EXPECT_TRUE(ReadChartBook(Path(BookFile()), b, error)) << error;
-    EXPECT_TRUE(BuildChart(b, options, chart, error, warning)) << error;
+    EXPECT_TRUE(BuildChart(Read(pages), options, chart, error, warning)) << error;
     EXPECT_EQ(warning, "");
     return chart;
   }
   std::string Failure(const std::vector<WaypointRecord>& pages, ChartOptions options = {}) {
-    WriteBook(pages);
-    ChartBook b;
     ChartModel chart;
     std::string error, warning;
-    if (ReadChartBook(Path(BookFile()), b, error)) BuildChart(b, options, chart, error, warning);
+    BuildChart(Read(pages), options, chart, error, warning);
     return error;
+  }
+  // The sample book as the chart reads it.
+  static ChartBook SampleBook() {
+    auto opened = cli::BookOnPath::Open(std::string(QF_SOURCE_DIR) + "/data/QF50BOOK.DEM",
+                                        Book::Access::kRead, Book::Notes::kNo);
+    EXPECT_TRUE(opened.has_value());
+    if (!opened) return {};
+    auto b = ReadChartBook((*opened)->book(), "QF50BOOK.DEM");
+    EXPECT_TRUE(b.has_value());
+    return b ? *b : ChartBook{};
   }
 };
 
@@ -153,15 +168,21 @@ TEST_F(ChartTest, BooksWithNothingToChartAreRefused) {
   EXPECT_EQ(Failure({At("A", 0, 0), At("B", 0, 0)}),
             "QF50BOOK.TST: no page has a position, so there is nothing to chart");
   EXPECT_EQ(Failure({}), "QF50BOOK.TST: no page has a position, so there is nothing to chart");
-  WriteFile("NOTABOOK", std::vector<uint8_t>(128, 'x'));
-  ChartBook b;
-  std::string error;
-  EXPECT_FALSE(ReadChartBook(Path("NOTABOOK"), b, error));
-  EXPECT_NE(error.find("not a book"), std::string::npos) << error;
-  EXPECT_FALSE(ReadChartBook(Path("MISSING"), b, error));
-  EXPECT_NE(error.find("MISSING: No such file or directory"), std::string::npos) << error;
-  EXPECT_FALSE(ReadChartBook(dir_.string(), b, error));
-  EXPECT_EQ(error, dir_.string() + ": Is a directory");
+  // Files that are no book, or none at all, are refused by name.
+  WriteFile("QF50BOOK.BAD", std::vector<uint8_t>(128, 'x'));
+  const struct {
+    std::string path, reason;
+  } refused[] = {
+      {Path("QF50BOOK.BAD"), "is not a Quillfin data book"},
+      {Path("QF50BOOK.ZZZ"), "no book at " + Path("QF50BOOK.ZZZ")},
+      {dir_.string(), "is not named like a book"},
+  };
+  for (const auto& t : refused) {
+    cli::Outcome r = cli::RunWith({"chart", t.path.c_str(), "-o", Path("r.pdf").c_str()});
+    EXPECT_EQ(r.status, cli::kExitFailure) << t.path;
+    EXPECT_NE(r.err.find(t.reason), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(FileExists("r.pdf"));
 
   // On the command line: the reason, and no file.
   const std::string book = Path(BookFile()), out = Path("c.pdf");
@@ -178,10 +199,9 @@ bool Overlap(const ChartBox& a, const ChartBox& b) {
 // The sample book has pages a few miles apart in a chart of 150: each page keeps its label,
 // beside it rather than dropped, and no label covers another, the scale bar or the legend.
 TEST_F(ChartTest, EveryPageOfTheSampleBookIsLabelledAndNoLabelCoversAnother) {
-  ChartBook b;
+  const ChartBook b = SampleBook();
   ChartModel chart;
   std::string error, warning;
-  ASSERT_TRUE(ReadChartBook(std::string(QF_SOURCE_DIR) + "/data/QF50BOOK.DEM", b, error)) << error;
   for (const int centre : {0, 8}) {
     SCOPED_TRACE(centre);
     ASSERT_TRUE(BuildChart(b, {.centrePage = centre, .radiusNm = 3}, chart, error, warning));
@@ -207,10 +227,9 @@ TEST_F(ChartTest, EveryPageOfTheSampleBookIsLabelledAndNoLabelCoversAnother) {
 // At the smallest size the title is set smaller to stay on the chart, and a legend taller than
 // the frame has room for is left out rather than drawn off the top.
 TEST_F(ChartTest, ASmallChartKeepsItsTitleAndLegendOnThePage) {
-  ChartBook b;
+  const ChartBook b = SampleBook();
   ChartModel chart;
   std::string error, warning;
-  ASSERT_TRUE(ReadChartBook(std::string(QF_SOURCE_DIR) + "/data/QF50BOOK.DEM", b, error)) << error;
   for (const auto& [width, height] : {std::pair{300.0, 200.0}, {1100.0, 850.0}}) {
     SCOPED_TRACE(width);
     ASSERT_TRUE(BuildChart(b, {.width = width, .height = height}, chart, error, warning));
