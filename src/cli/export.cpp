@@ -1,12 +1,10 @@
 // quillfin export: a book's pages as GPX or CSV waypoints, without the screen.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "cli/book_on_path.h"
 #include "cli/cli.h"
+#include "cli/files.h"
 #include "cli/subcommands.h"
 #include "exchange/waypoint_export.h"
 
@@ -15,6 +13,7 @@ namespace {
 
 struct ExportArgs {
   std::string format, positions = "exact", offsets, book, out;
+  bool includeUncharted = false;
 };
 
 bool ParseOffsets(const std::string& text, TdOffsets& offsets) {
@@ -30,6 +29,7 @@ int RunExport(const ExportArgs& a) {
   options.format =
       a.format == "csv" || (a.format.empty() && csvName) ? ExportFormat::kCsv : ExportFormat::kGpx;
   options.positions = a.positions == "stored" ? PositionChoice::kStored : PositionChoice::kExact;
+  options.includeUncharted = a.includeUncharted;
   if (!a.offsets.empty() && !ParseOffsets(a.offsets, options.offsets)) {
     std::fprintf(stderr, "quillfin export: --td-offset wants two numbers, as in 1.2,-0.4\n");
     return kExitUsage;
@@ -58,32 +58,22 @@ int RunExport(const ExportArgs& a) {
     }
     options.offsets = file.offsets;
   }
+  // The file is written as the pages are read, under a scratch name until it is whole.
+  std::string error;
+  HostOutput out = OpenOutput(a.out, error);
+  if (!out.isOpen()) {
+    std::fprintf(stderr, "quillfin export: %s\n", error.c_str());
+    return kExitFailure;
+  }
+  bool written = true;
+  auto write = [&](std::string_view piece) { return written = out.Write(piece, error); };
   ExportSummary summary;
-  std::string text;
-  auto collect = [&text](std::string_view piece) {
-    text += piece;
-    return true;
-  };
-  if (BookError e = ExportBook(book->book(), session.triplet, options, summary, collect); !e.ok()) {
+  if (BookError e = ExportBook(book->book(), session.triplet, options, summary, write); !e.ok()) {
     std::fprintf(stderr, "quillfin export: %s\n", book->Explain(e).c_str());
     return kExitFailure;
   }
-  errno = 0;
-  bool written;
-  if (a.out.empty()) {
-    written =
-        std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
-  } else {
-    std::ofstream out(a.out, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), std::streamsize(text.size()));
-    out.close();
-    written = bool(out);
-  }
-  if (!written) {
-    const int error = errno;
-    std::fprintf(stderr, "quillfin export: %s cannot be written%s%s\n",
-                 a.out.empty() ? "standard output" : a.out.c_str(), error != 0 ? ": " : "",
-                 error != 0 ? std::strerror(error) : "");
+  if (!written || !out.Commit(error)) {
+    std::fprintf(stderr, "quillfin export: %s\n", error.c_str());
     return kExitFailure;
   }
   if (exact)
@@ -97,6 +87,11 @@ int RunExport(const ExportArgs& a) {
                  summary.unsolved);
   for (int page : summary.leftOut)
     std::fprintf(stderr, "page %d left out: it has no position\n", page);
+  if (summary.uncharted > 0)
+    std::fprintf(stderr,
+                 "%d pages flagged C (not to be charted) left out; --include-uncharted takes "
+                 "them\n",
+                 summary.uncharted);
   return kExitOk;
 }
 
@@ -118,6 +113,8 @@ void AddExport(CLI::App& parent, int& status) {
                   "TD offsets A,B in microseconds taken off the TDs before solving (default: the "
                   "book's own, from a calibration)")
       ->type_name("A,B");
+  cmd->add_flag("--include-uncharted", args->includeUncharted,
+                "also the pages flagged C (\"Don't chart this number\"), which are left out");
   cmd->add_option("BOOKFILE", args->book, "the book, a file named QF50BOOK.xxx")->required();
   cmd->add_option("-o,--output", args->out, "the file to write (default: standard output)")
       ->type_name("OUT");

@@ -211,14 +211,17 @@ BookError ExportBook(Book& book, const TripletGeometry& g, const ExportOptions& 
     const size_t n = size_t(std::min(kBlock, count - first + 1));
     Block& b = blocks[k % 2];
     BookError read = book.ReadPages(PageToRecord(first), std::span(records).first(n));
-    b.pages.resize(n);
+    b.pages.clear();
     for (size_t i = 0; i < n && read.ok(); ++i) {
       const int page = first + int(i);
       if (progress) progress(page, count);
-      ExportedPage& p = b.pages[i];
+      if (!options.includeUncharted && IsUncharted(records[i])) {
+        ++summary.uncharted;
+        continue;
+      }
+      ExportedPage& p = b.pages.emplace_back();
       p.page = page;
       p.record = records[i];
-      p.notes.clear();
       if (p.record.notesRecord > 0) {
         read = book.ReadNotes(p.record.notesRecord);
         p.notes = TrimText(book.notes().notesText);
@@ -228,8 +231,8 @@ BookError ExportBook(Book& book, const TripletGeometry& g, const ExportOptions& 
       if (solving.valid()) solving.get();
       return read;
     }
-    b.positioned.assign(n, 0);
-    b.texts.resize(n);
+    b.positioned.assign(b.pages.size(), 0);
+    b.texts.resize(b.pages.size());
     finish();
     solved = &b;
     solving = std::async(std::launch::async, [&b, &g, &options, gpx] {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "keys.h"
 #include "platform/headless_terminal.h"
 #include "platform/paced_present.h"
 #include "program/program.h"
@@ -229,7 +230,7 @@ class MonkeyTerminal : public HeadlessTerminal {
         (Shows("SELECT RECORD") || Shows("Selected Record invalid."))) {
       ++reselects_;
       if (Shows("SELECT RECORD")) Push(Key::kEscape);
-      Push({Event::Of(Key::kTab), Event::Of(Key::kEnter)});
+      Push({kTab, kEnter});
       for (int i = 0; i < 30; ++i) Push(Key::kEscape);
       Push(Event::Ctrl('X'));
     }
@@ -239,7 +240,7 @@ class MonkeyTerminal : public HeadlessTerminal {
                    Dump().c_str());
       std::abort();
     }
-    return Event::Of(Key::kHangup);
+    return kHangup;
   }
   // Counts the screens that show the waypoint register's browse display, those on which the
   // calculator shows a result, the vicinity list, a float plan being printed, and the
