@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "loran/formats.h"
+#include "loran/geodesy.h"
 #include "loran/loran.h"
 #include "platform/cp437.h"
 #include "render/printer_stream.h"
