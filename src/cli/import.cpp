@@ -53,8 +53,12 @@ void AddImport(CLI::App& parent, int& status) {
   auto args = std::make_shared<ImportArgs>();
   CLI::App* cmd = parent.add_subcommand(
       "import", "Append the waypoints of a GPX or CSV file to a book as pages.");
-  cmd->add_option("FILE", args->file, "the GPX or CSV file")->required();
-  cmd->add_option("BOOKFILE", args->book, "the book, a file named QF50BOOK.xxx")->required();
+  AddFileArgument(*cmd, args->file, "The GPX or CSV waypoint file")->required();
+  AddBookArgument(*cmd, args->book);
+  SetFooter(*cmd,
+            "A CSV file names its columns in a header line: lat and lon (decimal degrees, east "
+            "positive), and name, comment, notes and type when it has them.",
+            "quillfin import spots.gpx QF50BOOK.DEM");
   cmd->callback([args, &status] { status = RunImport(*args); });
 }
 
