@@ -37,11 +37,13 @@ int RunImport(const ImportArgs& a) {
   BookOnPath* book = opened->get();
   ImportSummary summary;
   BookError e = ImportWaypoints(book->book(), book->session().triplet, waypoints, summary);
+  if (e.ok()) e = book->book().Close();
   std::printf("%d of %zu waypoints added to %s\n", summary.added, waypoints.size(), a.book.c_str());
   for (const std::string& left : summary.leftOut)
     std::printf("left out: %s\n", Cp437ToUtf8(left).c_str());
   if (!e.ok()) {
-    std::fprintf(stderr, "quillfin import: %s\n", book->Explain(e).c_str());
+    std::fprintf(stderr, "quillfin import: %s Nothing was imported; the book is as it was.\n",
+                 book->Explain(e).c_str());
     return kExitFailure;
   }
   return kExitOk;

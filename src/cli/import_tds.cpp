@@ -102,14 +102,12 @@ int ImportTds(const Options& o) {
   } else if (count > 0) {
     std::vector<WaypointRecord> pages;
     for (const TdListRow& row : list.rows) pages.push_back(row.page);
-    BookError e;
-    if (make && (e = CreateBook(session)).ok()) e = book.OpenBook(Book::Access::kWrite);
-    const int first = book.pageCount() + 1;
-    if (e.ok()) e = book.AppendPages(pages);
+    const int first = make ? 1 : book.pageCount() + 1;
+    BookError e = make ? CreateBook(session, pages) : book.AppendPages(pages);
+    if (e.ok()) e = make ? book.OpenBook(Book::Access::kRead) : book.Close();
     if (!e.ok()) {
       book.Close();
       const std::string why = target->Explain(e);
-      if (make) (void)session.dos.Delete(BookFileName(config));  // nothing was there before
       std::cerr << kPrefix << why << " Nothing was imported; "
                 << (make ? "no book was made.\n" : "the book is as it was.\n");
       return kExitFailure;
