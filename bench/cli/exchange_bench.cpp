@@ -12,8 +12,8 @@
 #include "cli/book_on_path.h"
 #include "exchange/exact_position.h"
 #include "exchange/waypoint_export.h"
-#include "heap_peak.h"
 #include "loran/formats.h"
+#include "platform/heap_peak.h"
 #include "platform/text.h"
 #include "state/book_file.h"
 

@@ -13,10 +13,10 @@
 #include <random>
 #include <vector>
 
-#include "curses_to_file.h"
-#include "heap_peak.h"
 #include "loran/formats.h"
 #include "loran/loran.h"
+#include "platform/curses_to_file.h"
+#include "platform/heap_peak.h"
 #include "state/book_records.h"
 #include "state/context.h"
 #include "tools/commands.h"
