@@ -196,7 +196,8 @@ std::string OutsideCoverage(const TripletGeometry& g, double latitude, double lo
 }
 
 BookError ImportWaypoints(Book& book, const TripletGeometry& g,
-                          const std::vector<ImportedWaypoint>& waypoints, ImportSummary& summary) {
+                          const std::vector<ImportedWaypoint>& waypoints, ImportSummary& summary,
+                          coast::AsfEstimate* asf) {
   summary = {};
   const std::string triplet = book.control().TripletCode();
   // Each waypoint's page is its own work, the coverage check's exact solve the most of it: made
@@ -216,6 +217,11 @@ BookError ImportWaypoints(Book& book, const TripletGeometry& g,
       const GeoPoint model = Wgs84ToWgs72({w.latitude, west});
       made[i].why = OutsideCoverage(g, model.latitude, model.longitude, page.td1, page.td2);
       if (!made[i].why.empty()) continue;
+      if (asf) {
+        const std::array<double, 2> c = asf->TdCorrections(g, model.latitude, model.longitude);
+        page.td1 += c[0];
+        page.td2 += c[1];
+      }
       // The book's form of a position is the whole second, as a typed one would be; the TDs keep
       // the file's precision.
       page.latitude = PackPosition(w.latitude);
