@@ -3,7 +3,6 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "exchange/csv.h"
@@ -34,11 +33,11 @@ std::string Lower(std::string_view text) {
 }
 
 bool ReadDegrees(std::string_view text, double limit, double& value) {
-  std::string t = TrimText(text);
-  if (!t.empty() && t[0] == '+') t.erase(0, 1);
-  auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-  return !t.empty() && ec == std::errc() && end == t.data() + t.size() && std::isfinite(value) &&
-         std::fabs(value) <= limit;
+  if (TrimText(text).empty()) return false;  // a missing coordinate is not 0
+  const std::optional<double> v = NumberValue(text);
+  if (!v || std::fabs(*v) > limit) return false;
+  value = *v;
+  return true;
 }
 
 int StructureTypeNamed(std::string_view name) {
