@@ -155,9 +155,9 @@ TEST(Conversions, AThousandLinesFromStandardInputRoundTrip) {
 class ImportTdsCommand : public BookTest {
  public:
   void SetUp() override { WriteBook({Page("FIRST")}); }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Path(const std::string& name) const { return (dir / name).string(); }
   std::string List(const std::string& text) {
-    WriteFile("list.txt", std::vector<uint8_t>(text.begin(), text.end()));
+    WriteBytes("list.txt", std::vector<uint8_t>(text.begin(), text.end()));
     return Path("list.txt");
   }
 };
@@ -165,7 +165,7 @@ class ImportTdsCommand : public BookTest {
 TEST_F(ImportTdsCommand, ImportsWhatCanBeTakenAndListsTheRest) {
   const std::string list = List("Name;W;Y\nA;4244,97;44816.14\nB;244.97;44816.14\n");
   const std::string book = Path("qf50book.tst");  // found whatever its case
-  const std::vector<uint8_t> before = FileBytes(BookFile());
+  const std::vector<uint8_t> before = ReadBytes(BookFile());
 
   Outcome dry = RunWith({"import-tds", list.c_str(), book.c_str(), "--dry-run"});
   EXPECT_EQ(dry.status, kExitFailure);  // a row was refused
@@ -173,7 +173,7 @@ TEST_F(ImportTdsCommand, ImportsWhatCanBeTakenAndListsTheRest) {
       << dry.out;
   EXPECT_NE(dry.out.find("1 row would be imported"), std::string::npos) << dry.out;
   EXPECT_NE(dry.err.find("line 3: TD1 (7980W) \"244.97\" could be"), std::string::npos) << dry.err;
-  EXPECT_EQ(FileBytes(BookFile()), before);
+  EXPECT_EQ(ReadBytes(BookFile()), before);
 
   Outcome real = RunWith({"import-tds", list.c_str(), book.c_str()});
   EXPECT_NE(real.out.find("1 row imported into " + book + " as pages 2 to 2, 1 refused."),
@@ -206,10 +206,10 @@ TEST_F(ImportTdsCommand, NewMakesTheBookForATriplet) {
 }
 
 TEST_F(ImportTdsCommand, FailuresSayWhyAndLeaveTheBookAlone) {
-  const std::vector<uint8_t> before = FileBytes(BookFile());
+  const std::vector<uint8_t> before = ReadBytes(BookFile());
   const std::string book = Path(BookFile()), good = List("A,14244.97,44816.14\n");
   const std::string missing = Path("none.csv"), noTds = Path("notds.csv");
-  WriteFile("notds.csv", {'a', ',', 'b', '\n'});
+  WriteBytes("notds.csv", {'a', ',', 'b', '\n'});
   const std::string other = Path("QF50BOOK.ZZZ"), wrongName = Path("book.dat");
   struct Case {
     std::vector<const char*> args;
@@ -232,7 +232,7 @@ TEST_F(ImportTdsCommand, FailuresSayWhyAndLeaveTheBookAlone) {
     EXPECT_EQ(r.status, kExitFailure);
     EXPECT_NE(r.err.find("cannot be opened"), std::string::npos) << r.err;
   }
-  EXPECT_EQ(FileBytes(BookFile()), before);
+  EXPECT_EQ(ReadBytes(BookFile()), before);
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 // The printer of the configuration as a report channel: what its failures tell the user.
 #include "dialogs/report_output.h"
 
-#include "program/program_fixture.h"
+#include "context_fixture.h"
 
 namespace qf {
 namespace {
 
-class ReportPrinterTest : public testing::ProgramTest {
+class ReportPrinterTest : public ContextTest {
  protected:
   ReportPrinterTest() { config.printerPortName = "LPT1:"; }
 };

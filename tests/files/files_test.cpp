@@ -16,7 +16,7 @@ class FilesCommands : public WaypointBookTest {
  public:
   // The exported waypoints of a GPX file on drive C:.
   std::vector<std::pair<double, double>> GpxPositions(const std::string& name) {
-    std::vector<uint8_t> bytes = FileBytes(name);
+    std::vector<uint8_t> bytes = ReadBytes(name);
     pugi::xml_document doc;
     EXPECT_TRUE(doc.load_buffer(bytes.data(), bytes.size())) << name;
     std::vector<std::pair<double, double>> at;
@@ -79,7 +79,7 @@ TEST_F(FilesCommands, ExportAsCsvOfStoredPositions) {
   term.Push({kDown, Event::Char(' '), kTab, kDown, Event::Char(' '), kTab, kEnter});
   ExportWaypoints(ctx);
   ASSERT_TRUE(FileExists("QF50TST.CSV")) << term.Dump();
-  std::vector<uint8_t> bytes = FileBytes("QF50TST.CSV");
+  std::vector<uint8_t> bytes = ReadBytes("QF50TST.CSV");
   std::string text(bytes.begin(), bytes.end());
   EXPECT_NE(text.find(",stored,as stored\r\n"), std::string::npos) << text;
   EXPECT_TRUE(term.Shows("position: 0.0 m.")) << term.Dump();
@@ -87,7 +87,7 @@ TEST_F(FilesCommands, ExportAsCsvOfStoredPositions) {
 
 TEST_F(FilesCommands, ExportNeverReplacesTheBookItselfNorAnotherFileOfTheProgram) {
   WriteBook({Typed("HOME", 27.78, 82.79)});
-  const std::vector<uint8_t> before = FileBytes(BookFile());
+  const std::vector<uint8_t> before = ReadBytes(BookFile());
   Save("QF50CNFG.PMS", "configuration");
   const std::pair<const char*, const char*> cases[] = {
       {"C:qf50book.tst", "C:QF50BOOK.TST belongs to the book itself:"},
@@ -103,8 +103,8 @@ TEST_F(FilesCommands, ExportNeverReplacesTheBookItselfNorAnotherFileOfTheProgram
     ExportWaypoints(ctx);
     EXPECT_TRUE(term.Shows(alert)) << term.Dump();
   }
-  EXPECT_EQ(FileBytes(BookFile()), before);
-  const std::vector<uint8_t> config = FileBytes("QF50CNFG.PMS");
+  EXPECT_EQ(ReadBytes(BookFile()), before);
+  const std::vector<uint8_t> config = ReadBytes("QF50CNFG.PMS");
   EXPECT_EQ(std::string(config.begin(), config.end()), "configuration");
 }
 
@@ -125,14 +125,14 @@ TEST_F(FilesCommands, ImportNamesWhatItLeftOutAndRefusesADamagedFile) {
   EXPECT_EQ(term.Text(row + 1, 9, 15), " lead elsewhere") << term.Dump();
   EXPECT_EQ(PageNames(), (std::vector<std::string>{"HOME", "WRECK"}));
 
-  const std::vector<uint8_t> before = FileBytes(BookFile());
+  const std::vector<uint8_t> before = ReadBytes(BookFile());
   Save("BAD.GPX", "<gpx>\n<wpt lat=\"27.7\" lon=\"-82.9\">\n<name>X\n</gpx>\n");
   term.Type("bad.gpx");
   term.Push({kEnter, kEnter});
   ImportWaypointFile(ctx);
   EXPECT_TRUE(term.Shows("BAD.GPX was refused:")) << term.Dump();
   EXPECT_TRUE(term.Shows("line 4: damaged XML")) << term.Dump();
-  EXPECT_EQ(FileBytes(BookFile()), before);
+  EXPECT_EQ(ReadBytes(BookFile()), before);
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include <set>
 
+#include "context_fixture.h"
 #include "platform/ui.h"
-#include "program/program_fixture.h"
 
 namespace qf {
 
@@ -26,7 +26,7 @@ TEST(HelpBoxes, EveryTextFitsItsBoxAboveTheButtonRow) {
   EXPECT_EQ(items, (std::set<int>{1, 2, 4, 5, 6}));
 }
 
-class ShowHelpTest : public testing::ProgramTest, public ::testing::WithParamInterface<HelpBox> {};
+class ShowHelpTest : public ContextTest, public ::testing::WithParamInterface<HelpBox> {};
 
 TEST_P(ShowHelpTest, ShowsEachLineInPlaceAndClosesOnEscape) {
   const HelpBox& box = GetParam();

@@ -30,7 +30,7 @@ class ChartTest : public BookTest {
     p.structureType = int16_t(type);
     return p;
   }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Path(const std::string& name) const { return (dir / name).string(); }
 
   // The pages of the book written with them, as the chart reads them.
   ChartBook Read(const std::vector<WaypointRecord>& pages) {
@@ -169,13 +169,13 @@ TEST_F(ChartTest, BooksWithNothingToChartAreRefused) {
             "QF50BOOK.TST: no page has a position, so there is nothing to chart");
   EXPECT_EQ(Failure({}), "QF50BOOK.TST: no page has a position, so there is nothing to chart");
   // Files that are no book, or none at all, are refused by name.
-  WriteFile("QF50BOOK.BAD", std::vector<uint8_t>(128, 'x'));
+  WriteBytes("QF50BOOK.BAD", std::vector<uint8_t>(128, 'x'));
   const struct {
     std::string path, reason;
   } refused[] = {
       {Path("QF50BOOK.BAD"), "is not a Quillfin data book"},
       {Path("QF50BOOK.ZZZ"), "no book at " + Path("QF50BOOK.ZZZ")},
-      {dir_.string(), "is not named like a book"},
+      {dir.string(), "is not named like a book"},
   };
   for (const auto& t : refused) {
     cli::Outcome r = cli::RunWith({"chart", t.path.c_str(), "-o", Path("r.pdf").c_str()});

@@ -1,21 +1,21 @@
 #include <gtest/gtest.h>
 
+#include "context_fixture.h"
 #include "keys.h"
 #include "platform/menu.h"
 #include "program/menus.h"
-#include "program/program_fixture.h"
 #include "settings/commands.h"
 #include "state/desktop.h"
 
 namespace qf {
 namespace {
 
-class Settings : public testing::ProgramTest {
+class Settings : public ContextTest {
  protected:
   Settings() {
     config = testing::SampleConfig();
     config.expertMode = 2;
-    CreateBook("DEM");
+    CreateEmptyBook("DEM");
     ApplyColourScheme(ctx, Palette::kColour);
     PrintStatusFields(ctx);
   }

@@ -8,7 +8,7 @@
 #include <numeric>
 #include <vector>
 
-#include "program/program_fixture.h"
+#include "context_fixture.h"
 
 namespace qf {
 namespace {
@@ -84,7 +84,7 @@ TEST(ConfigText, TrimAndFit) {
   EXPECT_EQ(FitText("abcdef", 4), "abcd");
 }
 
-using ConfigFile = testing::ProgramTest;
+using ConfigFile = ContextTest;
 
 TEST_F(ConfigFile, ReadAndWriteTransferTheWholeRecordAndNothingElse) {
   Bytes b = Pattern();

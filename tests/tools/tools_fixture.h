@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "context_fixture.h"
 #include "loran/formats.h"
-#include "program/program_fixture.h"
 #include "state/book_file.h"
 
 namespace qf::testing {
 
-class ToolsTest : public ProgramTest {
+class ToolsTest : public ContextTest {
  protected:
   ToolsTest() {
     config = SampleConfig();
