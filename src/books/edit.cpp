@@ -108,7 +108,12 @@ int16_t RunEditDialog(Context& ctx, std::string& notes) {
   w.AddButton(kPrevButton.id, 15, 42, "Prev");
   w.AddButton(kSearchButton.id, 15, 54, "Search");
   w.SetFocus(F(kFirstField));
-  const int action = RunForm(w, {kEditMoves, kLeave, false});
+  const NumberField numbers[] = {{kFirstField + 1, "Structure Type"},
+                                 {kFirstField + 2, "Loran Memory"}};
+  int action;
+  while ((action = RunForm(w, {kEditMoves, kLeave, false})) == kSaveAction &&
+         !NumbersTyped(ctx.ui, w, numbers)) {
+  }
   if (action != kSaveAction) return static_cast<int16_t>(action);
 
   StoreTypedFields(w, kFirstField, p);

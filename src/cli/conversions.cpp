@@ -113,7 +113,7 @@ std::optional<double> ReadCoordinate(std::string_view typed, bool latitude, std:
     return std::nullopt;
   }
   if (hemisphere == 'S' || hemisphere == 'W') sign = -1;
-  const double v = NumberValue(t);
+  const double v = NumberValue(t).value_or(0);  // digits and one point, checked above
   const size_t whole = std::min(t.find('.'), t.size());
   long double degrees = v;
   if (whole >= 4) {  // DDMM.mm

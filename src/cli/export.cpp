@@ -13,6 +13,7 @@ namespace {
 
 struct ExportArgs {
   std::string format, positions = "exact", offsets, book, out;
+  bool includeUncharted = false;
 };
 
 bool ParseOffsets(const std::string& text, TdOffsets& offsets) {
@@ -28,6 +29,7 @@ int RunExport(const ExportArgs& a) {
   options.format =
       a.format == "csv" || (a.format.empty() && csvName) ? ExportFormat::kCsv : ExportFormat::kGpx;
   options.positions = a.positions == "stored" ? PositionChoice::kStored : PositionChoice::kExact;
+  options.includeUncharted = a.includeUncharted;
   if (!a.offsets.empty() && !ParseOffsets(a.offsets, options.offsets)) {
     std::fprintf(stderr, "quillfin export: --td-offset wants two numbers, as in 1.2,-0.4\n");
     return kExitUsage;
@@ -77,6 +79,11 @@ int RunExport(const ExportArgs& a) {
                  summary.unsolved);
   for (int page : summary.leftOut)
     std::fprintf(stderr, "page %d left out: it has no position\n", page);
+  if (summary.uncharted > 0)
+    std::fprintf(stderr,
+                 "%d pages flagged C (not to be charted) left out; --include-uncharted takes "
+                 "them\n",
+                 summary.uncharted);
   return kExitOk;
 }
 
@@ -98,6 +105,8 @@ void AddExport(CLI::App& parent, int& status) {
                   "TD offsets A,B in microseconds taken off the TDs before solving (default: the "
                   "book's own, from a calibration)")
       ->type_name("A,B");
+  cmd->add_flag("--include-uncharted", args->includeUncharted,
+                "also the pages flagged C (\"Don't chart this number\"), which are left out");
   cmd->add_option("BOOKFILE", args->book, "the book, a file named QF50BOOK.xxx")->required();
   cmd->add_option("-o,--output", args->out, "the file to write (default: standard output)")
       ->type_name("OUT");

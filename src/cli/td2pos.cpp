@@ -101,7 +101,8 @@ void AddTd2Pos(CLI::App& parent, int& status) {
   AddConversion(
       parent, status,
       {"td2pos", "Print the position of two TDs on a triplet.",
-       "The position: DDMM.mm with N or S and W or E, decimal "
+       "The position: DDMM.mm with N or S and W or E (two decimals, cut rather than rounded as "
+       "every screen shows a stored position), decimal "
        "degrees (east positive), and which crossing of the lines of position it is (near or far "
        "from the master).",
        "TD1 TD2",

@@ -24,7 +24,7 @@ struct ConfigRecord;
 struct ColourScheme;
 
 // A typed magnetic correction in hundredths of a degree (cut, not rounded), or nothing when it
-// lies outside -180..180 degrees. Text that is no number reads as 0.
+// lies outside -180..180 degrees or is no number. Blanks alone read as 0.
 inline constexpr double kMaxCorrection = 180;
 std::optional<int16_t> CorrectionHundredths(std::string_view typed);
 

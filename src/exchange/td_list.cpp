@@ -49,62 +49,19 @@ std::string WithPlainBlanks(std::string_view s) {
   return out;
 }
 
-// Digits in groups split by `mark`: one to three digits first, then three in each group.
-bool Grouped(std::string_view digits, char mark) {
-  size_t group = 0;
-  bool first = true;
-  for (char c : digits) {
-    if (c == mark) {
-      if (group == 0 || group > 3 || (!first && group != 3)) return false;
-      first = false;
-      group = 0;
-    } else if (IsDigit(c)) {
-      ++group;
-    } else {
-      return false;
-    }
-  }
-  return first || group == 3;
-}
-
-// Digits with at most one point, and at least one digit.
-bool PlainNumber(std::string_view s) {
-  int digits = 0, points = 0;
-  for (char c : s) {
-    if (IsDigit(c))
-      ++digits;
-    else if (c == '.')
-      ++points;
-    else
-      return false;
-  }
-  return digits > 0 && points <= 1;
-}
-
-// The number a cell holds once blanks and commas are settled, or nothing.
+// The number a cell holds once blanks and commas are settled, or nothing. A TD or page number
+// has no sign.
 std::optional<std::string> Cleaned(std::string_view typed) {
   std::string s;
   for (char c : WithPlainBlanks(typed))
     if (!IsBlank(c)) s += c;
-  const auto commas = std::count(s.begin(), s.end(), ',');
-  const auto points = std::count(s.begin(), s.end(), '.');
-  const size_t lastComma = s.rfind(','), lastPoint = s.rfind('.');
-  if (commas == 1 && points == 0) {
-    s[lastComma] = '.';
-  } else if (commas > 0 && points == 1 && lastComma < lastPoint) {
-    // 25,560.0: commas group the thousands
-    if (!Grouped(std::string_view(s).substr(0, lastPoint), ',')) return std::nullopt;
-    std::erase(s, ',');
-  } else if (commas == 1 && points > 0 && lastPoint < lastComma) {
-    // 25.560,0: points group the thousands, the comma is the decimal mark
-    if (!Grouped(std::string_view(s).substr(0, lastComma), '.')) return std::nullopt;
-    std::erase(s, '.');
-    s[s.find(',')] = '.';
-  } else if (commas > 0) {
-    return std::nullopt;
-  }
-  if (!PlainNumber(s)) return std::nullopt;
-  return s;
+  if (!s.empty() && (s[0] == '+' || s[0] == '-')) return std::nullopt;
+  return PlainNumberText(s);
+}
+
+// The value of a cleaned text, which always holds one.
+double Value(const std::string& clean) {
+  return NumberValue(clean).value_or(0);
 }
 
 bool LooksNumeric(std::string_view cell) {
@@ -124,20 +81,18 @@ TdRepair RepairTd(std::string_view typed, const TdRange& range) {
   r.text = *clean;
   r.repaired = r.text != shown;
   const std::string span = OneDecimal(range.low) + " to " + OneDecimal(range.high);
-  if (range.Contains(NumberValue(r.text))) return r;
+  if (range.Contains(Value(r.text))) return r;
 
   // The lost digits go in front of the ones written: P * 10^d + value, d the digits before the
   // point. Compared through the text, so that a completion is exactly the typed number.
   const size_t point = r.text.find('.');
   const size_t whole = point == std::string::npos ? r.text.size() : point;
   const double scale = std::pow(10.0, static_cast<double>(whole));
-  const double value = NumberValue(r.text);
+  const double value = Value(r.text);
   // The completions in range are one run of P (P * 10^d + value grows with P): its ends are
   // computed, then settled through the text, rather than every P tried (a one-digit TD would
   // try thousands).
-  auto fits_range = [&](long long p) {
-    return range.Contains(NumberValue(std::to_string(p) + r.text));
-  };
+  auto fits_range = [&](long long p) { return range.Contains(Value(std::to_string(p) + r.text)); };
   long long first = std::max(1LL, static_cast<long long>(std::ceil((range.low - value) / scale)));
   long long last = static_cast<long long>(std::floor((range.high - value) / scale));
   if (first > 1 && fits_range(first - 1)) --first;
@@ -510,8 +465,8 @@ TdList ReadTdList(std::string_view fileText, const ConfigRecord& config,
       continue;
     }
     row.page = NewPage(config);
-    row.page.td1 = NumberValue(row.td[0].text);
-    row.page.td2 = NumberValue(row.td[1].text);
+    row.page.td1 = Value(row.td[0].text);
+    row.page.td2 = Value(row.td[1].text);
     row.page.name = Utf8ToCp437(picked.name);
     row.page.comments = Utf8ToCp437(picked.comments);
     if (!SolveTypedTds(triplet, row.page)) {

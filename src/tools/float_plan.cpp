@@ -117,11 +117,13 @@ class PromptBox {
 
 // The page a typed number names: the origin is taken as record v + 1 to the nearest integer,
 // a stop as v to the nearest integer. Kept well inside int for any text.
+// A text that is no number names page -1, which no book has.
 int OriginPage(const std::string& text) {
-  return static_cast<int>(std::clamp(RoundHalfEven(NumberValue(text) + 1.0L), -1.0L, 1e6L)) - 1;
+  const long double v = NumberValue(text).value_or(-2);
+  return static_cast<int>(std::clamp(RoundHalfEven(v + 1.0L), -1.0L, 1e6L)) - 1;
 }
 int StopPage(const std::string& text) {
-  return static_cast<int>(std::clamp(RoundHalfEven(NumberValue(text)), -1.0L, 1e6L));
+  return static_cast<int>(std::clamp(RoundHalfEven(NumberValue(text).value_or(-1)), -1.0L, 1e6L));
 }
 
 struct Leg {

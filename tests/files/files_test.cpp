@@ -85,6 +85,23 @@ TEST_F(FilesCommands, ExportAsCsvOfStoredPositions) {
   EXPECT_TRUE(term.Shows("position: 0.0 m.")) << term.Dump();
 }
 
+TEST_F(FilesCommands, ExportLeavesOutPagesFlaggedCUnlessTheBoxIsTicked) {
+  WaypointRecord secret = Typed("SECRET", 27.6, 82.6);
+  secret.flags = "C    ";
+  WriteBook({Typed("REEF", 27.5, 82.5), secret});
+  term.Push({kEnter, kEnter});
+  ExportWaypoints(ctx);
+  EXPECT_TRUE(term.Shows("1 pages written to C:QF50TST.GPX.")) << term.Dump();
+  EXPECT_TRUE(term.Shows("1 pages flagged C (not to be charted) were left out.")) << term.Dump();
+  EXPECT_EQ(GpxPositions("QF50TST.GPX").size(), 1u);
+
+  // The box sits below the positions: Tab, Down, Down, Space ticks it; Enter there accepts.
+  term.Push({kTab, kDown, kDown, Event::Char(' '), kEnter, kEnter, kEnter});
+  ExportWaypoints(ctx);
+  EXPECT_TRUE(term.Shows("2 pages written to C:QF50TST.GPX.")) << term.Dump();
+  EXPECT_EQ(GpxPositions("QF50TST.GPX").size(), 2u);
+}
+
 TEST_F(FilesCommands, ExportNeverReplacesTheBookItselfNorAnotherFileOfTheProgram) {
   WriteBook({Typed("HOME", 27.78, 82.79)});
   const std::vector<uint8_t> before = ReadBytes(BookFile());
