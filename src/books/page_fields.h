@@ -8,8 +8,9 @@
 #include <string_view>
 
 #include "loran/formats.h"
+#include "platform/alert.h"
 #include "platform/text.h"
-#include "platform/ui.h"
+#include "platform/window.h"
 #include "state/book_records.h"
 #include "state/config_record.h"
 

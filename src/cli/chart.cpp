@@ -1,5 +1,6 @@
 // quillfin chart BOOKFILE [-o chart.pdf|chart.svg|chart.png] [--page N [--radius NM]]
 // [--size WxH]: the book's pages on a Mercator chart with the TD lines of its triplet.
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -60,8 +61,17 @@ int RunChart(const ChartArguments& args) {
     Fail(std::to_string(chart.uncharted) +
              " pages flagged C (not to be charted) left out; --include-uncharted takes them",
          kExitOk);
+  warning.clear();
+  render::AddCoast(chart, warning);
+  if (!warning.empty()) Fail(warning, kExitOk);
   if (!render::DrawChart(chart, *format, bytes, error) || !WriteOutput(args.output, bytes, error))
     return Fail(error, kExitFailure);
+  // A page on land is most often a position typed wrong.
+  for (const render::ChartSymbol& s : chart.symbols)
+    if (s.onLand)
+      std::printf("page %s lies on land: %.5f %c, %.5f %c\n", s.label.c_str(), std::fabs(s.lat),
+                  s.lat < 0 ? 'S' : 'N', std::fabs(std::remainder(s.lon, 360.0)),
+                  std::remainder(s.lon, 360.0) < 0 ? 'W' : 'E');
   return kExitOk;
 }
 

@@ -8,6 +8,7 @@
 #include "cli/subcommands.h"
 #include "exchange/exact_position.h"
 #include "loran/formats.h"
+#include "loran/geodesy.h"
 
 namespace qf::cli {
 namespace {

@@ -3,6 +3,8 @@
 
 #include "dialogs/requests.h"
 #include "loran/formats.h"
+#include "platform/alert.h"
+#include "platform/window.h"
 #include "state/colour_scheme.h"
 #include "state/config_record.h"
 

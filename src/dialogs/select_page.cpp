@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "loran/formats.h"
+#include "platform/alert.h"
+#include "platform/form.h"
+#include "platform/window.h"
 #include "state/colour_scheme.h"
 #include "state/context.h"
 #include "state/desktop.h"

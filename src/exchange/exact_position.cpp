@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "loran/formats.h"
+#include "loran/geodesy.h"
 
 namespace qf {
 namespace {

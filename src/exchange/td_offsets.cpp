@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/output_stream.h"
 #include "state/config_record.h"
 
 namespace qf {

@@ -3,13 +3,17 @@
 #include <cmath>
 #include <cstdio>
 
+#include "dialogs/report_window.h"
 #include "dialogs/select_page.h"
 #include "exchange/datum.h"
 #include "exchange/exact_position.h"
 #include "exchange/td_offsets.h"
 #include "files/commands.h"
 #include "loran/formats.h"
+#include "platform/alert.h"
+#include "platform/form.h"
 #include "platform/text.h"
+#include "platform/window.h"
 #include "state/book_file.h"
 #include "state/colour_scheme.h"
 #include "state/context.h"

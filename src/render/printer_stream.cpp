@@ -3,13 +3,17 @@
 #include <algorithm>
 
 #include "platform/cp437.h"
+#include "platform/printer_codes.h"
 
 namespace qf::render {
 namespace {
 
 constexpr uint8_t kBackspace = 8, kTab = 9, kLineFeed = 10, kFormFeed = 12, kReturn = 13;
-constexpr uint8_t kCondensedOn = 15, kCondensedOff = 20, kEscape = 27, kDelete = 127;
-constexpr uint8_t kEject = 140;
+constexpr uint8_t kDelete = 127;
+constexpr uint8_t kCondensedOn = uint8_t(printer_code::kCondensedOn);
+constexpr uint8_t kCondensedOff = uint8_t(printer_code::kCondensedOff);
+constexpr uint8_t kEscape = uint8_t(printer_code::kEscape);
+constexpr uint8_t kEject = uint8_t(printer_code::kEject);
 constexpr int kTabStop = 8;
 
 // ESC commands whose one parameter byte follows the command letter; any other ESC command is
@@ -51,7 +55,7 @@ class Reader {
         case kEscape:
           if (i + 1 < bytes.size()) {
             const uint8_t command = bytes[++i];
-            if (command == '@') condensed_ = false;
+            if (command == printer_code::kReset) condensed_ = false;
             if (kOneParameter.find(char8_t(command)) != std::u8string_view::npos) ++i;
           }
           break;

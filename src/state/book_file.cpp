@@ -5,6 +5,8 @@
 
 #include "loran/formats.h"
 #include "loran/loran.h"
+#include "platform/alert.h"
+#include "platform/record_file.h"
 #include "state/context.h"
 
 namespace qf {

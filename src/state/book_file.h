@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/dos.h"
+#include "platform/record_file.h"
 #include "platform/screen.h"
 #include "state/book_records.h"
 #include "state/book_session.h"

@@ -10,6 +10,9 @@
 
 #include "dialogs/select_page.h"
 #include "loran/formats.h"
+#include "platform/alert.h"
+#include "platform/form.h"
+#include "platform/window.h"
 #include "state/book_file.h"
 #include "state/colour_scheme.h"
 #include "state/context.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "keys.h"
+#include "loran/chain_table.h"
 #include "platform/headless_terminal.h"
 #include "platform/ui.h"
 #include "state/colour_scheme.h"

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "loran/geodesy.h"
 #include "loran/loran.h"
 
 namespace qf {

@@ -4,6 +4,7 @@
 
 #include "keys.h"
 #include "platform/dos.h"
+#include "platform/record_file.h"
 
 #include <fcntl.h>
 #include <poll.h>
