@@ -346,12 +346,12 @@ class CoastChartTest : public ChartTest {
   void SetUp() override {
     ChartTest::SetUp();
     const std::string from = "/usr/share/gmt-gshhg/";
-    std::filesystem::create_directories(dir_ / "coast");
+    std::filesystem::create_directories(dir / "coast");
     for (const char* r : {"c", "l", "i"}) {
       const std::string name = std::string("binned_GSHHS_") + r + ".nc";
-      std::filesystem::create_symlink(from + name, dir_ / "coast" / name);
+      std::filesystem::create_symlink(from + name, dir / "coast" / name);
     }
-    ::setenv("QUILLFIN_GSHHG_DIR", (dir_ / "coast").c_str(), 1);
+    ::setenv("QUILLFIN_GSHHG_DIR", (dir / "coast").c_str(), 1);
   }
   void TearDown() override {
     ::unsetenv("QUILLFIN_GSHHG_DIR");
@@ -397,11 +397,11 @@ TEST_F(CoastChartTest, APageOnLandIsListed) {
   EXPECT_EQ(r.out, "page 2 TYPO lies on land: 27.50000 N, 82.16667 W\n");
 
   // Without coastline data the chart is drawn on blank sea, and says so.
-  std::filesystem::remove_all(dir_ / "coast");
-  std::filesystem::create_directories(dir_ / "coast");
+  std::filesystem::remove_all(dir / "coast");
+  std::filesystem::create_directories(dir / "coast");
   r = cli::RunWith({"chart", book.c_str(), "-o", Path("d.svg").c_str()});
   EXPECT_EQ(r.status, cli::kExitOk) << r.err;
-  EXPECT_NE(r.err.find("no coastline data in " + (dir_ / "coast").string()), std::string::npos)
+  EXPECT_NE(r.err.find("no coastline data in " + (dir / "coast").string()), std::string::npos)
       << r.err;
   EXPECT_NE(r.err.find("the chart has no coast"), std::string::npos) << r.err;
   EXPECT_EQ(r.out, "");
