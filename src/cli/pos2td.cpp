@@ -48,7 +48,7 @@ void AddPos2Td(CLI::App& parent, int& status) {
        "S, E or W.",
        "LAT LON",
        "The exact TDs on the ellipsoid in place of the closed form that the book's pages take",
-       Pos2TdLines});
+       "quillfin pos2td --triplet 9960XW 41.511111 -71", Pos2TdLines});
 }
 
 }  // namespace qf::cli

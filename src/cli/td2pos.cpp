@@ -109,7 +109,7 @@ void AddTd2Pos(CLI::App& parent, int& status) {
        "TD1 TD2",
        "The exact solution on the ellipsoid (to a centimetre) in place of the closed form that "
        "the book's pages take",
-       Td2PosLines});
+       "quillfin td2pos --triplet 9960XW 25602.16 14257.10", Td2PosLines});
 }
 
 }  // namespace qf::cli

@@ -221,8 +221,9 @@ TEST_F(ImportTdsCommand, FailuresSayWhyAndLeaveTheBookAlone) {
   const Case cases[] = {
       {{"import-tds", missing.c_str(), book.c_str()}, kExitFailure, "none.csv cannot be read"},
       {{"import-tds", noTds.c_str(), book.c_str()}, kExitFailure, "has no TD columns"},
-      {{"import-tds", good.c_str(), other.c_str()}, kExitFailure, "no book at"},
-      {{"import-tds", good.c_str(), wrongName.c_str()}, kExitFailure, "is not named like a book"},
+      {{"import-tds", good.c_str(), other.c_str()}, kExitFailure, "QF50BOOK.ZZZ does not exist"},
+      {{"import-tds", good.c_str(), wrongName.c_str()}, kExitFailure, "book.dat does not exist"},
+      {{"import-tds", good.c_str(), noTds.c_str()}, kExitFailure, "is not named like a book"},
   };
   for (const Case& c : cases) {
     Outcome r = RunWith(c.args);

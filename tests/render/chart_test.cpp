@@ -175,7 +175,7 @@ TEST_F(ChartTest, BooksWithNothingToChartAreRefused) {
     std::string path, reason;
   } refused[] = {
       {Path("QF50BOOK.BAD"), "is not a Quillfin data book"},
-      {Path("QF50BOOK.ZZZ"), "no book at " + Path("QF50BOOK.ZZZ")},
+      {Path("QF50BOOK.ZZZ"), Path("QF50BOOK.ZZZ") + " does not exist"},
       {dir.string(), "is not named like a book"},
   };
   for (const auto& t : refused) {
