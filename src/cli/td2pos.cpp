@@ -7,6 +7,7 @@
 #include "cli/conversions.h"
 #include "cli/subcommands.h"
 #include "exchange/exact_position.h"
+#include "exchange/land_path.h"
 #include "loran/formats.h"
 #include "loran/geodesy.h"
 
@@ -77,8 +78,10 @@ int Td2PosLines(const TripletGeometry& g, const ConversionOptions& options,
           const double whole = std::trunc(degrees);
           return whole * 100 + (degrees - whole) * 60;
         };
-        if (options.exact) {
-          std::optional<ExactFix> fix = ExactTdToPosition(g, td[0], td[1]);
+        if (options.exact || options.asf) {
+          std::optional<ExactFix> fix = options.asf
+                                            ? CoastTdToPosition(g, *options.asf, td[0], td[1])
+                                            : ExactTdToPosition(g, td[0], td[1]);
           if (!fix) {
             error = "the exact solution of " + values[0] + " and " + values[1] + " does not settle";
             return false;
