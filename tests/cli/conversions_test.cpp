@@ -18,7 +18,7 @@ namespace {
 
 TripletGeometry Triplet(std::string_view code) {
   TripletGeometry g;
-  EXPECT_FALSE(SetUpTypedTriplet(code, g).has_value());
+  EXPECT_TRUE(SetUpTypedTriplet(code, g).has_value());
   return g;
 }
 
@@ -115,7 +115,7 @@ TEST(Conversions, BadValuesAreNamed) {
     EXPECT_EQ(r.out, "");
   }
   TripletGeometry g;
-  EXPECT_NE(SetUpTypedTriplet("9960WW", g)->find("no triplet"), std::string::npos);
+  EXPECT_NE(SetUpTypedTriplet("9960WW", g).error().reason.find("no triplet"), std::string::npos);
 }
 
 // A reef off Mississippi whose signals from the master and from Y crossed Florida.
