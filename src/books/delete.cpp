@@ -2,6 +2,7 @@
 #include "books/commands.h"
 #include "dialogs/select_page.h"
 #include "platform/alert.h"
+#include "state/book_alerts.h"
 #include "state/book_file.h"
 #include "state/context.h"
 
