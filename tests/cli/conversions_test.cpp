@@ -210,7 +210,7 @@ class ImportTdsCommand : public BookTest {
 };
 
 TEST_F(ImportTdsCommand, ImportsWhatCanBeTakenAndListsTheRest) {
-  const std::string list = List("Name;W;Y\nA;4244,97;44816.14\nB;244.97;44816.14\n");
+  const std::string list = List("Name;W;Y\nA;4244,97;44816.14\nB;744.97;44816.14\n");
   const std::string book = Path("qf50book.tst");  // found whatever its case
   const std::vector<uint8_t> before = ReadBytes(BookFile());
 
@@ -219,7 +219,7 @@ TEST_F(ImportTdsCommand, ImportsWhatCanBeTakenAndListsTheRest) {
   EXPECT_NE(dry.out.find("    2  A                    14244.97* 44816.14 "), std::string::npos)
       << dry.out;
   EXPECT_NE(dry.out.find("1 row would be imported"), std::string::npos) << dry.out;
-  EXPECT_NE(dry.err.find("line 3: TD1 (7980W) \"244.97\" could be"), std::string::npos) << dry.err;
+  EXPECT_NE(dry.err.find("line 3: TD1 (7980W) \"744.97\" could be"), std::string::npos) << dry.err;
   EXPECT_EQ(ReadBytes(BookFile()), before);
 
   Outcome real = RunWith({"import-tds", list.c_str(), book.c_str()});
@@ -228,6 +228,27 @@ TEST_F(ImportTdsCommand, ImportsWhatCanBeTakenAndListsTheRest) {
       << real.out;
   EXPECT_EQ(PageNames(), (std::vector<std::string>{"FIRST", "A"}));
   EXPECT_EQ(PageOnDisk(3).td1, 14244.97);
+}
+
+// Three-digit shorthand alone is open; --leading settles it, and names only the book's own
+// secondaries.
+TEST_F(ImportTdsCommand, LeadingDigitsCompleteShorthandTheListLeavesOpen) {
+  const std::string list = List("A;244.97;816.14\n"), book = Path(BookFile());
+  Outcome open = RunWith({"import-tds", list.c_str(), book.c_str(), "--dry-run"});
+  EXPECT_EQ(open.status, kExitFailure);
+  EXPECT_NE(open.err.find("--leading gives the first digits"), std::string::npos) << open.err;
+
+  Outcome given =
+      RunWith({"import-tds", list.c_str(), book.c_str(), "--leading", "7980W=14, y=44"});
+  EXPECT_EQ(given.status, kExitOk) << given.err;
+  EXPECT_EQ(PageOnDisk(3).td1, 14244.97);
+  EXPECT_EQ(PageOnDisk(3).td2, 44816.14);
+
+  for (const char* bad : {"9960W=14", "W=", "W=1x", "W"}) {
+    Outcome r = RunWith({"import-tds", list.c_str(), book.c_str(), "--leading", bad});
+    EXPECT_EQ(r.status, kExitUsage) << bad;
+    EXPECT_NE(r.err.find("--leading: \""), std::string::npos) << r.err;
+  }
 }
 
 TEST_F(ImportTdsCommand, NewMakesTheBookForATriplet) {

@@ -102,6 +102,18 @@ TEST_F(FilesCommands, ExportLeavesOutPagesFlaggedCUnlessTheBoxIsTicked) {
   EXPECT_EQ(GpxPositions("QF50TST.GPX").size(), 2u);
 }
 
+TEST_F(FilesCommands, ExportLessTheLandPathDelays) {
+  WriteBook({ByTds("REEF", 30.0, 88.5)});
+  // The second box below the positions: Tab, Down three times, Space ticks it.
+  term.Push({kTab, kDown, kDown, kDown, Event::Char(' '), kEnter, kEnter});
+  ExportWaypoints(ctx);
+  EXPECT_TRUE(term.Shows("Positions less the land-path delays from the coast.")) << term.Dump();
+  std::vector<uint8_t> bytes = ReadBytes("QF50TST.GPX");
+  std::string text(bytes.begin(), bytes.end());
+  EXPECT_NE(text.find("<qf:position>exact with land-path delays</qf:position>"), std::string::npos)
+      << text;
+}
+
 TEST_F(FilesCommands, ExportNeverReplacesTheBookItselfNorAnotherFileOfTheProgram) {
   WriteBook({Typed("HOME", 27.78, 82.79)});
   const std::vector<uint8_t> before = ReadBytes(BookFile());
