@@ -47,7 +47,7 @@ std::string BookError::Message() const {
     case kNotesFull:
       return file + " is full:| no notes can be added to this waypoint.";
     case kInUse:
-      return file + " is in use by " + (detail.empty() ? "another program" : Printable(detail)) +
+      return file + " is in use by " + (detail.empty() ? "another program" : AlertText(detail)) +
              ":| try again when it has finished.";
     case kChanged:
       return file +

@@ -67,7 +67,7 @@ TEST_F(BookLockTest, TwoProcessesAppendingAtOnceLoseNoPage) {
   for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE(round);
     WriteBook({Page("P1")});
-    WriteFile("QF50NOTE.TST", {});
+    WriteBytes("QF50NOTE.TST", {});
     pid_t children[2];
     for (int c = 0; c < 2; ++c) {
       std::fflush(nullptr);
