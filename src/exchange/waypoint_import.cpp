@@ -1,5 +1,7 @@
 #include "exchange/waypoint_import.h"
 
+#include "exchange/page_duplicates.h"
+
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include "exchange/csv.h"
 #include "exchange/datum.h"
 #include "exchange/exact_position.h"
+#include "exchange/page_duplicates.h"
 #include "loran/formats.h"
 #include "platform/cp437.h"
 #include "platform/text.h"
@@ -195,11 +198,13 @@ std::string OutsideCoverage(const TripletGeometry& g, double latitude, double lo
 }
 
 BookError ImportWaypoints(Book& book, const TripletGeometry& g,
-                          const std::vector<ImportedWaypoint>& waypoints, ImportSummary& summary) {
+                          const std::vector<ImportedWaypoint>& waypoints, ImportSummary& summary,
+                          bool allowTwice) {
   summary = {};
   const std::string triplet = book.control().TripletCode();
   std::vector<WaypointRecord> pages;
   std::vector<std::string> notes;
+  std::vector<std::string> named;  // each page's name and line, for the summary
   for (const ImportedWaypoint& w : waypoints) {
     WaypointRecord page;
     page.name = Fit(w.name, 20);
@@ -224,8 +229,28 @@ BookError ImportWaypoints(Book& book, const TripletGeometry& g,
     // comments hold it whole.
     std::string text = Fit(w.notes, 254);
     if (TrimText(text) == TrimText(page.comments)) text.clear();
+    named.push_back((TrimText(page.name).empty() ? "(no name)" : TrimText(page.name)) +
+                    " (line " + std::to_string(w.line) + ")");
     pages.push_back(std::move(page));
     notes.push_back(std::move(text));
+  }
+  if (!allowTwice) {
+    std::vector<bool> twice;
+    if (BookError e = PagesThereAlready(book, pages, twice); !e.ok()) return e;
+    size_t kept = 0;
+    for (size_t i = 0; i < pages.size(); ++i) {
+      if (twice[i]) {
+        summary.twice.push_back(named[i]);
+        continue;
+      }
+      if (kept != i) {
+        pages[kept] = std::move(pages[i]);
+        notes[kept] = std::move(notes[i]);
+      }
+      ++kept;
+    }
+    pages.resize(kept);
+    notes.resize(kept);
   }
   // All the pages or none, so that a failure part way leaves nothing to import twice.
   if (BookError e = book.AppendPages(pages, notes); !e.ok()) return e;

@@ -5,10 +5,12 @@
 
 #include "dialogs/report_window.h"
 #include "dialogs/requests.h"
+#include "exchange/page_duplicates.h"
 #include "exchange/td_list.h"
 #include "files/commands.h"
 #include "platform/alert.h"
 #include "platform/host_file.h"
+#include "platform/text.h"
 #include "platform/window.h"
 #include "state/book_file.h"
 #include "state/colour_scheme.h"
@@ -17,7 +19,7 @@
 namespace qf {
 namespace {
 
-enum : int { kImport = 1, kCancel = 2, kScrollBar = 3 };
+enum : int { kImport = 1, kCancel = 2, kScrollBar = 3, kImportAll = 4 };
 constexpr Rect kPreview{3, 2, 22, 79};
 constexpr int kListRows = 17;
 constexpr int kListWidth = 76;
@@ -43,6 +45,12 @@ std::vector<Line> PreviewLines(const TdList& list) {
     for (const TdListRow& row : list.rows)
       lines.push_back({PreviewLine(row), row.td[0].repaired || row.td[1].repaired});
   }
+  if (!list.twice.empty()) {
+    lines.push_back({});
+    lines.push_back({"In the book already, with the same TDs (Import All takes them):"});
+    for (const TdListRow& row : list.twice)
+      lines.push_back({"Line " + std::to_string(row.line) + ": " + TrimText(row.page.name)});
+  }
   if (!list.refused.empty()) {
     lines.push_back({});
     lines.push_back({"Not imported:"});
@@ -52,8 +60,8 @@ std::vector<Line> PreviewLines(const TdList& list) {
   return lines;
 }
 
-// The preview: true when the user imports the rows.
-bool Preview(Context& ctx, const TdList& list) {
+// The preview: kImport (the rows), kImportAll (those the book holds already too) or kCancel.
+int Preview(Context& ctx, const TdList& list) {
   const ColourScheme& c = ctx.colours;
   const std::vector<Line> lines = PreviewLines(list);
   const int count = static_cast<int>(list.rows.size());
@@ -65,17 +73,31 @@ bool Preview(Context& ctx, const TdList& list) {
   w.Separator(18);
   std::string summary = std::to_string(count) + (count == 1 ? " row" : " rows") + " to import";
   if (repaired > 0) summary += ", " + std::to_string(repaired) + " with repaired values (*)";
+  if (!list.twice.empty())
+    summary += ", " + std::to_string(list.twice.size()) + " in the book already";
   if (!list.refused.empty()) summary += ", " + std::to_string(list.refused.size()) + " refused";
   w.PrintCentred(19, summary + ".");
-  if (count > 0) {
-    w.AddButton(kImport, 20, 24, "Import", true);
+  // The buttons in their order for Tab and the arrows.
+  std::vector<int> buttons;
+  if (count > 0) buttons.push_back(kImport);
+  if (!list.twice.empty()) buttons.push_back(kImportAll);
+  buttons.push_back(kCancel);
+  if (buttons.size() == 3) {
+    w.AddButton(kImport, 20, 14, "Import", true);
+    w.AddButton(kImportAll, 20, 32, "Import All");
+    w.AddButton(kCancel, 20, 54, "Cancel");
+  } else if (buttons.size() == 2) {
+    w.AddButton(buttons[0], 20, 24, buttons[0] == kImport ? "Import" : "Import All",
+                buttons[0] == kImport);
     w.AddButton(kCancel, 20, 46, "Cancel");
   } else {
     w.AddButton(kCancel, 20, 36, "OK", true);
   }
   const int last = std::max(0, static_cast<int>(lines.size()) - kListRows);
   if (last > 0) w.AddVScrollBar(kScrollBar, 78, 1, kListRows, kListRows - 2);
-  w.SetFocus(Button(count > 0 ? kImport : kCancel));
+  // Nothing new: Enter leaves the book as it is.
+  size_t focus = count > 0 ? 0 : buttons.size() - 1;
+  w.SetFocus(Button(buttons[focus]));
   int top = 0;
   for (;;) {
     for (int row = 1; row <= kListRows; ++row) {
@@ -90,12 +112,15 @@ bool Preview(Context& ctx, const TdList& list) {
     }
     if (last > 0) w.SetThumb(kScrollBar, 1 + top * (kListRows - 3) / last);
     DialogEvent e = w.NextEvent();
-    if (e.kind == DialogEvent::kButton) return e.id == kImport;
-    if (e.IsKey(Key::kEscape)) return false;
-    if (e.IsKey(Key::kEnter)) return w.focus() == Button(kImport);
-    const bool move =
-        e.IsKey(Key::kTab) || e.IsKey(Key::kBackTab) || e.IsKey(Key::kLeft) || e.IsKey(Key::kRight);
-    if (move && count > 0) w.SetFocus(Button(w.focus() == Button(kImport) ? kCancel : kImport));
+    if (e.kind == DialogEvent::kButton) return e.id;
+    if (e.IsKey(Key::kEscape)) return kCancel;
+    for (size_t i = 0; i < buttons.size(); ++i)
+      if (w.focus() == Button(buttons[i])) focus = i;
+    if (e.IsKey(Key::kEnter)) return buttons[focus];
+    const size_t n = buttons.size();
+    if (e.IsKey(Key::kTab) || e.IsKey(Key::kRight)) focus = (focus + 1) % n;
+    if (e.IsKey(Key::kBackTab) || e.IsKey(Key::kLeft)) focus = (focus + n - 1) % n;
+    w.SetFocus(Button(buttons[focus]));
     if (e.IsKey(Key::kUp) || e.kind == DialogEvent::kScrollUp) --top;
     if (e.IsKey(Key::kDown) || e.kind == DialogEvent::kScrollDown) ++top;
     if (e.IsKey(Key::kPageUp)) top -= kListRows;
@@ -136,11 +161,26 @@ void ImportTds(Context& ctx) {
     ShowReport(ctx, *name + " was refused:| |" + list.error + "| |The book is unchanged.");
     return;
   }
+  if (BookError e = SetAsideRowsThereAlready(book, list); !e.ok()) {
+    ShowBookError(ctx.ui, e);
+    return;
+  }
   if (std::string full = NoRoomFor(list, book.roomForPages()); !full.empty()) {
     ShowReport(ctx, *name + " was refused:| |" + full + "| |The book is unchanged.");
     return;
   }
-  if (!Preview(ctx, list) || list.rows.empty()) return;
+  const int choice = Preview(ctx, list);
+  if (choice == kCancel) return;
+  if (choice == kImportAll) {
+    list.rows.insert(list.rows.end(), list.twice.begin(), list.twice.end());
+    std::stable_sort(list.rows.begin(), list.rows.end(),
+                     [](const TdListRow& a, const TdListRow& b) { return a.line < b.line; });
+    if (std::string full = NoRoomFor(list, book.roomForPages()); !full.empty()) {
+      ShowReport(ctx, *name + " was refused:| |" + full + "| |The book is unchanged.");
+      return;
+    }
+  }
+  if (list.rows.empty()) return;
 
   std::vector<WaypointRecord> pages;
   for (const TdListRow& row : list.rows) pages.push_back(row.page);

@@ -30,12 +30,20 @@ TEST_F(ImportTdsTest, PagesAreThoseAddGivesForTheSameTdsByteForByte) {
   ASSERT_TRUE(term.ScriptDone());
   ASSERT_EQ(ControlOnDisk().lastRecord, 2);
 
-  // The same TDs in shorthand from a list.
+  // The same TDs in shorthand from a list: the page is there already, so the preview offers
+  // nothing new unless Import All is chosen, and Enter alone leaves the book.
   WriteList("name;W;Y\nEGMONT;4 244.97;4816,14\n");
   term.Type("list.csv");
+  term.Push({kEnter, kEnter});
+  ImportTds(ctx);
+  EXPECT_TRUE(term.ScriptDone());
+  EXPECT_TRUE(term.Shows("0 rows to import, 1 in the book already.")) << term.Dump();
+  EXPECT_TRUE(term.Shows("Line 2: EGMONT")) << term.Dump();
+  ASSERT_EQ(ControlOnDisk().lastRecord, 2);
+  term.Type("list.csv");
   term.Push(kEnter);
-  term.Push(kEnter);  // Import
-  term.Push(kEnter);  // the closing alert
+  term.Push({kLeft, kEnter});  // Import All
+  term.Push(kEnter);           // the closing alert
   ImportTds(ctx);
   EXPECT_TRUE(term.ScriptDone());
   ASSERT_EQ(ControlOnDisk().lastRecord, 3);
