@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "exchange/td_repair.h"
 #include "loran/formats.h"
 #include "platform/text.h"
 
