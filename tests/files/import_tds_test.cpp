@@ -69,6 +69,26 @@ TEST_F(ImportTdsTest, ThePreviewMarksRepairsListsRefusalsAndCancelWritesNothing)
   EXPECT_EQ(FileBytes(BookFile()), before);
 }
 
+// Shorthand the list leaves open is settled by leading digits typed in the preview: Enter in a
+// field reads the list again with them.
+TEST_F(ImportTdsTest, LeadingDigitsTypedInThePreviewCompleteShorthand) {
+  WriteList("name,W,Y\nA,244.97,816.14\n");
+  term.Type("LIST.CSV");
+  term.Push(kEnter);
+  term.Push(kTab);  // from OK to the TD1 field
+  term.Type("14");
+  term.Push(kTab);
+  term.Type("44");
+  term.Push(kEnter);
+  term.Push({kTab, kEnter});  // Import
+  term.Push(kEnter);          // the closing alert
+  ImportTds(ctx);
+  EXPECT_TRUE(term.ScriptDone()) << term.Dump();
+  ASSERT_EQ(ControlOnDisk().lastRecord, 2);
+  EXPECT_EQ(PageOnDisk(2).td1, 14244.97);
+  EXPECT_EQ(PageOnDisk(2).td2, 44816.14);
+}
+
 TEST_F(ImportTdsTest, AFileWithoutTdColumnsOrMissingIsRefusedWithItsReason) {
   WriteList("name,depth\nA,12\n");
   term.Type("LIST.CSV");
