@@ -229,8 +229,8 @@ BookError ImportWaypoints(Book& book, const TripletGeometry& g,
     // comments hold it whole.
     std::string text = Fit(w.notes, 254);
     if (TrimText(text) == TrimText(page.comments)) text.clear();
-    named.push_back((TrimText(page.name).empty() ? "(no name)" : TrimText(page.name)) +
-                    " (line " + std::to_string(w.line) + ")");
+    named.push_back((TrimText(page.name).empty() ? "(no name)" : TrimText(page.name)) + " (line " +
+                    std::to_string(w.line) + ")");
     pages.push_back(std::move(page));
     notes.push_back(std::move(text));
   }
