@@ -45,7 +45,8 @@ std::string WrongCall(const CLI::App* app, const CLI::Error& e) {
 
 // One line per subcommand; the help lists them in this order.
 const std::vector<AddSubcommand> kSubcommands = {
-    AddExport, AddImport, AddPrintPdf, AddPrintText, AddChart, AddImportTds, AddTd2Pos, AddPos2Td,
+    AddExport,    AddImport, AddPrintPdf, AddPrintText, AddChart,
+    AddImportTds, AddTd2Pos, AddPos2Td,   AddRestore,
 };
 
 }  // namespace

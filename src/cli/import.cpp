@@ -4,6 +4,7 @@
 
 #include "cli/book_on_path.h"
 #include "cli/cli.h"
+#include "cli/land_path_option.h"
 #include "cli/subcommands.h"
 #include "exchange/waypoint_import.h"
 #include "platform/cp437.h"
@@ -15,6 +16,7 @@ namespace {
 struct ImportArgs {
   std::string file, book;
   bool allowTwice = false;
+  LandPathArguments landPath;
 };
 
 int RunImport(const ImportArgs& a) {
@@ -30,6 +32,12 @@ int RunImport(const ImportArgs& a) {
                  problem.Message().c_str());
     return kExitFailure;
   }
+  std::string error;
+  std::unique_ptr<coast::AsfEstimate> asf = OpenLandPath(a.landPath, error);
+  if (!error.empty()) {
+    std::fprintf(stderr, "quillfin import: %s\n", error.c_str());
+    return kExitUsage;
+  }
   auto opened = BookOnPath::Open(a.book, Book::Access::kWrite);
   if (!opened) {
     std::fprintf(stderr, "quillfin import: %s\n", opened.error().reason.c_str());
@@ -37,8 +45,8 @@ int RunImport(const ImportArgs& a) {
   }
   BookOnPath* book = opened->get();
   ImportSummary summary;
-  BookError e =
-      ImportWaypoints(book->book(), book->session().triplet, waypoints, summary, a.allowTwice);
+  BookError e = ImportWaypoints(book->book(), book->session().triplet, waypoints, summary,
+                                asf.get(), a.allowTwice);
   if (e.ok()) e = book->book().Close();
   std::printf("%d of %zu waypoints added to %s", summary.added, waypoints.size(), a.book.c_str());
   if (!summary.twice.empty())
@@ -66,6 +74,7 @@ void AddImport(CLI::App& parent, int& status) {
   AddBookArgument(*cmd, args->book);
   cmd->add_flag("--allow-duplicates", args->allowTwice,
                 "Add a waypoint even when a page of the book has its name and TDs");
+  AddLandPathOptions(*cmd, args->landPath);
   SetFooter(*cmd,
             "A waypoint whose name and TDs (to 0.01) a page of the book has already is not "
             "added twice. A CSV file names its columns in a header line: lat and lon (decimal "

@@ -9,6 +9,7 @@
 #include "exchange/csv.h"
 #include "exchange/datum.h"
 #include "exchange/exact_position.h"
+#include "exchange/land_path.h"
 #include "loran/formats.h"
 #include "platform/cp437.h"
 #include "platform/text.h"
@@ -47,8 +48,8 @@ std::string NameOf(const ExportedPage& p) {
 
 // Solved positions are on WGS 84; stored ones on whatever chart they were taken from.
 std::string_view DatumOf(Found found) {
-  return found == Found::kExact || found == Found::kCalibrated ? DatumName(Datum::kWgs84)
-                                                               : "as stored";
+  return found == Found::kStored || found == Found::kStoredUnsolved ? "as stored"
+                                                                    : DatumName(Datum::kWgs84);
 }
 
 std::string TypeOf(const WaypointRecord& r) {
@@ -63,6 +64,10 @@ std::string_view FoundText(Found found) {
       return "exact";
     case Found::kCalibrated:
       return "exact with TD offsets";
+    case Found::kCoast:
+      return "exact with land-path delays";
+    case Found::kCoastCalibrated:
+      return "exact with land-path delays and TD offsets";
     case Found::kStored:
       return "stored";
     case Found::kStoredUnsolved:
@@ -72,19 +77,23 @@ std::string_view FoundText(Found found) {
 }
 
 bool PositionPage(const TripletGeometry& g, PositionChoice choice, const TdOffsets& offsets,
-                  ExportedPage& page) {
+                  ExportedPage& page, coast::AsfEstimate* asf) {
   const WaypointRecord& r = page.record;
   const bool stored = r.latitude != 0;
   const double storedLat = double(UnpackDms(r.latitude)),
                storedLon = double(UnpackDms(r.longitude));
   page.shiftMetres = 0;
   if (choice == PositionChoice::kExact && (r.td1 != 0 || r.td2 != 0)) {
-    if (auto fix = ExactTdToPosition(g, r.td1 - offsets.td1, r.td2 - offsets.td2)) {
+    const double td1 = r.td1 - offsets.td1, td2 = r.td2 - offsets.td2;
+    if (auto fix = asf ? CoastTdToPosition(g, *asf, td1, td2) : ExactTdToPosition(g, td1, td2)) {
       // The model places fixes on WGS 72; a GPS counts on WGS 84.
       const GeoPoint gps = Wgs72ToWgs84({fix->latitude, fix->longitude});
       page.latitude = gps.latitude;
       page.longitude = gps.longitude;
-      page.found = offsets.any() ? Found::kCalibrated : Found::kExact;
+      if (asf)
+        page.found = offsets.any() ? Found::kCoastCalibrated : Found::kCoast;
+      else
+        page.found = offsets.any() ? Found::kCalibrated : Found::kExact;
       if (stored)
         page.shiftMetres = DistanceMetres(storedLat, storedLon, gps.latitude, gps.longitude);
       return true;
@@ -118,7 +127,7 @@ BookError ExportBook(Book& book, const TripletGeometry& g, const ExportOptions& 
       if (BookError e = book.ReadNotes(p.record.notesRecord); !e.ok()) return e;
       p.notes = TrimText(book.notes().notesText);
     }
-    if (!PositionPage(g, options.positions, options.offsets, p)) {
+    if (!PositionPage(g, options.positions, options.offsets, p, options.asf)) {
       summary.leftOut.push_back(page);
       continue;
     }

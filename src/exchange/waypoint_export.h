@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "coast/asf.h"
 #include "exchange/td_offsets.h"
 #include "loran/loran.h"
 #include "state/book_file.h"
@@ -23,10 +24,12 @@ enum class PositionChoice : uint8_t { kExact, kStored };
 
 // How an exported position was found.
 enum class Found : uint8_t {
-  kExact,           // the stored TDs solved on the ellipsoid
-  kCalibrated,      // the same after the book's TD offsets were taken off
-  kStored,          // as the book holds it
-  kStoredUnsolved,  // as the book holds it: the TDs did not solve
+  kExact,            // the stored TDs solved on the ellipsoid
+  kCalibrated,       // the same after the book's TD offsets were taken off
+  kCoast,            // the stored TDs solved with the land-path delays taken off
+  kCoastCalibrated,  // the same, then the book's TD offsets
+  kStored,           // as the book holds it
+  kStoredUnsolved,   // as the book holds it: the TDs did not solve
 };
 std::string_view FoundText(Found found);
 
@@ -42,14 +45,16 @@ struct ExportedPage {
 
 // The page's exported position, or false when it has none (no TDs that solve, no stored
 // position).
+// With `asf`, exact positions take the land-path delays off the TDs before the offsets.
 bool PositionPage(const TripletGeometry& g, PositionChoice choice, const TdOffsets& offsets,
-                  ExportedPage& page);
+                  ExportedPage& page, coast::AsfEstimate* asf = nullptr);
 
 struct ExportOptions {
   ExportFormat format = ExportFormat::kGpx;
   PositionChoice positions = PositionChoice::kExact;
-  TdOffsets offsets;              // applied to exact positions only
-  bool includeUncharted = false;  // pages flagged C are left out unless this is set
+  TdOffsets offsets;                  // applied to exact positions only
+  coast::AsfEstimate* asf = nullptr;  // the land-path delays, on exact positions
+  bool includeUncharted = false;      // pages flagged C are left out unless this is set
 };
 
 struct ExportSummary {

@@ -199,7 +199,7 @@ std::string OutsideCoverage(const TripletGeometry& g, double latitude, double lo
 
 BookError ImportWaypoints(Book& book, const TripletGeometry& g,
                           const std::vector<ImportedWaypoint>& waypoints, ImportSummary& summary,
-                          bool allowTwice) {
+                          coast::AsfEstimate* asf, bool allowTwice) {
   summary = {};
   const std::string triplet = book.control().TripletCode();
   std::vector<WaypointRecord> pages;
@@ -216,6 +216,11 @@ BookError ImportWaypoints(Book& book, const TripletGeometry& g,
       std::string name = TrimText(page.name).empty() ? "(no name)" : TrimText(page.name);
       summary.leftOut.push_back(name + " (line " + std::to_string(w.line) + "): " + why);
       continue;
+    }
+    if (asf) {
+      const std::array<double, 2> c = asf->TdCorrections(g, model.latitude, model.longitude);
+      page.td1 += c[0];
+      page.td2 += c[1];
     }
     // The book's form of a position is the whole second, as a typed one would be; the TDs keep
     // the file's precision.

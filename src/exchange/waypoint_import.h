@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "coast/asf.h"
 #include "loran/loran.h"
 #include "state/book_file.h"
 
@@ -45,10 +46,12 @@ struct ImportSummary {
 };
 
 // Appends every waypoint in coverage as a page of the open book (opened for writing with its
-// notes), all or none: on a failure nothing is added and `added` is 0. A waypoint whose page the
-// book holds already (name and TDs, see page_duplicates.h) is left out unless `allowTwice`.
+// notes), all or none: on a failure nothing is added and `added` is 0.
+// With `asf`, each page's TDs are those a receiver reads there: the land-path delays added. A
+// waypoint whose page the book holds already (name and TDs, see page_duplicates.h) is left out
+// unless `allowTwice`.
 BookError ImportWaypoints(Book& book, const TripletGeometry& g,
                           const std::vector<ImportedWaypoint>& waypoints, ImportSummary& summary,
-                          bool allowTwice = false);
+                          coast::AsfEstimate* asf = nullptr, bool allowTwice = false);
 
 }  // namespace qf
