@@ -1,5 +1,4 @@
 // quillfin td2pos: the position of two TDs on a triplet, for scripts.
-#include <charconv>
 #include <cmath>
 #include <ostream>
 
@@ -15,28 +14,24 @@ namespace qf::cli {
 namespace {
 
 std::optional<double> ReadTd(const std::string& typed, int k, std::string& error) {
-  double v = 0;
-  const char* end = typed.data() + typed.size();
-  auto [at, ec] = std::from_chars(typed.data(), end, v);
-  if (ec != std::errc{} || at != end || !(v > 0)) {
+  const std::optional<double> v = NumberValue(typed);
+  if (!v || !(*v > 0)) {
     error = "TD" + std::to_string(k + 1) + " \"" + typed + "\" is not a TD in microseconds";
     return std::nullopt;
   }
   return v;
 }
 
-// Which of the two crossings of the lines of position the solver gave: the one nearer the
+// Which of the two crossings of the lines of position the solver gave ([0]): the one nearer the
 // master, or the other.
-const char* Crossing(const TripletGeometry& g, double td1, double td2, double lat, double lon) {
-  double otherLat, otherLon;
-  if (!TdToCrossing(g, -g.branchSign, td1, td2, otherLat, otherLon)) return "near";
+const char* Crossing(const TripletGeometry& g, const double lat[2], const double lon[2]) {
   auto fromMaster = [&](double la, double lo) {
     return GeodesicInverse(g.pair[0].masterLat, g.pair[0].masterLon,
                            ReducedLatitude(UnpackDms(la) * kRadiansPerDegree),
                            UnpackDms(lo) * kRadiansPerDegree)
         .s;
   };
-  return fromMaster(lat, lon) <= fromMaster(otherLat, otherLon) ? "near" : "far";
+  return fromMaster(lat[0], lon[0]) <= fromMaster(lat[1], lon[1]) ? "near" : "far";
 }
 
 }  // namespace
@@ -68,12 +63,13 @@ int Td2PosLines(const TripletGeometry& g, const ConversionOptions& options,
             return false;
           }
         }
-        double lat, lon;
-        if (!TdToPosition(g, td[0], td[1], lat, lon)) {
+        double crossings[2][2];  // latitudes, longitudes
+        if (!TdToCrossings(g, td[0], td[1], crossings[0], crossings[1])) {
           error = "the lines of position of " + values[0] + " and " + values[1] + " do not meet";
           return false;
         }
-        const char* crossing = Crossing(g, td[0], td[1], lat, lon);
+        const double lat = crossings[0][0], lon = crossings[1][0];
+        const char* crossing = Crossing(g, crossings[0], crossings[1]);
         auto ddmm = [](double degrees) {
           const double whole = std::trunc(degrees);
           return whole * 100 + (degrees - whole) * 60;

@@ -1,11 +1,8 @@
 #include "exchange/waypoint_import.h"
 
-#include "exchange/page_duplicates.h"
-
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "exchange/csv.h"
@@ -14,6 +11,7 @@
 #include "exchange/page_duplicates.h"
 #include "loran/formats.h"
 #include "platform/cp437.h"
+#include "platform/parallel.h"
 #include "platform/text.h"
 
 namespace qf {
@@ -36,11 +34,11 @@ std::string Lower(std::string_view text) {
 }
 
 bool ReadDegrees(std::string_view text, double limit, double& value) {
-  std::string t = TrimText(text);
-  if (!t.empty() && t[0] == '+') t.erase(0, 1);
-  auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-  return !t.empty() && ec == std::errc() && end == t.data() + t.size() && std::isfinite(value) &&
-         std::fabs(value) <= limit;
+  if (TrimText(text).empty()) return false;  // a missing coordinate is not 0
+  const std::optional<double> v = NumberValue(text);
+  if (!v || std::fabs(*v) > limit) return false;
+  value = *v;
+  return true;
 }
 
 int StructureTypeNamed(std::string_view name) {
@@ -202,42 +200,56 @@ BookError ImportWaypoints(Book& book, const TripletGeometry& g,
                           coast::AsfEstimate* asf, bool allowTwice) {
   summary = {};
   const std::string triplet = book.control().TripletCode();
+  // Each waypoint's page is its own work, the coverage check's exact solve the most of it: made
+  // on every core, then taken in the file's order.
+  struct Made {
+    WaypointRecord page;
+    std::string notes, why;  // `why` it was left out
+  };
+  std::vector<Made> made(waypoints.size());
+  ParallelFor(waypoints.size(), 64, [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+      const ImportedWaypoint& w = waypoints[i];
+      WaypointRecord& page = made[i].page;
+      page.name = Fit(w.name, 20);
+      const double west = w.longitude == 0 ? 0 : -w.longitude;
+      // The file counts on WGS 84, the TD model on WGS 72; the page keeps the file's position.
+      const GeoPoint model = Wgs84ToWgs72({w.latitude, west});
+      made[i].why = OutsideCoverage(g, model.latitude, model.longitude, page.td1, page.td2);
+      if (!made[i].why.empty()) continue;
+      if (asf) {
+        const std::array<double, 2> c = asf->TdCorrections(g, model.latitude, model.longitude);
+        page.td1 += c[0];
+        page.td2 += c[1];
+      }
+      // The book's form of a position is the whole second, as a typed one would be; the TDs keep
+      // the file's precision.
+      page.latitude = PackPosition(w.latitude);
+      page.longitude = PackPosition(west);
+      ToDegreesMinutes(page.latitude, page.longitude, page.latitudeDdmm, page.longitudeDdmm);
+      page.triplet = FitText(triplet, 6);
+      page.comments = Fit(w.comments, 30);
+      page.structureType = int16_t(w.structureType);
+      // Some writers repeat a waypoint's text as both cmt and desc: once is enough when the
+      // comments hold it whole.
+      made[i].notes = Fit(w.notes, 254);
+      if (TrimText(made[i].notes) == TrimText(page.comments)) made[i].notes.clear();
+    }
+  });
   std::vector<WaypointRecord> pages;
   std::vector<std::string> notes;
   std::vector<std::string> named;  // each page's name and line, for the summary
-  for (const ImportedWaypoint& w : waypoints) {
-    WaypointRecord page;
-    page.name = Fit(w.name, 20);
-    const double west = w.longitude == 0 ? 0 : -w.longitude;
-    // The file counts on WGS 84, the TD model on WGS 72; the page keeps the file's position.
-    const GeoPoint model = Wgs84ToWgs72({w.latitude, west});
-    if (std::string why = OutsideCoverage(g, model.latitude, model.longitude, page.td1, page.td2);
-        !why.empty()) {
-      std::string name = TrimText(page.name).empty() ? "(no name)" : TrimText(page.name);
-      summary.leftOut.push_back(name + " (line " + std::to_string(w.line) + "): " + why);
+  for (size_t i = 0; i < made.size(); ++i) {
+    const std::string name = TrimText(made[i].page.name);
+    const std::string where =
+        (name.empty() ? "(no name)" : name) + " (line " + std::to_string(waypoints[i].line) + ")";
+    if (!made[i].why.empty()) {
+      summary.leftOut.push_back(where + ": " + made[i].why);
       continue;
     }
-    if (asf) {
-      const std::array<double, 2> c = asf->TdCorrections(g, model.latitude, model.longitude);
-      page.td1 += c[0];
-      page.td2 += c[1];
-    }
-    // The book's form of a position is the whole second, as a typed one would be; the TDs keep
-    // the file's precision.
-    page.latitude = PackPosition(w.latitude);
-    page.longitude = PackPosition(west);
-    ToDegreesMinutes(page.latitude, page.longitude, page.latitudeDdmm, page.longitudeDdmm);
-    page.triplet = FitText(triplet, 6);
-    page.comments = Fit(w.comments, 30);
-    page.structureType = int16_t(w.structureType);
-    // Some writers repeat a waypoint's text as both cmt and desc: once is enough when the
-    // comments hold it whole.
-    std::string text = Fit(w.notes, 254);
-    if (TrimText(text) == TrimText(page.comments)) text.clear();
-    named.push_back((TrimText(page.name).empty() ? "(no name)" : TrimText(page.name)) + " (line " +
-                    std::to_string(w.line) + ")");
-    pages.push_back(std::move(page));
-    notes.push_back(std::move(text));
+    named.push_back(where);
+    pages.push_back(std::move(made[i].page));
+    notes.push_back(std::move(made[i].notes));
   }
   if (!allowTwice) {
     std::vector<bool> twice;

@@ -66,6 +66,10 @@ bool TdToPosition(const TripletGeometry& g, double td1, double td2, double& lati
 // takes the geometry's).
 bool TdToCrossing(const TripletGeometry& g, int branchSign, double td1, double td2,
                   double& latitude, double& longitude);
+// Both crossings at the cost of little more than one: [0] the one TdToPosition gives, [1] the
+// other.
+bool TdToCrossings(const TripletGeometry& g, double td1, double td2, double latitude[2],
+                   double longitude[2]);
 // PositionToTd returns false only when the geometry is not set up (outputs untouched).
 bool PositionToTd(const TripletGeometry& g, double latitude, double longitude, double& td1,
                   double& td2);

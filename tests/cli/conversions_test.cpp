@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -48,6 +49,7 @@ TEST(Conversions, TheLoranExamplesBothWays) {
   };
   const Case cases[] = {
       {"9960XW", {"25602.16", "14257.10"}, true, "4130.70N 07100.01W 41.511667 -71.000278 near\n"},
+      {"9960XW", {"25602,16", "14257,10"}, true, "4130.70N 07100.01W 41.511667 -71.000278 near\n"},
       {"9960-x-w",
        {"25602.16", "14257.10"},
        true,
@@ -102,6 +104,7 @@ TEST(Conversions, BadValuesAreNamed) {
   const Case cases[] = {
       {true, {"17000", "25602.16"}, "TD1 17000 lies outside 11000.00 to 16594.40"},
       {true, {"14257.1", "abc"}, "TD2 \"abc\" is not a TD"},
+      {true, {"14257.1", "2.56e4"}, "TD2 \"2.56e4\" is not a TD"},
       {true, {"14257.1"}, "give TD1 and TD2"},
       {false, {"91", "71"}, "\"91\" is beyond 90 degrees"},
       {false, {"4165.00N", "71"}, "more than 59 minutes"},
@@ -116,6 +119,39 @@ TEST(Conversions, BadValuesAreNamed) {
   }
   TripletGeometry g;
   EXPECT_NE(SetUpTypedTriplet("9960WW", g)->find("no triplet"), std::string::npos);
+}
+
+// Input that comes a line at a time, as from a program that waits for each answer: reading the
+// next line fails the test unless every line before it has been answered.
+class LineByLine : public std::streambuf {
+ public:
+  LineByLine(std::vector<std::string> lines, const std::ostringstream& out)
+      : lines_(std::move(lines)), out_(out) {}
+
+ protected:
+  int_type underflow() override {
+    const std::string answered = out_.str();
+    EXPECT_EQ(std::count(answered.begin(), answered.end(), '\n'), long(next_));
+    if (next_ == lines_.size()) return traits_type::eof();
+    line_ = lines_[next_++] + "\n";
+    setg(line_.data(), line_.data(), line_.data() + line_.size());
+    return traits_type::to_int_type(line_[0]);
+  }
+
+ private:
+  std::vector<std::string> lines_;
+  const std::ostringstream& out_;
+  size_t next_ = 0;
+  std::string line_;
+};
+
+TEST(Conversions, EachLineIsAnsweredBeforeTheNextIsAwaited) {
+  std::ostringstream out, err;
+  LineByLine feed({"41.5 -71", "bad", "40.5 -72.5"}, out);
+  std::istream in(&feed);
+  EXPECT_EQ(Pos2TdLines(Triplet("9960WX"), {}, {}, in, out, err), kExitFailure);
+  const std::string answers = out.str();
+  EXPECT_EQ(std::count(answers.begin(), answers.end(), '\n'), 3) << answers;
 }
 
 // A reef off Mississippi whose signals from the master and from Y crossed Florida.

@@ -60,12 +60,18 @@ std::vector<Point> ReadByGpsbabel(const std::string& format, const fs::path& fil
 
 class WaypointFiles : public WaypointBookTest {
  public:
-  ExportSummary Export(ExportFormat format, TdOffsets offsets = {}) {
+  struct Exported : ExportSummary {
+    std::string text;  // the file
+  };
+  Exported Export(ExportFormat format, TdOffsets offsets = {}) {
     Book b(ctx);
     EXPECT_TRUE(b.OpenBook(Book::Access::kRead, Book::Notes::kYes).ok());
-    ExportSummary summary;
-    EXPECT_TRUE(ExportBook(b, triplet, {format, PositionChoice::kExact, offsets}, summary).ok());
-    return summary;
+    Exported e;
+    EXPECT_TRUE(ExportBook(b, triplet, {format, PositionChoice::kExact, offsets}, e, [&](auto s) {
+                  e.text += s;
+                  return true;
+                }).ok());
+    return e;
   }
 
   struct Outcome {
@@ -105,7 +111,7 @@ TEST_F(WaypointFiles, PagesFlaggedCAreLeftOutUnlessAsked) {
   third.flags = "  C  ";  // only Flag1 and Flag2 say it
   WriteBook({Typed("REEF", 27.5, 82.5), secret, mine, third});
 
-  ExportSummary s = Export(ExportFormat::kCsv);
+  Exported s = Export(ExportFormat::kCsv);
   EXPECT_EQ(s.written, 2);
   EXPECT_EQ(s.uncharted, 2);
   EXPECT_EQ(s.text.find("SECRET"), std::string::npos) << s.text;
@@ -115,7 +121,7 @@ TEST_F(WaypointFiles, PagesFlaggedCAreLeftOutUnlessAsked) {
     ASSERT_TRUE(b.OpenBook(Book::Access::kRead, Book::Notes::kYes).ok());
     ExportOptions all{ExportFormat::kCsv, PositionChoice::kExact, {}};
     all.includeUncharted = true;
-    ASSERT_TRUE(ExportBook(b, triplet, all, s).ok());
+    ASSERT_TRUE(ExportBook(b, triplet, all, s, [](auto) { return true; }).ok());
     EXPECT_EQ(s.written, 4);
     EXPECT_EQ(s.uncharted, 0);
   }
@@ -139,7 +145,7 @@ TEST_F(WaypointFiles, GpxHoldsEastPositiveExactPositionsAndEscapedNames) {
   WaypointRecord nothing = Page("NOWHERE");
   WriteBook({odd, ByTds("BY TDS", 27.75, 82.95), unsolved, nothing});
 
-  ExportSummary s = Export(ExportFormat::kGpx);
+  const Exported s = Export(ExportFormat::kGpx);
   EXPECT_EQ(s.written, 3);
   EXPECT_EQ(s.unsolved, 1);
   EXPECT_EQ(s.leftOut, std::vector<int>{4});
@@ -181,6 +187,29 @@ TEST(CsvText, QuotesWhatNeedsItAndSplitsMinutesWithoutSixty) {
       "line one,,exact,WGS 84\r\n");
 }
 
+TEST_F(WaypointFiles, ALargeBookComesOutInPageOrderAsEachPageAlone) {
+  // More pages than one block, some without any position, solved on every core.
+  std::vector<WaypointRecord> pages;
+  for (int i = 0; i < 5000; ++i)
+    pages.push_back(i % 997 == 5
+                        ? Page("NOWHERE")
+                        : ByTds("P" + std::to_string(i), 27 + i % 50 / 50.0, 82 + i / 50 / 100.0));
+  WriteBook(pages);
+  for (ExportFormat format : {ExportFormat::kGpx, ExportFormat::kCsv}) {
+    std::vector<ExportedPage> alone;
+    for (size_t i = 0; i < pages.size(); ++i) {
+      ExportedPage p;
+      p.page = int(i) + 1;
+      p.record = pages[i];
+      if (PositionPage(triplet, PositionChoice::kExact, {}, p)) alone.push_back(p);
+    }
+    const Exported e = Export(format);
+    EXPECT_EQ(e.written, int(alone.size()));
+    EXPECT_EQ(e.leftOut, (std::vector<int>{6, 1003, 2000, 2997, 3994, 4991}));
+    EXPECT_TRUE(e.text == (format == ExportFormat::kGpx ? GpxText(alone) : CsvText(alone)));
+  }
+}
+
 TEST_F(WaypointFiles, GpsbabelReadsBothFormatsBack) {
   if (!HaveGpsbabel()) GTEST_SKIP() << "gpsbabel is not installed";
   WriteBook({Typed("FISH & <CHIPS> caf\x82", 27.5, 82.5), ByTds("BY, \"TDS\"", 27.75, 82.95),
@@ -211,7 +240,7 @@ TEST_F(WaypointFiles, GpsbabelReadsBothFormatsBack) {
 TEST_F(WaypointFiles, OffsetsFromAKnownSpotMoveEveryPageAndClearingRestoresThem) {
   WriteBook(
       {Typed("BUOY", 27.6, 82.85), Typed("REEF", 27.74, 82.91), ByTds("LEDGE", 27.87, 83.09)});
-  const ExportSummary plain = Export(ExportFormat::kGpx);
+  const Exported plain = Export(ExportFormat::kGpx);
 
   // The buoy is really 150 m further north than its TDs say.
   const double trueLat = 27.6 + 150.0 / 111000, trueLon = double(UnpackDms(PackPosition(82.85)));
@@ -224,7 +253,7 @@ TEST_F(WaypointFiles, OffsetsFromAKnownSpotMoveEveryPageAndClearingRestoresThem)
   ASSERT_EQ(file.kind, OffsetsFile::kSet);
   EXPECT_EQ(file.note, "page 1");
 
-  const ExportSummary moved = Export(ExportFormat::kGpx, file.offsets);
+  const Exported moved = Export(ExportFormat::kGpx, file.offsets);
   pugi::xml_document a, b;
   a.load_string(plain.text.c_str());
   b.load_string(moved.text.c_str());
