@@ -411,7 +411,7 @@ TEST_F(WaypointFiles, GpxWrittenByGpsbabelImportsWithinAMetre) {
 // a page's name (in any case) and TDs is there already; --allow-duplicates adds it anyway.
 TEST_F(WaypointFiles, ImportedTwiceAddsNothingTheSecondTime) {
   WriteBook({Typed("HOME", 27.78, 82.79)});
-  const std::string gpx = (dir_ / "back.gpx").string();
+  const std::string gpx = (dir / "back.gpx").string();
   ASSERT_EQ(Cli({"export", BookPath(), "-o", gpx}).status, cli::kExitOk);
   const fs::path csv = Save("new.csv", "name,lat,lon\nReef,27.5,-82.9\nREEF,27.5,-82.9\n");
   struct Step {
