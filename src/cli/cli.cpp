@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,16 @@ const std::vector<AddSubcommand> kSubcommands = {
     AddExport,    AddImport, AddPrintPdf, AddPrintText, AddChart,
     AddImportTds, AddTd2Pos, AddPos2Td,   AddRestore,
 };
+
+// `status`, unless what went to standard output was lost (a full disk, a closed pipe): a text
+// the user asked for and did not get is a failure like any other write.
+int FlushedStatus(int status, const std::string& who) {
+  if (std::optional<std::string> why = FlushStandardOutput()) {
+    std::fprintf(stderr, "%s: standard output cannot be written: %s\n", who.c_str(), why->c_str());
+    return kExitFailure;
+  }
+  return status;
+}
 
 }  // namespace
 
@@ -108,8 +119,11 @@ std::optional<int> RunCommandLine(int argc, const char* const* argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     // Help and version print to standard output and succeed; a wrong call is a usage error.
-    const int code = app.exit(e);
-    return code == 0 ? kExitOk : int(kExitUsage);
+    // The text goes through stdout's own buffer so that a failed write keeps its reason.
+    std::ostringstream text;
+    if (app.exit(e, text) != 0) return kExitUsage;
+    std::fputs(text.str().c_str(), stdout);
+    return FlushedStatus(kExitOk, "quillfin");
   }
   if (init->count() > 0) {
     std::optional<std::filesystem::path> from = SuppliedFilesDirectory();
@@ -117,19 +131,15 @@ std::optional<int> RunCommandLine(int argc, const char* const* argv) {
       std::cerr << "quillfin: the supplied configuration file QF50CNFG.PMS is not installed\n";
       return kExitFailure;
     }
-    return InitDirectory(*from, initDir.empty() ? "." : initDir, sample, std::cout, std::cerr);
+    return FlushedStatus(
+        InitDirectory(*from, initDir.empty() ? "." : initDir, sample, std::cout, std::cerr),
+        "quillfin");
   }
   if (app.get_subcommands().empty()) {
     std::fputs(app.help().c_str(), stdout);
-    return kExitOk;
+    return FlushedStatus(kExitOk, "quillfin");
   }
-  // A summary lost on a full disk is a failure like any other write.
-  if (std::optional<std::string> why = FlushStandardOutput()) {
-    std::fprintf(stderr, "quillfin %s: standard output cannot be written: %s\n",
-                 app.get_subcommands().front()->get_name().c_str(), why->c_str());
-    return kExitFailure;
-  }
-  return status;
+  return FlushedStatus(status, "quillfin " + app.get_subcommands().front()->get_name());
 }
 
 }  // namespace qf::cli
