@@ -60,9 +60,7 @@ BookError KeepDeletedPage(const BookSession& session, Book& book, int record) {
   kept.book.page() = book.page();
   if (notes > 0) {
     // The copy's owner is the book's notes record the text came from.
-    if (BookError e = kept.book.AllocateNotes(notes); !e.ok()) return e;
-    kept.book.notes().notesText = book.notes().notesText;
-    if (BookError e = kept.book.WriteNotes(kept.book.page().notesRecord); !e.ok()) return e;
+    if (BookError e = kept.book.AllocateNotes(notes, book.notes().notesText); !e.ok()) return e;
   }
   if (BookError e = kept.book.AppendPage(); !e.ok()) return e;
   return kept.book.Close();
@@ -118,9 +116,8 @@ BookError RestoreDeletedPage(const BookSession& session, Book& book, const Delet
     }
     book.page() = restored;
     if (restored.notesRecord == 0) {
-      if (BookError e = book.AllocateNotes(book.lastRecord() + 1); !e.ok()) return e;
-      book.notes().notesText = copy.notesText;
-      if (BookError e = book.WriteNotes(book.page().notesRecord); !e.ok()) return e;
+      if (BookError e = book.AllocateNotes(book.lastRecord() + 1, copy.notesText); !e.ok())
+        return e;
     }
   } else {
     book.page() = restored;
