@@ -43,6 +43,7 @@ std::optional<double> ReadCoordinate(std::string_view typed, bool latitude, std:
 struct ConversionOptions {
   bool exact = false;           // the exact solutions on the ellipsoid, not the closed forms
   Datum datum = Datum::kWgs84;  // of the positions printed and read
+  bool force = false;           // outside the coverage too, the line marked "outside"
 };
 
 int Td2PosLines(const TripletGeometry& g, const ConversionOptions& options,

@@ -15,6 +15,7 @@ namespace {
 
 struct ExportArgs {
   std::string format, positions = "exact", offsets, book, out;
+  bool force = false;
 };
 
 bool ParseOffsets(const std::string& text, TdOffsets& offsets) {
@@ -30,6 +31,7 @@ int RunExport(const ExportArgs& a) {
   options.format =
       a.format == "csv" || (a.format.empty() && csvName) ? ExportFormat::kCsv : ExportFormat::kGpx;
   options.positions = a.positions == "stored" ? PositionChoice::kStored : PositionChoice::kExact;
+  options.force = a.force;
   if (!a.offsets.empty() && !ParseOffsets(a.offsets, options.offsets)) {
     std::fprintf(stderr, "quillfin export: --td-offset wants two numbers, as in 1.2,-0.4\n");
     return kExitUsage;
@@ -91,9 +93,16 @@ int RunExport(const ExportArgs& a) {
   if (summary.unsolved > 0)
     std::fprintf(stderr, "%d pages kept their stored position: their TDs do not solve\n",
                  summary.unsolved);
+  for (int page : summary.outside)
+    std::fprintf(stderr,
+                 a.force ? "page %d: its TDs solve outside the coverage of the triplet; exported "
+                           "marked so\n"
+                         : "page %d: its TDs solve outside the coverage of the triplet; not "
+                           "exported as solved (--force takes the solution)\n",
+                 page);
   for (int page : summary.leftOut)
     std::fprintf(stderr, "page %d left out: it has no position\n", page);
-  return kExitOk;
+  return summary.outside.empty() || a.force ? kExitOk : kExitFailure;
 }
 
 }  // namespace
@@ -114,6 +123,9 @@ void AddExport(CLI::App& parent, int& status) {
                   "TD offsets A,B in microseconds taken off the TDs before solving (default: the "
                   "book's own, from a calibration)")
       ->type_name("A,B");
+  cmd->add_flag("--force", args->force,
+                "Take solutions outside the triplet's coverage too (1000 nm from each station), "
+                "marked so");
   cmd->add_option("BOOKFILE", args->book, "the book, a file named QF50BOOK.xxx")->required();
   cmd->add_option("-o,--output", args->out, "the file to write (default: standard output)")
       ->type_name("OUT");

@@ -44,7 +44,7 @@ int RunImport(const ImportArgs& a) {
     std::fprintf(stderr, "quillfin import: %s\n", book->Explain(e).c_str());
     return kExitFailure;
   }
-  return kExitOk;
+  return summary.leftOut.empty() ? kExitOk : kExitFailure;
 }
 
 }  // namespace

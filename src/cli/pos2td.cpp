@@ -7,6 +7,7 @@
 #include "cli/conversions.h"
 #include "cli/subcommands.h"
 #include "exchange/exact_position.h"
+#include "loran/coverage.h"
 #include "loran/formats.h"
 
 namespace qf::cli {
@@ -26,6 +27,11 @@ int Pos2TdLines(const TripletGeometry& g, const ConversionOptions& options,
         std::optional<double> lon = ReadCoordinate(values[1], false, error);
         if (!lon) return false;
         const GeoPoint at = ToModel({*lat, *lon}, options.datum);
+        const bool covered = Covers(g, at.latitude, at.longitude);
+        if (!covered && !options.force) {
+          error = values[0] + " " + values[1] + " " + kOutsideCoverage;
+          return false;
+        }
         double td1 = 0, td2 = 0;
         if (options.exact) {
           std::optional<ExactTds> tds = ExactPositionToTd(g, at.latitude, at.longitude);
@@ -35,7 +41,7 @@ int Pos2TdLines(const TripletGeometry& g, const ConversionOptions& options,
         }
         char text[64];
         std::snprintf(text, sizeof text, "%.2f %.2f", td1, td2);
-        result = text;
+        result = std::string(text) + (covered ? "" : " outside");
         return true;
       });
 }

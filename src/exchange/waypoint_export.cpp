@@ -9,6 +9,7 @@
 #include "exchange/csv.h"
 #include "exchange/datum.h"
 #include "exchange/exact_position.h"
+#include "loran/coverage.h"
 #include "loran/formats.h"
 #include "platform/cp437.h"
 #include "platform/text.h"
@@ -67,29 +68,46 @@ std::string_view FoundText(Found found) {
       return "stored";
     case Found::kStoredUnsolved:
       return "stored: TDs do not solve";
+    case Found::kStoredOutside:
+      return "stored: TDs solve outside the coverage";
   }
   return "";
 }
 
+std::string HowFound(const ExportedPage& page) {
+  std::string text(FoundText(page.found));
+  if (page.closest) text += ", where the lines of position come closest";
+  if (page.shared) text += page.far ? ", far crossing" : ", near crossing";
+  if (page.outside && (page.found == Found::kExact || page.found == Found::kCalibrated))
+    text += ", outside the coverage";
+  return text;
+}
+
 bool PositionPage(const TripletGeometry& g, PositionChoice choice, const TdOffsets& offsets,
-                  ExportedPage& page) {
+                  ExportedPage& page, bool force) {
   const WaypointRecord& r = page.record;
   const bool stored = r.latitude != 0;
   const double storedLat = double(UnpackDms(r.latitude)),
                storedLon = double(UnpackDms(r.longitude));
   page.shiftMetres = 0;
+  page.shared = page.far = page.closest = page.outside = false;
   if (choice == PositionChoice::kExact && (r.td1 != 0 || r.td2 != 0)) {
-    if (auto fix = ExactTdToPosition(g, r.td1 - offsets.td1, r.td2 - offsets.td2)) {
+    auto fix = ExactTdToPosition(g, r.td1 - offsets.td1, r.td2 - offsets.td2);
+    page.outside = fix && !Covers(g, fix->latitude, fix->longitude);
+    if (fix && (!page.outside || force)) {
       // The model places fixes on WGS 72; a GPS counts on WGS 84.
       const GeoPoint gps = Wgs72ToWgs84({fix->latitude, fix->longitude});
       page.latitude = gps.latitude;
       page.longitude = gps.longitude;
       page.found = offsets.any() ? Found::kCalibrated : Found::kExact;
+      page.shared = fix->sharing > 0;
+      page.far = fix->far;
+      page.closest = fix->missTd > 0;
       if (stored)
         page.shiftMetres = DistanceMetres(storedLat, storedLon, gps.latitude, gps.longitude);
       return true;
     }
-    page.found = Found::kStoredUnsolved;
+    page.found = page.outside ? Found::kStoredOutside : Found::kStoredUnsolved;
   } else {
     page.found = Found::kStored;
   }
@@ -114,7 +132,9 @@ BookError ExportBook(Book& book, const TripletGeometry& g, const ExportOptions& 
       if (BookError e = book.ReadNotes(p.record.notesRecord); !e.ok()) return e;
       p.notes = TrimText(book.notes().notesText);
     }
-    if (!PositionPage(g, options.positions, options.offsets, p)) {
+    const bool positioned = PositionPage(g, options.positions, options.offsets, p, options.force);
+    if (p.outside) summary.outside.push_back(page);
+    if (!positioned) {
       summary.leftOut.push_back(page);
       continue;
     }
@@ -174,7 +194,7 @@ std::string GpxText(const std::vector<ExportedPage>& pages) {
     text(ext, "qf:triplet", TrimText(r.triplet));
     text(ext, "qf:flags", Cp437ToUtf8(r.flags));
     text(ext, "qf:memory", std::to_string(r.loranMemory));
-    text(ext, "qf:position", std::string(FoundText(p.found)));
+    text(ext, "qf:position", HowFound(p));
     text(ext, "qf:datum", std::string(DatumOf(p.found)));
   }
   struct Writer : pugi::xml_writer {
@@ -203,8 +223,7 @@ std::string CsvText(const std::vector<ExportedPage>& pages) {
                     DegreesMinutes(p.latitude), DegreesMinutes(-p.longitude), Shortest(r.td1),
                     Shortest(r.td2), TrimText(r.triplet), TypeOf(r), Cp437ToUtf8(r.flags),
                     std::to_string(r.loranMemory), Cp437ToUtf8(TrimText(r.comments)),
-                    Cp437ToUtf8(p.notes), std::string(FoundText(p.found)),
-                    std::string(DatumOf(p.found))});
+                    Cp437ToUtf8(p.notes), HowFound(p), std::string(DatumOf(p.found))});
   }
   return out;
 }

@@ -27,6 +27,7 @@ enum class Found : uint8_t {
   kCalibrated,      // the same after the book's TD offsets were taken off
   kStored,          // as the book holds it
   kStoredUnsolved,  // as the book holds it: the TDs did not solve
+  kStoredOutside,   // as the book holds it: the TDs solve outside the triplet's coverage
 };
 std::string_view FoundText(Found found);
 
@@ -37,18 +38,27 @@ struct ExportedPage {
   double latitude = 0;   // decimal degrees, north positive
   double longitude = 0;  // decimal degrees, west positive like the book's
   Found found = Found::kStored;
+  // Of a solved position: another crossing in the coverage shares its TDs, and this one is the
+  // further from the master; or the lines of position only come close; or it lies outside the
+  // triplet's coverage (taken only when forced).
+  bool shared = false, far = false, closest = false, outside = false;
   double shiftMetres = 0;  // from the stored position; 0 when there is none
 };
 
+// FoundText with the crossing a solved position was taken from, where that needs saying.
+std::string HowFound(const ExportedPage& page);
+
 // The page's exported position, or false when it has none (no TDs that solve, no stored
 // position).
+// A solution outside the triplet's coverage is no position unless `force`.
 bool PositionPage(const TripletGeometry& g, PositionChoice choice, const TdOffsets& offsets,
-                  ExportedPage& page);
+                  ExportedPage& page, bool force = false);
 
 struct ExportOptions {
   ExportFormat format = ExportFormat::kGpx;
   PositionChoice positions = PositionChoice::kExact;
-  TdOffsets offsets;  // applied to exact positions only
+  TdOffsets offsets;   // applied to exact positions only
+  bool force = false;  // take solutions outside the triplet's coverage too, marked so
 };
 
 struct ExportSummary {
@@ -56,6 +66,7 @@ struct ExportSummary {
   int written = 0;
   std::vector<int> leftOut;  // pages without any position
   int unsolved = 0;          // pages exported with their stored position for want of a solution
+  std::vector<int> outside;  // pages whose TDs solve outside the coverage (taken when forced)
   double largestShiftMetres = 0;
 };
 

@@ -82,7 +82,7 @@ bool TdToPosition(const TripletGeometry& g, double td1, double td2, double& lati
 }
 
 bool TdToCrossing(const TripletGeometry& g, int branchSign, double td1, double td2,
-                  double& latitude, double& longitude) {
+                  double& latitude, double& longitude, bool nearestWhenApart) {
   if (!g.valid) return false;
   const double td[2] = {td1, td2};
   long double a[2], b[2], c[2], alpha[2];
@@ -106,6 +106,7 @@ bool TdToCrossing(const TripletGeometry& g, int branchSign, double td1, double t
   if (N == 0) return false;  // no bearing is defined
   long double gamma = ArcTan2(Q, P);
   long double y = R / N;
+  if (nearestWhenApart) y = std::clamp(y, -1.0L, 1.0L);
   if (std::fabs(y) > 1) return false;  // the lines of position do not meet
   long double acosY = std::atan(std::sqrt(1 - y * y) / (y == 0 ? kGuard : y));
   if (y < 0) acosY += kPi;

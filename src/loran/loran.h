@@ -82,9 +82,11 @@ void LoranCompute(TripletGeometry& geometry, int16_t& operation, double& a, doub
 bool TdToPosition(const TripletGeometry& g, double td1, double td2, double& latitude,
                   double& longitude);
 // The same on a chosen crossing of the two lines of position: branchSign +1 or -1 (TdToPosition
-// takes the geometry's).
+// takes the geometry's). `nearestWhenApart`: where the lines just miss each other (near a
+// baseline extension the series can part them), the point where they come closest instead of
+// false.
 bool TdToCrossing(const TripletGeometry& g, int branchSign, double td1, double td2,
-                  double& latitude, double& longitude);
+                  double& latitude, double& longitude, bool nearestWhenApart = false);
 // PositionToTd returns false only when the geometry is not set up (outputs untouched).
 bool PositionToTd(const TripletGeometry& g, double latitude, double longitude, double& td1,
                   double& td2);
@@ -97,6 +99,7 @@ int16_t WholeHeading(double heading);
 
 // --- Geodesy (radians, reduced latitudes, west-positive longitudes).
 long double PathTime(long double arc);
+long double PathTimeRate(long double arc);  // d PathTime / d arc
 long double ReducedLatitude(long double phi);
 long double ArcTan2(long double y, long double x);
 struct InverseResult {

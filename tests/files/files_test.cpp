@@ -112,7 +112,7 @@ TEST_F(FilesCommands, ImportNamesWhatItLeftOutAndRefusesADamagedFile) {
   int row = 1;
   while (row < kScreenRows && term.Row(row).find("A LONG WAY FROM HOME") == std::string::npos)
     ++row;
-  EXPECT_EQ(term.Text(row + 1, 9, 15), " lead elsewhere") << term.Dump();
+  EXPECT_EQ(term.Text(row + 1, 9, 15), " 1000 nm from t") << term.Dump();
   EXPECT_EQ(PageNames(), (std::vector<std::string>{"HOME", "WRECK"}));
 
   const std::vector<uint8_t> before = FileBytes(BookFile());
