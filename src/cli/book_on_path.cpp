@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "cli/files.h"
 #include "platform/text.h"
 
 namespace qf::cli {
@@ -16,6 +17,7 @@ BookOnPath::BookOnPath(const std::string& directory, const std::string& suffix)
     : dos_(directory, [](std::string_view) { return std::optional<std::string>(); }),
       session_{config_, buffers_, triplet_, dos_},
       book_(session_) {
+  dos_.ShareChangeHook(CommandLineHook());
   config_.dataDrive = "C:";
   config_.bookSuffix = suffix;
 }

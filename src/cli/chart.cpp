@@ -18,6 +18,7 @@ struct ChartArguments {
   std::string book, output = "chart.pdf", size = "1100x850";
   int page = 0;
   double radius = 10;
+  bool includeUncharted = false;
 };
 
 // "1100x850" into a width and a height.
@@ -44,6 +45,7 @@ int RunChart(const ChartArguments& args) {
                 kExitUsage);
   options.centrePage = args.page;
   options.radiusNm = args.radius;
+  options.includeUncharted = args.includeUncharted;
 
   auto opened = BookOnPath::Open(args.book, Book::Access::kRead, Book::Notes::kNo);
   if (!opened) return Fail(opened.error().reason, kExitFailure);
@@ -54,6 +56,10 @@ int RunChart(const ChartArguments& args) {
   std::string error, warning, bytes;
   if (!render::BuildChart(*book, options, chart, error, warning)) return Fail(error, kExitFailure);
   if (!warning.empty()) Fail(warning, kExitOk);
+  if (chart.uncharted > 0)
+    Fail(std::to_string(chart.uncharted) +
+             " pages flagged C (not to be charted) left out; --include-uncharted takes them",
+         kExitOk);
   if (!render::DrawChart(chart, *format, bytes, error) || !WriteOutput(args.output, bytes, error))
     return Fail(error, kExitFailure);
   return kExitOk;
@@ -74,6 +80,8 @@ void AddChart(CLI::App& parent, int& status) {
                   "With --page: nautical miles from the page to the nearer edges (default: 10)")
       ->check(CLI::Range(0.01, 3000.0))
       ->needs(page);
+  sub->add_flag("--include-uncharted", args->includeUncharted,
+                "Also the pages flagged C (\"Don't chart this number\"), which are left out");
   sub->add_option("--size", args->size,
                   "WIDTHxHEIGHT in points for PDF and SVG, in pixels for PNG (default: 1100x850)");
   sub->callback([args, &status] { status = RunChart(*args); });

@@ -1,11 +1,13 @@
 #include "cli/cli.h"
 
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "cli/files.h"
 #include "cli/init.h"
 #include "cli/subcommands.h"
 
@@ -23,6 +25,8 @@ const std::vector<AddSubcommand> kSubcommands = {
 
 std::optional<int> RunCommandLine(int argc, const char* const* argv) {
   if (argc <= 1) return std::nullopt;
+  // Past a file size limit a write fails with its reason, as on the screen.
+  std::signal(SIGXFSZ, SIG_IGN);
   CLI::App app{
       "The Quillfin: an electronic numbers book of LORAN-C waypoints.\n"
       "Without arguments the full-screen program starts in the current directory."};
@@ -59,6 +63,12 @@ std::optional<int> RunCommandLine(int argc, const char* const* argv) {
   if (app.get_subcommands().empty()) {
     std::fputs(app.help().c_str(), stdout);
     return kExitOk;
+  }
+  // A summary lost on a full disk is a failure like any other write.
+  if (std::optional<std::string> why = FlushStandardOutput()) {
+    std::fprintf(stderr, "quillfin %s: standard output cannot be written: %s\n",
+                 app.get_subcommands().front()->get_name().c_str(), why->c_str());
+    return kExitFailure;
   }
   return status;
 }

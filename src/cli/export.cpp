@@ -1,12 +1,10 @@
 // quillfin export: a book's pages as GPX or CSV waypoints, without the screen.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "cli/book_on_path.h"
 #include "cli/cli.h"
+#include "cli/files.h"
 #include "cli/subcommands.h"
 #include "exchange/waypoint_export.h"
 
@@ -16,6 +14,7 @@ namespace {
 struct ExportArgs {
   std::string format, positions = "exact", offsets, book, out;
   bool force = false;
+  bool includeUncharted = false;
 };
 
 bool ParseOffsets(const std::string& text, TdOffsets& offsets) {
@@ -32,6 +31,7 @@ int RunExport(const ExportArgs& a) {
       a.format == "csv" || (a.format.empty() && csvName) ? ExportFormat::kCsv : ExportFormat::kGpx;
   options.positions = a.positions == "stored" ? PositionChoice::kStored : PositionChoice::kExact;
   options.force = a.force;
+  options.includeUncharted = a.includeUncharted;
   if (!a.offsets.empty() && !ParseOffsets(a.offsets, options.offsets)) {
     std::fprintf(stderr, "quillfin export: --td-offset wants two numbers, as in 1.2,-0.4\n");
     return kExitUsage;
@@ -65,23 +65,9 @@ int RunExport(const ExportArgs& a) {
     std::fprintf(stderr, "quillfin export: %s\n", book->Explain(e).c_str());
     return kExitFailure;
   }
-  errno = 0;
-  bool written;
-  if (a.out.empty()) {
-    written =
-        std::fwrite(summary.text.data(), 1, summary.text.size(), stdout) == summary.text.size() &&
-        std::fflush(stdout) == 0;
-  } else {
-    std::ofstream out(a.out, std::ios::binary | std::ios::trunc);
-    out.write(summary.text.data(), std::streamsize(summary.text.size()));
-    out.close();
-    written = bool(out);
-  }
-  if (!written) {
-    const int error = errno;
-    std::fprintf(stderr, "quillfin export: %s cannot be written%s%s\n",
-                 a.out.empty() ? "standard output" : a.out.c_str(), error != 0 ? ": " : "",
-                 error != 0 ? std::strerror(error) : "");
+  std::string error;
+  if (!WriteOutput(a.out, summary.text, error)) {
+    std::fprintf(stderr, "quillfin export: %s\n", error.c_str());
     return kExitFailure;
   }
   if (exact)
@@ -102,6 +88,11 @@ int RunExport(const ExportArgs& a) {
                  page);
   for (int page : summary.leftOut)
     std::fprintf(stderr, "page %d left out: it has no position\n", page);
+  if (summary.uncharted > 0)
+    std::fprintf(stderr,
+                 "%d pages flagged C (not to be charted) left out; --include-uncharted takes "
+                 "them\n",
+                 summary.uncharted);
   return summary.outside.empty() || a.force ? kExitOk : kExitFailure;
 }
 
@@ -126,6 +117,8 @@ void AddExport(CLI::App& parent, int& status) {
   cmd->add_flag("--force", args->force,
                 "Take solutions outside the triplet's coverage too (1000 nm from each station), "
                 "marked so");
+  cmd->add_flag("--include-uncharted", args->includeUncharted,
+                "also the pages flagged C (\"Don't chart this number\"), which are left out");
   cmd->add_option("BOOKFILE", args->book, "the book, a file named QF50BOOK.xxx")->required();
   cmd->add_option("-o,--output", args->out, "the file to write (default: standard output)")
       ->type_name("OUT");

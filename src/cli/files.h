@@ -1,17 +1,28 @@
 // Reading a subcommand's input and writing its output: a file named on the command line, or
 // standard input and output for "-" and when none is named, so that a subcommand works as a
-// filter.
+// filter. Every write passes the command line's change hook, and no output file takes the place
+// of a book, its notes or TD offsets, or the configuration.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/dos.h"
+#include "platform/host_file.h"
+
 namespace qf::cli {
+
+// The change hook of every file the command line writes, its books' included.
+const std::shared_ptr<ChangeHook>& CommandLineHook();
 
 // The whole file, or standard input for "" and "-". False with the reason in `error`.
 bool ReadInput(const std::string& path, std::string& bytes, std::string& error);
-// Writes `bytes` to the file (created or emptied), or to standard output for "" and "-".
+// The output for `path` (standard output for "" and "-"), written under a scratch name until
+// Commit. Nothing open, with the reason, for a file of the program's own or one that cannot be
+// made.
+HostOutput OpenOutput(const std::string& path, std::string& error);
+// All of `bytes` to the output for `path`, in place once whole.
 bool WriteOutput(const std::string& path, std::string_view bytes, std::string& error);
-bool IsStandardStream(const std::string& path);
 
 }  // namespace qf::cli

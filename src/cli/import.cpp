@@ -6,8 +6,8 @@
 #include "cli/cli.h"
 #include "cli/subcommands.h"
 #include "exchange/waypoint_import.h"
-#include "exchange/whole_file.h"
 #include "platform/cp437.h"
+#include "platform/host_file.h"
 
 namespace qf::cli {
 namespace {

@@ -7,8 +7,8 @@
 #include "cli/conversions.h"
 #include "cli/subcommands.h"
 #include "exchange/td_list.h"
-#include "exchange/whole_file.h"
 #include "platform/cp437.h"
+#include "platform/host_file.h"
 #include "platform/text.h"
 #include "state/book_file.h"
 

@@ -125,6 +125,10 @@ BookError ExportBook(Book& book, const TripletGeometry& g, const ExportOptions& 
   for (int page = 1; page <= count; ++page) {
     if (progress) progress(page, count);
     if (BookError e = book.ReadPage(PageToRecord(page)); !e.ok()) return e;
+    if (!options.includeUncharted && IsUncharted(book.page())) {
+      ++summary.uncharted;
+      continue;
+    }
     ExportedPage p;
     p.page = page;
     p.record = book.page();

@@ -57,14 +57,16 @@ bool PositionPage(const TripletGeometry& g, PositionChoice choice, const TdOffse
 struct ExportOptions {
   ExportFormat format = ExportFormat::kGpx;
   PositionChoice positions = PositionChoice::kExact;
-  TdOffsets offsets;   // applied to exact positions only
-  bool force = false;  // take solutions outside the triplet's coverage too, marked so
+  TdOffsets offsets;              // applied to exact positions only
+  bool force = false;             // take solutions outside the triplet's coverage too, marked so
+  bool includeUncharted = false;  // pages flagged C are left out unless this is set
 };
 
 struct ExportSummary {
   std::string text;  // the file's bytes
   int written = 0;
   std::vector<int> leftOut;  // pages without any position
+  int uncharted = 0;         // pages flagged C, left out
   int unsolved = 0;          // pages exported with their stored position for want of a solution
   std::vector<int> outside;  // pages whose TDs solve outside the coverage (taken when forced)
   double largestShiftMetres = 0;

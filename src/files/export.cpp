@@ -10,25 +10,29 @@
 #include "state/book_file.h"
 #include "state/colour_scheme.h"
 #include "state/context.h"
+#include "state/own_files.h"
 
 namespace qf {
 namespace {
 
 enum : int { kAccept = 1, kCancel = 2, kChanged = 3 };
 constexpr Control kGpx = Button(1), kCsv = Button(2), kExact = Button(3), kStored = Button(4);
-constexpr Control kOk = Button(5), kQuit = Button(6);
+constexpr Control kOk = Button(5), kQuit = Button(6), kUncharted = Button(7);
 constexpr Control kName = Field(1);
 
+// The check box below the positions is reached with Down or the mouse, so Tab and Enter take
+// the same path through the form as without it.
 // clang-format off
 constexpr FocusRow kExportMoves[] = {
-    //       enter           tab          backTab      up           down         left         right
-    {kGpx,    Act(kChanged), To(kExact),  To(kQuit),   kStay,       To(kCsv),    kStay,       To(kCsv)},
-    {kCsv,    Act(kChanged), To(kExact),  To(kQuit),   To(kGpx),    kStay,       To(kGpx),    kStay},
-    {kExact,  Act(kChanged), To(kName),   To(kGpx),    kStay,       To(kStored), kStay,       To(kStored)},
-    {kStored, Act(kChanged), To(kName),   To(kGpx),    To(kExact),  kStay,       To(kExact),  kStay},
-    {kName,   Act(kAccept),  To(kOk),     To(kExact),  To(kExact),  To(kOk),     kStay,       kStay},
-    {kOk,     Act(kAccept),  To(kQuit),   To(kName),   To(kName),   kStay,       kStay,       To(kQuit)},
-    {kQuit,   Act(kCancel),  To(kGpx),    To(kOk),     To(kName),   kStay,       To(kOk),     kStay},
+    //          enter           tab          backTab      up           down             left         right
+    {kGpx,       Act(kChanged), To(kExact),  To(kQuit),   kStay,       To(kCsv),        kStay,       To(kCsv)},
+    {kCsv,       Act(kChanged), To(kExact),  To(kQuit),   To(kGpx),    kStay,           To(kGpx),    kStay},
+    {kExact,     Act(kChanged), To(kName),   To(kGpx),    kStay,       To(kStored),     kStay,       To(kStored)},
+    {kStored,    Act(kChanged), To(kName),   To(kGpx),    To(kExact),  To(kUncharted),  To(kExact),  kStay},
+    {kUncharted, Act(kChanged), To(kName),   To(kExact),  To(kStored), To(kName),       kStay,       kStay},
+    {kName,      Act(kAccept),  To(kOk),     To(kExact),  To(kExact),  To(kOk),         kStay,       kStay},
+    {kOk,        Act(kAccept),  To(kQuit),   To(kName),   To(kName),   kStay,           kStay,       To(kQuit)},
+    {kQuit,      Act(kCancel),  To(kGpx),    To(kOk),     To(kName),   kStay,           To(kOk),     kStay},
 };
 // clang-format on
 
@@ -65,6 +69,7 @@ std::optional<Choice> AskExport(Context& ctx, const OffsetsFile& offsets) {
           offsets.kind == OffsetsFile::kSet       ? OffsetsText(offsets.offsets) + " us (Calibrate)"
           : offsets.kind == OffsetsFile::kDamaged ? "damaged file, not applied"
                                                   : "none");
+  w.AddCheckBox(kUncharted.id, 8, 14, "Also pages flagged C (not to be charted)", false);
   w.Print(9, 2, "File name:");
   w.AddField(kName.id, 9, 14, 40, 64, "QF50" + ctx.config.bookSuffix + ".GPX",
              FieldColoursOf(ctx.colours));
@@ -73,12 +78,14 @@ std::optional<Choice> AskExport(Context& ctx, const OffsetsFile& offsets) {
   w.AddButton(kQuit.id, 11, 34, "Cancel");
   w.SetFocus(kGpx);
   for (;;) {
-    const bool wasCsv = w.Checked(kCsv.id), wasStored = w.Checked(kStored.id);
+    const bool wasCsv = w.Checked(kCsv.id), wasStored = w.Checked(kStored.id),
+               wasUncharted = w.Checked(kUncharted.id);
     const int action = RunForm(w, {kExportMoves, kCancel, false});
     if (action == kCancel) return std::nullopt;
     const bool csv = w.Checked(kCsv.id);
     // A click or Space on an option changes the choice; Enter on one leaves it and accepts.
-    if (action == kChanged && (csv != wasCsv || w.Checked(kStored.id) != wasStored)) {
+    if (action == kChanged && (csv != wasCsv || w.Checked(kStored.id) != wasStored ||
+                               w.Checked(kUncharted.id) != wasUncharted)) {
       w.SetFieldText(kName.id, WithExtension(w.FieldText(kName.id), csv));
       continue;
     }
@@ -92,6 +99,7 @@ std::optional<Choice> AskExport(Context& ctx, const OffsetsFile& offsets) {
     c.options.format = csv ? ExportFormat::kCsv : ExportFormat::kGpx;
     c.options.positions = w.Checked(kStored.id) ? PositionChoice::kStored : PositionChoice::kExact;
     c.options.offsets = offsets.offsets;
+    c.options.includeUncharted = w.Checked(kUncharted.id);
     // A bare name goes on the data drive, beside the book.
     c.file = name.size() > 1 && name[1] == ':' ? UpperCase(name)
                                                : ctx.config.dataDrive + UpperCase(name);
@@ -110,10 +118,16 @@ void ExportWaypoints(Context& ctx) {
   const OffsetsFile offsets = ReadTdOffsets(ctx.dos, OffsetsFileName(ctx.config));
   std::optional<Choice> choice = AskExport(ctx, offsets);
   if (!choice) return;
-  if (IsFileOfTheBook(ctx, ctx.dos.Resolve(choice->file).path)) {
+  const std::filesystem::path path = ctx.dos.Resolve(choice->file).path;
+  if (IsFileOfTheBook(ctx, path)) {
     ShowReport(ctx, choice->file +
                         " belongs to the book itself:| the waypoints go to a file of "
                         "another name.");
+    return;
+  }
+  if (std::optional<std::string> kind = OwnFileKind(path)) {
+    ShowReport(ctx,
+               choice->file + " is " + *kind + ":| the waypoints go to a file of another name.");
     return;
   }
   if (ctx.dos.Exists(choice->file) &&
@@ -152,6 +166,9 @@ void ExportWaypoints(Context& ctx) {
   if (!summary.leftOut.empty())
     text +=
         "|" + std::to_string(summary.leftOut.size()) + " pages without a position were left out.";
+  if (summary.uncharted > 0)
+    text += "|" + std::to_string(summary.uncharted) +
+            " pages flagged C (not to be charted) were left out.";
   ShowReport(ctx, text);
 }
 

@@ -2,8 +2,8 @@
 
 #include "dialogs/requests.h"
 #include "exchange/waypoint_import.h"
-#include "exchange/whole_file.h"
 #include "files/commands.h"
+#include "platform/host_file.h"
 #include "state/book_file.h"
 #include "state/context.h"
 

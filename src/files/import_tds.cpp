@@ -5,8 +5,8 @@
 
 #include "dialogs/requests.h"
 #include "exchange/td_list.h"
-#include "exchange/whole_file.h"
 #include "files/commands.h"
+#include "platform/host_file.h"
 #include "state/book_file.h"
 #include "state/colour_scheme.h"
 #include "state/context.h"

@@ -115,6 +115,8 @@ class Dos {
   // from now on make. An empty hook lets everything through.
   void SetChangeHook(ChangeHook hook) { *hook_ = std::move(hook); }
   const std::shared_ptr<ChangeHook>& changeHook() const { return hook_; }
+  // Reports to a hook shared with other services (the command line's own files).
+  void ShareChangeHook(std::shared_ptr<ChangeHook> hook) { hook_ = std::move(hook); }
 
  private:
   std::optional<std::filesystem::path> DriveDir(char letter) const;

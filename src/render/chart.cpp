@@ -292,12 +292,20 @@ bool BuildChart(const ChartBook& book, const ChartOptions& options, ChartModel& 
     double lat, lon;
   };
   std::vector<Placed> placed;
-  for (const ChartBook::Page& p : book.pages)
-    if (p.record.latitude != 0)
-      placed.push_back(
-          {&p, double(UnpackDms(p.record.latitude)), -double(UnpackDms(p.record.longitude))});
+  int uncharted = 0;
+  for (const ChartBook::Page& p : book.pages) {
+    if (p.record.latitude == 0) continue;
+    if (!options.includeUncharted && IsUncharted(p.record)) {
+      ++uncharted;
+      continue;
+    }
+    placed.push_back(
+        {&p, double(UnpackDms(p.record.latitude)), -double(UnpackDms(p.record.longitude))});
+  }
   if (placed.empty()) {
-    error = book.name + ": no page has a position, so there is nothing to chart";
+    error = book.name + (uncharted > 0 ? ": every page with a position is flagged C (not to be "
+                                         "charted); --include-uncharted takes them"
+                                       : ": no page has a position, so there is nothing to chart");
     return false;
   }
   // A book across the 180th meridian is charted in one piece.
@@ -343,6 +351,7 @@ bool BuildChart(const ChartBook& book, const ChartOptions& options, ChartModel& 
   chart = ChartModel{};
   chart.width = options.width, chart.height = options.height;
   chart.centrePage = options.centrePage;
+  chart.uncharted = uncharted;
   chart.left = kLeftMargin, chart.top = kTopMargin;
   chart.right = options.width - kRightMargin, chart.bottom = options.height - kBottomMargin;
   const double xSpan = Radians(east - west), ySpan = Mercator(north) - Mercator(south);

@@ -32,6 +32,7 @@ struct ChartOptions {
   double radiusNm = 10;  // with a centre page: nautical miles from it to the nearer edges
   double width = 1100;   // points (PDF, SVG) or pixels (PNG)
   double height = 850;
+  bool includeUncharted = false;  // pages flagged C are left out unless this is set
 };
 
 struct Point {
@@ -66,6 +67,7 @@ struct ChartModel {
   std::vector<Contour> contours;  // empty when the triplet is not in the chain table
   std::vector<ChartSymbol> symbols;
   int centrePage = 0;      // ringed, when the chart is centred on a page
+  int uncharted = 0;       // pages flagged C that were left out
   std::vector<int> types;  // structure types shown, ascending, for the legend
   std::string td1Name, td2Name;
   double scaleNm = 0, scaleLength = 0;

@@ -133,6 +133,12 @@ int16_t NotesRecordOf(std::span<const uint8_t, kBookRecordSize> page) {
   return FieldReader(page).Int(kNotesRecord);
 }
 
+bool IsUncharted(const WaypointRecord& page) {
+  for (size_t i = 0; i < 2 && i < page.flags.size(); ++i)
+    if (page.flags[i] == 'C' || page.flags[i] == 'c') return true;
+  return false;
+}
+
 bool IsBookControl(std::span<const uint8_t, kBookRecordSize> bytes) {
   return std::memcmp(bytes.data(), kBookMarker, 8) == 0;
 }

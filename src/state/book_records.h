@@ -77,6 +77,10 @@ int16_t NotesRecordOf(std::span<const uint8_t, kBookRecordSize> page);
 // True when the first eight bytes of record 1 are the book marker.
 bool IsBookControl(std::span<const uint8_t, kBookRecordSize> bytes);
 
+// Flag C in Flag1 or Flag2, any case: "Don't chart this number". Charts and waypoint exports
+// leave such a page out unless asked to take it.
+bool IsUncharted(const WaypointRecord& page);
+
 // Screen and printed-legend names of the bottom structure types 0..9 ("" for 0). Other values
 // give their number as text.
 std::string StructureScreenName(int type);

@@ -1,16 +1,11 @@
 // "Add a Waypoint" and "Edit a Waypoint", scripted on the headless terminal.
 #include "books/commands.h"
+#include "keys.h"
 #include "loran/formats.h"
 #include "state/book_fixture.h"
 
 namespace qf {
 namespace {
-
-const Event kEnter = Event::Of(Key::kEnter);
-const Event kTab = Event::Of(Key::kTab);
-const Event kBackTab = Event::Of(Key::kBackTab);
-const Event kDown = Event::Of(Key::kDown);
-const Event kEscape = Event::Of(Key::kEscape);
 
 class AddTest : public BookTest {
  public:
@@ -118,7 +113,7 @@ TEST_F(AddTest, LeavingWritesNothing) {
   } cases[] = {
       {"Escape on the LORAN or LAT/LON box", {kEscape}},
       // LORAN; Shift-Tab from field 1 to ADD RECORD; Right to Exit; press it.
-      {"Exit in the dialog", {kEnter, kBackTab, Event::Of(Key::kRight), kEnter}},
+      {"Exit in the dialog", {kEnter, kBackTab, kRight, kEnter}},
       {"Exit at BAD TIME DELAY", {}},
   };
   for (Case& c : cases) {
@@ -238,7 +233,7 @@ TEST_F(EditTest, NotesAreAllocatedOnceAndOnlyForText) {
   term.Push(kEnter);
   ToNotes();
   term.Type("good bite at dawn");
-  term.Push({kDown, Event::Of(Key::kRight), kEnter});  // notes -> Exit -> SAVE
+  term.Push({kDown, kRight, kEnter});  // notes -> Exit -> SAVE
   Save();
   // Page 3: notes of blanks only.
   Search();
@@ -246,7 +241,7 @@ TEST_F(EditTest, NotesAreAllocatedOnceAndOnlyForText) {
   term.Push(kEnter);
   ToNotes();
   term.Type("    ");
-  term.Push({kDown, Event::Of(Key::kRight), kEnter});
+  term.Push({kDown, kRight, kEnter});
   // Page 1: 256 characters, 254 kept; lower-case flag stored in upper case.
   Search();
   term.Type("1");
@@ -255,7 +250,7 @@ TEST_F(EditTest, NotesAreAllocatedOnceAndOnlyForText) {
   term.Type("g");
   term.Push(kDown);
   term.Type(std::string(250, 'n') + "abcdef");
-  term.Push({kDown, Event::Of(Key::kRight), kEnter});
+  term.Push({kDown, kRight, kEnter});
   term.Push(kEscape);
   EditWaypoints(ctx);
   EXPECT_TRUE(term.ScriptDone());
@@ -331,10 +326,10 @@ TEST_F(EditTest, AReadOnlyBookIsShownAndItsSaveRefused) {
   term.Type("x");
   ToNotes();
   term.Type("notes");
-  term.Push({kDown, Event::Of(Key::kRight), kEnter});  // notes -> Exit -> SAVE
-  term.Push(kEnter);                                   // the refusal
-  term.Push(kEscape);                                  // leaves page 2, shown again
-  term.Type("z");                                      // left unread
+  term.Push({kDown, kRight, kEnter});  // notes -> Exit -> SAVE
+  term.Push(kEnter);                   // the refusal
+  term.Push(kEscape);                  // leaves page 2, shown again
+  term.Type("z");                      // left unread
   EditWaypoints(ctx);
   EXPECT_EQ(term.Pending(), 1u);
   EXPECT_EQ(config.currentPage, 3);
@@ -365,8 +360,8 @@ TEST_F(EditTest, ADamagedBookIsShownAndItsSaveRefused) {
     term.Push(kEnter);
     ToNotes();
     term.Type("typed");
-    term.Push({kDown, Event::Of(Key::kRight), kEnter});  // notes -> Exit -> SAVE
-    term.Push({kEnter, kEscape});                        // the refusal; leave
+    term.Push({kDown, kRight, kEnter});  // notes -> Exit -> SAVE
+    term.Push({kEnter, kEscape});        // the refusal; leave
     EditWaypoints(ctx);
     EXPECT_TRUE(term.ScriptDone());
     const std::string damage =

@@ -1,13 +1,11 @@
 // Config: Data File: the book list, the format check and the creation of a new book.
 #include "books/choose_book.h"
 #include "books/commands.h"
+#include "keys.h"
 #include "state/book_fixture.h"
 
 namespace qf {
 namespace {
-
-const Event kEnter = Event::Of(Key::kEnter);
-const Event kEscape = Event::Of(Key::kEscape);
 
 class ChooseBookTest : public BookTest {
  public:
@@ -46,10 +44,10 @@ TEST_F(ChooseBookTest, ThreeBooksShowFourEntriesWithoutScrolling) {
     std::vector<Event> keys;
     std::string selected;
   } cases[] = {
-      {{Event::Of(Key::kPageDown)}, "Make Another"},
-      {{Event::Of(Key::kPageDown), Event::Of(Key::kPageUp)}, BookName(1)},
-      {{Event::Of(Key::kEnd), Event::Of(Key::kDown)}, "Make Another"},
-      {{Event::Of(Key::kTab), Event::Of(Key::kTab), Event::Of(Key::kBackTab)}, BookName(2)},
+      {{kPageDown}, "Make Another"},
+      {{kPageDown, kPageUp}, BookName(1)},
+      {{kEnd, kDown}, "Make Another"},
+      {{kTab, kTab, kBackTab}, BookName(2)},
   };
   for (const Case& c : cases) {
     for (const Event& e : c.keys) term.Push(e);
@@ -80,19 +78,19 @@ TEST_F(ChooseBookTest, FifteenBooksScrollTenAtATime) {
       {"PgDn from entry 3",
        [&] {
          auto k = keys(Key::kDown, 2);
-         k.push_back(Event::Of(Key::kPageDown));
+         k.push_back(kPageDown);
          return k;
        }(),
        4, 13, 13},
       {"PgDn from entry 8",
        [&] {
          auto k = keys(Key::kDown, 7);
-         k.push_back(Event::Of(Key::kPageDown));
+         k.push_back(kPageDown);
          return k;
        }(),
        7, 16, 16},
-      {"End then Home", {Event::Of(Key::kEnd), Event::Of(Key::kHome)}, 1, 10, 1},
-      {"End then PgUp", {Event::Of(Key::kEnd), Event::Of(Key::kPageUp)}, 6, 15, 6},
+      {"End then Home", {kEnd, kHome}, 1, 10, 1},
+      {"End then PgUp", {kEnd, kPageUp}, 6, 15, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -148,13 +146,13 @@ TEST_F(ChooseBookTest, AFileThatIsNoBookKeepsTheCurrentBook) {
   WriteFile("QF50BOOK.X1", {control.begin(), control.end()});
   const ConfigRecord before = config;
   // QF50BOOK.BAD is listed second; the alert; the list again.
-  term.Push({Event::Of(Key::kDown), kEnter, kEnter, kEscape});
+  term.Push({kDown, kEnter, kEnter, kEscape});
   ChooseBook(ctx);
   EXPECT_TRUE(term.ScriptDone());
   EXPECT_EQ(EncodeConfig(config), EncodeConfig(before));
 
   // QF50BOOK.X1, third: its alert names it as listed (left as the last screen shown).
-  term.Push({Event::Of(Key::kDown), Event::Of(Key::kDown), kEnter});
+  term.Push({kDown, kDown, kEnter});
   ChooseBook(ctx);
   EXPECT_TRUE(term.Shows("QF50BOOK.X1 not in QF50 data file format.")) << term.Dump();
   EXPECT_EQ(EncodeConfig(config), EncodeConfig(before));
@@ -183,7 +181,7 @@ TEST_F(ChooseBookTest, ChoosingABookMakesItCurrent) {
   c.secondary2 = "W";
   auto bytes = EncodeControl(c);
   WriteFile(BookName(2), {bytes.begin(), bytes.end()});
-  term.Push({Event::Of(Key::kDown), kEnter});
+  term.Push({kDown, kEnter});
   ChooseBook(ctx);
   EXPECT_EQ(config.bookSuffix, "B02");
   EXPECT_EQ(config.TripletCode(), "9960XW");
@@ -192,7 +190,7 @@ TEST_F(ChooseBookTest, ChoosingABookMakesItCurrent) {
 
 TEST_F(ChooseBookTest, ANewBookAfterARejectedSuffix) {
   MakeBooks(1);
-  term.Push({Event::Of(Key::kDown), kEnter});  // Make Another
+  term.Push({kDown, kEnter});  // Make Another
   term.Type("b01");
   term.Push({kEnter, kEnter});  // a duplicate: the alert
   term.Type("b 2");

@@ -7,16 +7,13 @@
 
 #include "books/commands.h"
 #include "files/commands.h"
+#include "keys.h"
 #include "state/book_check.h"
 #include "state/book_fixture.h"
 #include "state/fault_loop.h"
 
 namespace qf {
 namespace {
-
-const Event kEnter = Event::Of(Key::kEnter);
-const Event kEscape = Event::Of(Key::kEscape);
-const Event kDown = Event::Of(Key::kDown);
 
 std::vector<uint8_t> Text(std::string_view s) {
   return {s.begin(), s.end()};
@@ -118,7 +115,7 @@ class FaultInjectionTest : public BookTest, public ::testing::WithParamInterface
 
 TEST_P(FaultInjectionTest, Add) {
   auto keys = [&] {
-    term.Push({Event::Of(Key::kTab), kEnter});  // LAT/LON
+    term.Push({kTab, kEnter});  // LAT/LON
     for (const char* f : {"2746.80", "8247.40", "NEW", "", "", "", "", "", "", "", ""}) {
       term.Type(f);
       term.Push(kEnter);
@@ -134,7 +131,7 @@ TEST_P(FaultInjectionTest, EditWithNotes) {
     term.Type("2");
     term.Push({kEnter, kDown, kDown, kDown, kDown});
     term.Type("new notes");
-    term.Push({kDown, Event::Of(Key::kRight), kEnter});  // notes -> Exit -> SAVE
+    term.Push({kDown, kRight, kEnter});  // notes -> Exit -> SAVE
     for (int i = 0; i < 4; ++i) term.Push(kEscape);
   };
   EXPECT_GT(Loop(keys, [&] { EditWaypoints(ctx); }), 0);

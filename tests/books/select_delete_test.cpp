@@ -1,6 +1,7 @@
 // SelectPage, CheckPage and "Delete a Waypoint", scripted on the headless terminal.
 #include "books/commands.h"
 #include "dialogs/select_page.h"
+#include "keys.h"
 #include "state/book_fixture.h"
 #include "state/desktop.h"
 
@@ -40,7 +41,7 @@ TEST_F(SelectPageTest, InvalidNumberBoxRetriesOrExits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     term.Type(c.typed);
-    term.Push({Event::Of(Key::kEnter), Event::Of(Key::kTab), Event::Of(Key::kEnter)});
+    term.Push({kEnter, kTab, kEnter});
     EXPECT_EQ(SelectPage(ctx), std::nullopt);
     EXPECT_EQ(config.resultCode, 4);
     ui.Present();
@@ -100,7 +101,7 @@ TEST(CheckPage, AgainstTheFirstAndLastPage) {
 TEST_F(BookTest, DeleteAWaypointRemovesTheChosenPage) {
   WriteBook({Page("P1", 1), Page("P2", 2), Page("P3")}, 2);
   term.Type("1");
-  term.Push({Event::Of(Key::kEnter), Event::Of(Key::kEnter)});  // page 1, then "Record Deleted!"
+  term.Push({kEnter, kEnter});  // page 1, then "Record Deleted!"
   DeleteWaypoint(ctx);
   EXPECT_TRUE(term.ScriptDone());
   EXPECT_EQ(PageNames(), (std::vector<std::string>{"P2", "P3"}));
@@ -110,13 +111,13 @@ TEST_F(BookTest, DeleteAWaypointRemovesTheChosenPage) {
 TEST_F(BookTest, DeleteAskedFirstWhenExplanationsAreOn) {
   WriteBook({Page("P1"), Page("P2")});
   config.expertMode = 1;
-  term.Push({Event::Of(Key::kTab), Event::Of(Key::kEnter)});  // "Exit Delete"
+  term.Push({kTab, kEnter});  // "Exit Delete"
   DeleteWaypoint(ctx);
   EXPECT_EQ(PageNames(), (std::vector<std::string>{"P1", "P2"}));
 
   term.Push(Key::kEscape);  // Escape goes on, like "Continue"
   term.Type("2");
-  term.Push({Event::Of(Key::kEnter), Event::Of(Key::kEnter)});
+  term.Push({kEnter, kEnter});
   DeleteWaypoint(ctx);
   EXPECT_TRUE(term.ScriptDone());
   EXPECT_EQ(PageNames(), (std::vector<std::string>{"P1"}));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "keys.h"
 #include "platform/headless_terminal.h"
 #include "platform/ui.h"
 #include "state/colour_scheme.h"
@@ -123,10 +124,8 @@ TEST_F(LoranDialogs, TripletErrorNamesTheTriplet) {
 
 // Keys from the preselected 7980 in the chain window, then in the pair window.
 TEST_F(LoranDialogs, ChooseTripletByKeys) {
-  const Event enter = Event::Of(Key::kEnter), up = Event::Of(Key::kUp),
-              down = Event::Of(Key::kDown), left = Event::Of(Key::kLeft),
-              right = Event::Of(Key::kRight), tab = Event::Of(Key::kTab),
-              backTab = Event::Of(Key::kBackTab), space = Event::Char(' ');
+  const Event enter = kEnter, up = kUp, down = kDown, left = kLeft, right = kRight, tab = kTab,
+              backTab = kBackTab, space = Event::Char(' ');
   struct Case {
     const char* what;
     std::vector<Event> keys;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real program in tmux at 80x25 on the sample book: Files, Export writes a GPX file that
-# gpsbabel reads back with the book's thirty spots west of Greenwich; Files, Import brings a CSV
-# in as a new page.
+# gpsbabel reads back with the book's spots west of Greenwich (29 of its 30: PRIVATE SPOT is
+# flagged C, not to be charted); Files, Import brings a CSV in as a new page.
 set -euo pipefail
 bin_dir=${1:?usage: gps_export.sh BUILD_DIR}
 bin=$(cd "$bin_dir" && pwd)/quillfin
@@ -22,7 +22,8 @@ keys e
 wait_for "Export Waypoints" "the export dialog"
 wait_for "TD offsets: none" "the book's offsets"
 keys Enter
-wait_for "30 pages written to C:QF50DEM.GPX." "the closing alert"
+wait_for "29 pages written to C:QF50DEM.GPX." "the closing alert"
+wait_for "1 pages flagged C (not to be charted) were left out." "the flagged page counted"
 keys Enter
 [ -s "$work/QF50DEM.GPX" ] || fail "the GPX file"
 
@@ -30,7 +31,7 @@ if command -v gpsbabel >/dev/null; then
   # gpsbabel's plain CSV: latitude, longitude, then the text without its commas.
   read -r count west < <(gpsbabel -i gpx -f "$work/QF50DEM.GPX" -o csv -F - |
     awk -F', ' '{ n++; if ($2 < -81 && $2 > -84) w++ } END { print n, w }')
-  [ "$count" = 30 ] && [ "$west" = 30 ] || fail "gpsbabel reads 30 spots west ($count, $west)"
+  [ "$count" = 29 ] && [ "$west" = 29 ] || fail "gpsbabel reads 29 spots west ($count, $west)"
 fi
 
 # The command line: a GPX that cannot be written is a failure, not a success.

@@ -97,6 +97,40 @@ std::vector<pugi::xml_node> Waypoints(const pugi::xml_document& doc) {
   return w;
 }
 
+TEST_F(WaypointFiles, PagesFlaggedCAreLeftOutUnlessAsked) {
+  WaypointRecord secret = Typed("SECRET", 27.6, 82.6), mine = Typed("MINE", 27.7, 82.7),
+                 third = Typed("THIRD FLAG", 27.8, 82.8);
+  secret.flags = "C    ";
+  mine.flags = " c   ";
+  third.flags = "  C  ";  // only Flag1 and Flag2 say it
+  WriteBook({Typed("REEF", 27.5, 82.5), secret, mine, third});
+
+  ExportSummary s = Export(ExportFormat::kCsv);
+  EXPECT_EQ(s.written, 2);
+  EXPECT_EQ(s.uncharted, 2);
+  EXPECT_EQ(s.text.find("SECRET"), std::string::npos) << s.text;
+  EXPECT_NE(s.text.find("THIRD FLAG"), std::string::npos) << s.text;
+  {
+    Book b(ctx);
+    ASSERT_TRUE(b.OpenBook(Book::Access::kRead, Book::Notes::kYes).ok());
+    ExportOptions all{ExportFormat::kCsv, PositionChoice::kExact, {}};
+    all.includeUncharted = true;
+    ASSERT_TRUE(ExportBook(b, triplet, all, s).ok());
+    EXPECT_EQ(s.written, 4);
+    EXPECT_EQ(s.uncharted, 0);
+  }
+
+  Outcome o = Cli({"export", BookPath()});
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.err.find("2 pages flagged C (not to be charted) left out; --include-uncharted"),
+            std::string::npos)
+      << o.err;
+  EXPECT_EQ(o.out.find("SECRET"), std::string::npos);
+  o = Cli({"export", "--include-uncharted", BookPath()});
+  EXPECT_NE(o.out.find("SECRET"), std::string::npos) << o.err;
+  EXPECT_EQ(o.err.find("flagged C"), std::string::npos) << o.err;
+}
+
 TEST_F(WaypointFiles, GpxHoldsEastPositiveExactPositionsAndEscapedNames) {
   WaypointRecord odd = Typed("FISH & <CHIPS> caf\x82", 27.5, 82.5);
   odd.structureType = 9;

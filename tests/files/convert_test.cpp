@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "files/commands.h"
+#include "keys.h"
 #include "program/program_fixture.h"
 #include "state/book_check.h"
 #include "state/book_fixture.h"
@@ -75,7 +76,7 @@ class Convert : public testing::ProgramTest {
     term.Type(correction);
     term.Push(Key::kEnter);
     if (fs::exists(Path("QF50BOOK.NEW"))) term.Push(Key::kEnter);
-    term.Push({Event::Of(Key::kEnter), Event::Of(Key::kEnter)});
+    term.Push({kEnter, kEnter});
   }
   // Runs the conversion with the script given, closing the alert it ends with.
   void Run() {
@@ -184,8 +185,8 @@ TEST_F(Convert, MissingFileIsAskedForAgainUntilExit) {
   // EXIT, and Escape twice, leave.
   fs::remove(Path("QF50BOOK.NEW"));
   term.Type("NOFILE.DAT");
-  term.Push({Event::Of(Key::kEnter), Event::Of(Key::kTab), Event::Of(Key::kEnter)});
-  term.Push({Event::Of(Key::kEscape), Event::Of(Key::kEscape)});
+  term.Push({kEnter, kTab, kEnter});
+  term.Push({kEscape, kEscape});
   ConvertOldFiles(ctx);
   EXPECT_FALSE(term.ScriptDone());
   ConvertOldFiles(ctx);
@@ -206,9 +207,9 @@ TEST_F(Convert, SecondConversionAsksBeforeOverwriting) {
     std::vector<Event> answer;  // to the overwrite question
     bool overwritten;
   } cases[] = {
-      {"EXIT", {Event::Of(Key::kTab), Event::Of(Key::kEnter)}, false},
-      {"Escape", {Event::Of(Key::kEscape)}, false},
-      {"Overwrite", {Event::Of(Key::kEnter), Event::Of(Key::kEnter), Event::Of(Key::kEnter)}, true},
+      {"EXIT", {kTab, kEnter}, false},
+      {"Escape", {kEscape}, false},
+      {"Overwrite", {kEnter, kEnter, kEnter}, true},
   };
   for (const Case& c : cases) {
     term.Type("LOCATION.DAT");

@@ -6,6 +6,7 @@
 #include "exchange/datum.h"
 #include "exchange/td_offsets.h"
 #include "exchange/waypoint_fixture.h"
+#include "keys.h"
 #include "state/desktop.h"
 
 namespace qf {
@@ -35,7 +36,7 @@ TEST_F(FilesCommands, CalibrateAtAKnownSpotThenExportThenClear) {
   term.Push(Key::kEnter);
   term.Type("8251.0000");
   term.Push(Key::kEnter);
-  term.Push({Event::Of(Key::kEnter), Event::Of(Key::kEnter)});  // Keep, then the closing alert
+  term.Push({kEnter, kEnter});  // Keep, then the closing alert
   CalibrateTds(ctx);
   EXPECT_TRUE(term.Shows("kept in C:QF50OFFS.TST:")) << term.Dump();
   EXPECT_EQ(term.Text(1, kPageNumberColumn, 5), "     ") << "the page number is left on row 1";
@@ -50,7 +51,7 @@ TEST_F(FilesCommands, CalibrateAtAKnownSpotThenExportThenClear) {
   EXPECT_NEAR(kept.offsets.td2, buoy.td2 - truth.td2, 1e-9);
 
   // Export applies the offsets; Enter on the format accepts the dialog, then the closing alert.
-  term.Push({Event::Of(Key::kEnter), Event::Of(Key::kEnter)});
+  term.Push({kEnter, kEnter});
   ExportWaypoints(ctx);
   EXPECT_TRUE(term.Shows("2 pages written to C:QF50TST.GPX.")) << term.Dump();
   auto moved = GpxPositions("QF50TST.GPX");
@@ -58,13 +59,12 @@ TEST_F(FilesCommands, CalibrateAtAKnownSpotThenExportThenClear) {
   EXPECT_LT(DistanceMetres(moved[0].first, moved[0].second, trueLat, trueLon), 0.01);
 
   term.Type("1");
-  term.Push({Event::Of(Key::kEnter), Event::Of(Key::kTab), Event::Of(Key::kTab),
-             Event::Of(Key::kTab), Event::Of(Key::kEnter), Event::Of(Key::kEnter)});  // Clear
+  term.Push({kEnter, kTab, kTab, kTab, kEnter, kEnter});  // Clear
   CalibrateTds(ctx);
   EXPECT_FALSE(FileExists("QF50OFFS.TST")) << term.Dump();
 
   // Replacing the file, now without offsets, puts the buoy back where its TDs say.
-  term.Push({Event::Of(Key::kEnter), Event::Of(Key::kEnter), Event::Of(Key::kEnter)});
+  term.Push({kEnter, kEnter, kEnter});
   ExportWaypoints(ctx);
   auto plain = GpxPositions("QF50TST.GPX");
   ASSERT_EQ(plain.size(), 2u);
@@ -76,8 +76,7 @@ TEST_F(FilesCommands, CalibrateAtAKnownSpotThenExportThenClear) {
 TEST_F(FilesCommands, ExportAsCsvOfStoredPositions) {
   WriteBook({ByTds("LEDGE", 27.87, 83.09)});
   // Format CSV (Down, Space), positions As stored (Tab, Down, Space), then OK.
-  term.Push({Event::Of(Key::kDown), Event::Char(' '), Event::Of(Key::kTab), Event::Of(Key::kDown),
-             Event::Char(' '), Event::Of(Key::kTab), Event::Of(Key::kEnter)});
+  term.Push({kDown, Event::Char(' '), kTab, kDown, Event::Char(' '), kTab, kEnter});
   ExportWaypoints(ctx);
   ASSERT_TRUE(FileExists("QF50TST.CSV")) << term.Dump();
   std::vector<uint8_t> bytes = FileBytes("QF50TST.CSV");
@@ -86,16 +85,45 @@ TEST_F(FilesCommands, ExportAsCsvOfStoredPositions) {
   EXPECT_TRUE(term.Shows("position: 0.0 m.")) << term.Dump();
 }
 
-TEST_F(FilesCommands, ExportNeverReplacesTheBookItself) {
+TEST_F(FilesCommands, ExportLeavesOutPagesFlaggedCUnlessTheBoxIsTicked) {
+  WaypointRecord secret = Typed("SECRET", 27.6, 82.6);
+  secret.flags = "C    ";
+  WriteBook({Typed("REEF", 27.5, 82.5), secret});
+  term.Push({Event::Of(Key::kEnter), Event::Of(Key::kEnter)});
+  ExportWaypoints(ctx);
+  EXPECT_TRUE(term.Shows("1 pages written to C:QF50TST.GPX.")) << term.Dump();
+  EXPECT_TRUE(term.Shows("1 pages flagged C (not to be charted) were left out.")) << term.Dump();
+  EXPECT_EQ(GpxPositions("QF50TST.GPX").size(), 1u);
+
+  // The box sits below the positions: Tab, Down, Down, Space ticks it; Enter there accepts.
+  term.Push({Event::Of(Key::kTab), Event::Of(Key::kDown), Event::Of(Key::kDown), Event::Char(' '),
+             Event::Of(Key::kEnter), Event::Of(Key::kEnter), Event::Of(Key::kEnter)});
+  ExportWaypoints(ctx);
+  EXPECT_TRUE(term.Shows("2 pages written to C:QF50TST.GPX.")) << term.Dump();
+  EXPECT_EQ(GpxPositions("QF50TST.GPX").size(), 2u);
+}
+
+TEST_F(FilesCommands, ExportNeverReplacesTheBookItselfNorAnotherFileOfTheProgram) {
   WriteBook({Typed("HOME", 27.78, 82.79)});
   const std::vector<uint8_t> before = FileBytes(BookFile());
-  term.Push({Event::Of(Key::kTab), Event::Of(Key::kTab)});
-  for (int i = 0; i < 11; ++i) term.Push(Key::kBackspace);
-  term.Type("qf50book.tst");
-  term.Push({Event::Of(Key::kEnter), Event::Of(Key::kEnter), Event::Of(Key::kEnter)});
-  ExportWaypoints(ctx);
-  EXPECT_TRUE(term.Shows("C:QF50BOOK.TST belongs to the book itself:")) << term.Dump();
+  Save("QF50CNFG.PMS", "configuration");
+  const std::pair<const char*, const char*> cases[] = {
+      {"C:qf50book.tst", "C:QF50BOOK.TST belongs to the book itself:"},
+      {"C:qf50cnfg.pms", "C:QF50CNFG.PMS is the configuration file:"},
+      {"C:QF50BOOK.OLD", "C:QF50BOOK.OLD is a book:"},
+  };
+  for (const auto& [name, alert] : cases) {
+    term.Push({kTab, kTab});
+    // The field holds the name of the last export.
+    for (int i = 0; i < 20; ++i) term.Push(Key::kBackspace);
+    term.Type(name);
+    term.Push({kEnter, kEnter});
+    ExportWaypoints(ctx);
+    EXPECT_TRUE(term.Shows(alert)) << term.Dump();
+  }
   EXPECT_EQ(FileBytes(BookFile()), before);
+  const std::vector<uint8_t> config = FileBytes("QF50CNFG.PMS");
+  EXPECT_EQ(std::string(config.begin(), config.end()), "configuration");
 }
 
 TEST_F(FilesCommands, ImportNamesWhatItLeftOutAndRefusesADamagedFile) {
@@ -104,7 +132,7 @@ TEST_F(FilesCommands, ImportNamesWhatItLeftOutAndRefusesADamagedFile) {
        "name,lat,lon,comment\r\nWRECK,27.7,-82.9,tug\r\nFAR,60,10,\r\n"
        "A LONG WAY FROM HOME WATERS,60,11,\r\n");
   term.Type("SPOTS.CSV");
-  term.Push({Event::Of(Key::kEnter), Event::Of(Key::kEnter)});
+  term.Push({kEnter, kEnter});
   ImportWaypointFile(ctx);
   EXPECT_TRUE(term.Shows("1 of 3 waypoints added to C:QF50BOOK.TST.")) << term.Dump();
   EXPECT_TRUE(term.Shows("FAR (line 3): outside the coverage")) << term.Dump();
@@ -118,7 +146,7 @@ TEST_F(FilesCommands, ImportNamesWhatItLeftOutAndRefusesADamagedFile) {
   const std::vector<uint8_t> before = FileBytes(BookFile());
   Save("BAD.GPX", "<gpx>\n<wpt lat=\"27.7\" lon=\"-82.9\">\n<name>X\n</gpx>\n");
   term.Type("bad.gpx");
-  term.Push({Event::Of(Key::kEnter), Event::Of(Key::kEnter)});
+  term.Push({kEnter, kEnter});
   ImportWaypointFile(ctx);
   EXPECT_TRUE(term.Shows("BAD.GPX was refused:")) << term.Dump();
   EXPECT_TRUE(term.Shows("line 4: damaged XML")) << term.Dump();

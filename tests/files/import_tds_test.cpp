@@ -2,14 +2,11 @@
 #include "files/commands.h"
 
 #include "books/commands.h"
+#include "keys.h"
 #include "state/book_fixture.h"
 
 namespace qf {
 namespace {
-
-const Event kEnter = Event::Of(Key::kEnter);
-const Event kTab = Event::Of(Key::kTab);
-const Event kEscape = Event::Of(Key::kEscape);
 
 class ImportTdsTest : public BookTest {
  public:

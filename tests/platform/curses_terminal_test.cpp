@@ -2,6 +2,7 @@
 // screen goes out as UTF-8, and the terminal is put back on every way out.
 #include "platform/curses_terminal.h"
 
+#include "keys.h"
 #include "platform/dos.h"
 
 #include <fcntl.h>
@@ -126,25 +127,25 @@ TEST_P(PtyKeys, KeysFromTerminalBytes) {
       {"\xE2\x94\x80", Event::Char(196)},  // box line
       {"\xC2\xB0", Event::Char(248)},      // degree sign
       {"\xCE\xB2", Event::Char(225)},      // beta, drawn as the sharp s
-      {"\r", Event::Of(Key::kEnter)},
-      {"\t", Event::Of(Key::kTab)},
-      {"\033[Z", Event::Of(Key::kBackTab)},
-      {"\033OA", Event::Of(Key::kUp)},
-      {"\033[B", Event::Of(Key::kDown)},
-      {"\033OD", Event::Of(Key::kLeft)},
-      {"\033[C", Event::Of(Key::kRight)},
-      {"\033OH", Event::Of(Key::kHome)},
-      {"\033[H", Event::Of(Key::kHome)},
-      {"\033[1~", Event::Of(Key::kHome)},
-      {"\033OF", Event::Of(Key::kEnd)},
-      {"\033[F", Event::Of(Key::kEnd)},
-      {"\033[4~", Event::Of(Key::kEnd)},
-      {"\033[5~", Event::Of(Key::kPageUp)},
-      {"\033[6~", Event::Of(Key::kPageDown)},
-      {"\033[2~", Event::Of(Key::kInsert)},
-      {"\033[3~", Event::Of(Key::kDelete)},
-      {"\x7F", Event::Of(Key::kBackspace)},
-      {"\b", Event::Of(Key::kBackspace)},
+      {"\r", kEnter},
+      {"\t", kTab},
+      {"\033[Z", kBackTab},
+      {"\033OA", kUp},
+      {"\033[B", kDown},
+      {"\033OD", kLeft},
+      {"\033[C", kRight},
+      {"\033OH", kHome},
+      {"\033[H", kHome},
+      {"\033[1~", kHome},
+      {"\033OF", kEnd},
+      {"\033[F", kEnd},
+      {"\033[4~", kEnd},
+      {"\033[5~", kPageUp},
+      {"\033[6~", kPageDown},
+      {"\033[2~", kInsert},
+      {"\033[3~", kDelete},
+      {"\x7F", kBackspace},
+      {"\b", kBackspace},
       {"\033OP", Event::F(1)},
       {"\033[11~", Event::F(1)},
       {"\033[[A", Event::F(1)},
@@ -188,10 +189,10 @@ INSTANTIATE_TEST_SUITE_P(Terminals, PtyKeys,
 TEST_F(PtyTerminal, EscapeTiming) {
   // A lone Esc is Escape, also when another Esc follows.
   Send("\033");
-  EXPECT_EQ(Next(), Event::Of(Key::kEscape));
+  EXPECT_EQ(Next(), kEscape);
   Send("\033\033");
-  EXPECT_EQ(Next(), Event::Of(Key::kEscape));
-  EXPECT_EQ(Next(), Event::Of(Key::kEscape));
+  EXPECT_EQ(Next(), kEscape);
+  EXPECT_EQ(Next(), kEscape);
   // A digit typed a little after Esc is still a function key; a letter is not Alt any more.
   auto typeLate = [this](const char* key) {
     return std::thread([this, key] {
@@ -205,13 +206,13 @@ TEST_F(PtyTerminal, EscapeTiming) {
   late.join();
   Send("\033");
   late = typeLate("f");
-  EXPECT_EQ(Next(), Event::Of(Key::kEscape));
+  EXPECT_EQ(Next(), kEscape);
   late.join();
   EXPECT_EQ(Next(), Event::Char('f'));
   // Esc and then a key of its own: both arrive.
   Send("\033\033OB");
-  EXPECT_EQ(Next(), Event::Of(Key::kEscape));
-  EXPECT_EQ(Next(), Event::Of(Key::kDown));
+  EXPECT_EQ(Next(), kEscape);
+  EXPECT_EQ(Next(), kDown);
 }
 
 TEST_F(PtyTerminal, CharacterWithoutCodeBeepsAndIsDropped) {
@@ -329,7 +330,7 @@ TEST_F(PtyTerminal, TooSmallAsksToEnlargeThenResizeRedrawsAll) {
   EXPECT_EQ(NewOutput().find("Quillfin"), std::string::npos);
 
   resize(100, 30);
-  EXPECT_EQ(Next(), Event::Of(Key::kResize));
+  EXPECT_EQ(Next(), kResize);
   terminal_->Present(s);
   EXPECT_NE(NewOutput().find("Quillfin"), std::string::npos);
 }
@@ -350,8 +351,8 @@ TEST(CursesTerminalInput, EndOfInputIsHangup) {
     ASSERT_EQ(write(fds[1], "z", 1), 1);
     close(fds[1]);
     EXPECT_EQ(terminal->Poll(-1), Event::Char('z'));
-    EXPECT_EQ(terminal->Poll(-1), Event::Of(Key::kHangup));
-    EXPECT_EQ(terminal->Poll(0), Event::Of(Key::kHangup));
+    EXPECT_EQ(terminal->Poll(-1), kHangup);
+    EXPECT_EQ(terminal->Poll(0), kHangup);
   }
   fclose(in);
   fclose(out);
@@ -521,7 +522,7 @@ TEST(CursesSignals, StoppedGivesTheTerminalBackAndContinuedDrawsAll) {
   child.Start([](CursesTerminal& terminal, Screen& s) {
     setpgid(0, 0);  // a group of its own, which a stop signal really stops
     raise(SIGTSTP);
-    if (terminal.Poll(0) != Event::Of(Key::kResize)) _exit(97);
+    if (terminal.Poll(0) != kResize) _exit(97);
     terminal.Present(s);
     _exit(0);
   });

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "keys.h"
 #include "platform/headless_terminal.h"
 #include "platform/ui.h"
 
@@ -86,12 +87,6 @@ Event Drag(int row, int col) {
 Event Up(int row, int col) {
   return Mouse(Key::kMouseUp, row, col);
 }
-const Event kEsc = Event::Of(Key::kEscape);
-const Event kEnter = Event::Of(Key::kEnter);
-const Event kUpKey = Event::Of(Key::kUp);
-const Event kDownKey = Event::Of(Key::kDown);
-const Event kLeft = Event::Of(Key::kLeft);
-const Event kRight = Event::Of(Key::kRight);
 
 struct Case {
   const char* what;
@@ -125,27 +120,27 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"item access letter past the first", {Event::Alt('R'), Event::Char('X')}, kExit},
         Case{"title access letter past the first", {Event::Alt('O'), Event::Char('p')}, kAbout},
         Case{"first letter of a title that has another", {Event::Alt('T')}, std::nullopt},
-        Case{"Esc then a letter", {kEsc, Event::Char('c'), Event::Char('d')}, kDataDrive},
-        Case{"Esc, Right, Enter opens the next menu", {kEsc, kRight, kEnter, kEnter}, kColor},
-        Case{"Esc, Left wraps to the last menu", {kEsc, kLeft, kDownKey, kEnter}, kAbout},
-        Case{"Esc twice cancels", {kEsc, kEsc, kEnter}, std::nullopt},
-        Case{"Esc then a letter of no menu cancels", {kEsc, Event::Char('z')}, std::nullopt},
+        Case{"Esc then a letter", {kEscape, Event::Char('c'), Event::Char('d')}, kDataDrive},
+        Case{"Esc, Right, Enter opens the next menu", {kEscape, kRight, kEnter, kEnter}, kColor},
+        Case{"Esc, Left wraps to the last menu", {kEscape, kLeft, kDown, kEnter}, kAbout},
+        Case{"Esc twice cancels", {kEscape, kEscape, kEnter}, std::nullopt},
+        Case{"Esc then a letter of no menu cancels", {kEscape, Event::Char('z')}, std::nullopt},
         Case{"Down passes the separator and the undefined item",
-             {Event::Alt('R'), kDownKey, kDownKey, kEnter},
+             {Event::Alt('R'), kDown, kDown, kEnter},
              kFloat},
-        Case{"Up from the first item wraps", {Event::Alt('R'), kUpKey, kEnter}, kExit},
-        Case{"Up passes the disabled item", {Event::Alt('C'), kUpKey, kEnter}, kDataDrive},
+        Case{"Up from the first item wraps", {Event::Alt('R'), kUp, kEnter}, kExit},
+        Case{"Up passes the disabled item", {Event::Alt('C'), kUp, kEnter}, kDataDrive},
         Case{"disabled item's access letter does nothing",
-             {Event::Alt('C'), Event::Char('e'), kEsc},
+             {Event::Alt('C'), Event::Char('e'), kEscape},
              std::nullopt},
         Case{"Right and Left switch menus", {Event::Alt('R'), kRight, kEnter}, kColor},
         Case{"Left from the first menu wraps", {Event::Alt('R'), kLeft, kEnter}, kAbout},
         Case{"Alt+letter in an open menu",
              {Event::Alt('R'), Event::Alt('C'), Event::Char('m')},
              kMonochrome},
-        Case{"Esc closes", {Event::Alt('R'), kEsc, kEnter}, std::nullopt},
+        Case{"Esc closes", {Event::Alt('R'), kEscape, kEnter}, std::nullopt},
         Case{"end of input in an open menu", {Event::Alt('R')}, std::nullopt},
-        Case{"end of input on the bar", {kEsc}, std::nullopt},
+        Case{"end of input on the bar", {kEscape}, std::nullopt},
         Case{"Alt+letter of no menu", {Event::Alt('Z'), kEnter}, std::nullopt},
         Case{"a plain letter outside the menus",
              {Event::Char('r'), Event::Char('e')},
@@ -158,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"function key of no item", {Event::F(8)}, std::nullopt},
                       Case{"quick key of a disabled item", {Event::F(9)}, std::nullopt},
                       Case{"quick key in an open menu", {Event::Alt('C'), Event::F(6)}, kFloat},
-                      Case{"quick key on the bar", {kEsc, Event::F(1)}, kEdit}));
+                      Case{"quick key on the bar", {kEscape, Event::F(1)}, kEdit}));
 
 // Config's pull-down has its items on rows 3..6 from column 7; Run's on rows 3..7.
 INSTANTIATE_TEST_SUITE_P(
@@ -171,12 +166,12 @@ INSTANTIATE_TEST_SUITE_P(
              {Down(1, 8), Up(1, 8), Down(5, 12), Up(5, 12)},
              kDataDrive},
         Case{"release on the title keeps it open for keys",
-             {Down(1, 8), Up(1, 8), kDownKey, kEnter},
+             {Down(1, 8), Up(1, 8), kDown, kEnter},
              kMonochrome},
         Case{
             "drag across to another title", {Down(1, 3), Drag(1, 9), Drag(3, 9), Up(3, 9)}, kColor},
         Case{"release on a disabled item chooses nothing",
-             {Down(1, 8), Drag(6, 9), Up(6, 9), kEnter, kEsc},
+             {Down(1, 8), Drag(6, 9), Up(6, 9), kEnter, kEscape},
              std::nullopt},
         Case{"release on the separator, then a click on an item",
              {Down(1, 3), Drag(5, 4), Up(5, 4), Down(6, 4), Up(6, 4)},
@@ -189,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
              {Down(1, 8), Up(1, 8), Down(1, 8), Up(1, 8), kEnter},
              std::nullopt},
         Case{"press on the bar past the titles", {Down(1, 40), Up(1, 40)}, std::nullopt},
-        Case{"click on a title after Esc", {kEsc, Down(1, 16), Up(1, 16), kEnter}, kAbout}));
+        Case{"click on a title after Esc", {kEscape, Down(1, 16), Up(1, 16), kEnter}, kAbout}));
 
 TEST_F(MenuBarTest, TitlesAreLaidOutTwoBlanksApartWithoutTrailingBlanks) {
   EXPECT_EQ(ui.menu().TitleColumn(1), 2);
@@ -202,7 +197,7 @@ TEST_F(MenuBarTest, TitlesAreLaidOutTwoBlanksApartWithoutTrailingBlanks) {
 }
 
 TEST_F(MenuBarTest, EscShowsAccessLettersOnTheBar) {
-  Read({kEsc});
+  Read({kEscape});
   EXPECT_EQ(Shown(1, 2), (Cell{'R', kColours.cursorAccessKey, kColours.cursorBack}));
   EXPECT_EQ(Shown(1, 3), (Cell{'u', kColours.cursorFore, kColours.cursorBack}));
   EXPECT_EQ(Shown(1, 7), (Cell{'C', kColours.accessKey, kColours.back}));
@@ -263,13 +258,13 @@ TEST_F(MenuBarTest, StateChangesTakeEffectAtOnce) {
   EXPECT_EQ(m.State(1, 2), kItemDisabled);
   EXPECT_EQ(m.State(1, 4), -1);
   EXPECT_FALSE(Read({Event::F(2)}));
-  EXPECT_FALSE(Read({Event::Alt('R'), Event::Char('a'), kEsc}));
+  EXPECT_FALSE(Read({Event::Alt('R'), Event::Char('a'), kEscape}));
   m.SetState(2, 4, kItemEnabled);
   EXPECT_EQ(Read({Event::F(9)}), (MenuChoice{2, 4}));
   m.Reset();
   EXPECT_EQ(m.State(1, 1), -1);
   EXPECT_FALSE(Read({Event::F(1)}));
-  EXPECT_FALSE(Read({kEsc, kEnter}));
+  EXPECT_FALSE(Read({kEscape, kEnter}));
 }
 
 TEST_F(MenuBarTest, PullDownNearTheRightEdgeStaysOnScreen) {
@@ -277,7 +272,7 @@ TEST_F(MenuBarTest, PullDownNearTheRightEdgeStaysOnScreen) {
   for (int menu = 4; menu <= kMaxMenus; ++menu) m.SetTitle(menu, "Wide   ", 1);
   m.SetItem(kMaxMenus, kMaxMenuItems, "A long item text that has no room", 1, kItemEnabled);
   ASSERT_GT(m.TitleColumn(kMaxMenus) + 36, kScreenCols);
-  Read({kEsc, kLeft, kEnter});
+  Read({kEscape, kLeft, kEnter});
   EXPECT_EQ(Shown(2, kScreenCols).ch, 0xBF);
   EXPECT_EQ(term.Text(3, 44, 37), "\xB3 A long item text that has no room \xB3");
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "keys.h"
 #include "platform/headless_terminal.h"
 #include "platform/text_layout.h"
 #include "platform/ui.h"
@@ -54,9 +55,9 @@ TEST(Alert, ChoiceByKeyAndByClick) {
     std::vector<Event> script;
     int expected;
   };
-  const Event enter = Event::Of(Key::kEnter), tab = Event::Of(Key::kTab);
-  const Event left = Event::Of(Key::kLeft), right = Event::Of(Key::kRight);
-  const Event backTab = Event::Of(Key::kBackTab), esc = Event::Of(Key::kEscape);
+  const Event enter = kEnter, tab = kTab;
+  const Event left = kLeft, right = kRight;
+  const Event backTab = kBackTab, esc = kEscape;
   // "< Retry >  < Cancel >  < Exit >" is 31 wide, centred in 41 columns: from column 25.
   const Event down = Event::Mouse(Key::kMouseDown, 13, 38),
               up = Event::Mouse(Key::kMouseUp, 13, 38);
@@ -72,7 +73,7 @@ TEST(Alert, ChoiceByKeyAndByClick) {
       {"a press released elsewhere does not",
        {down, Event::Mouse(Key::kMouseUp, 12, 38), enter},
        1},
-      {"typing does nothing", {Event::Char('x'), Event::Of(Key::kDown), enter}, 1},
+      {"typing does nothing", {Event::Char('x'), kDown, enter}, 1},
   };
   for (const Case& c : cases) {
     HeadlessTerminal term;  // a fresh one each time: the end of input is final

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "keys.h"
 #include "platform/headless_terminal.h"
 #include "platform/ui.h"
 
@@ -69,7 +70,7 @@ TEST_F(FieldTest, BeepsWhenFullInInsertAndOverwriteMode) {
   term.Type("cd");  // "abc": the d does not fit
   EXPECT_EQ(Run(4), "abc ");
   EXPECT_EQ(term.beeps(), 1);
-  term.Push({Event::Of(Key::kHome), Event::Of(Key::kInsert)});
+  term.Push({kHome, kInsert});
   term.Type("XYZ");  // overwrites all three
   term.Type("!");    // past the end of a full field
   EXPECT_EQ(Run(4), "XYZ ");
@@ -96,7 +97,7 @@ TEST_F(FieldTest, LongTextScrollsInsideTheField) {
   EXPECT_EQ(term.Text(17, 72, 1), " ");
   EXPECT_EQ(term.shown().cursorCol(), 72);
 
-  term.Push({Event::Of(Key::kHome), Event::Of(Key::kEnter)});
+  term.Push({kHome, kEnter});
   notes.NextEvent();
   EXPECT_EQ(term.Text(17, 8, 65), text.substr(0, 65));
   EXPECT_EQ(term.shown().cursorCol(), 8);
@@ -104,10 +105,10 @@ TEST_F(FieldTest, LongTextScrollsInsideTheField) {
   term.Click(17, 20);
   DialogEvent e = notes.NextEvent();
   EXPECT_EQ(e.kind, DialogEvent::kField);
-  term.Push({Event::Char('#'), Event::Of(Key::kEnter)});
+  term.Push({Event::Char('#'), kEnter});
   notes.NextEvent();
   EXPECT_EQ(notes.FieldText(14), text);  // full: the '#' beeped
-  term.Push({Event::Of(Key::kDelete), Event::Char('#'), Event::Of(Key::kEnter)});
+  term.Push({kDelete, Event::Char('#'), kEnter});
   notes.NextEvent();
   EXPECT_EQ(notes.FieldText(14).substr(10, 4), "KL#N");  // the clicked 'M' went
 }
@@ -124,7 +125,7 @@ TEST_F(FieldTest, CursorOnlyWhereAFieldHasTheFocus) {
   win.NextEvent();
   EXPECT_FALSE(term.shown().cursorVisible());
   // Keys a field would take come back when no field has the focus.
-  term.Push({Event::Of(Key::kLeft), Event::Of(Key::kHome), Event::Char('x')});
+  term.Push({kLeft, kHome, Event::Char('x')});
   EXPECT_TRUE(win.NextEvent().IsKey(Key::kLeft));
   EXPECT_TRUE(win.NextEvent().IsKey(Key::kHome));
   EXPECT_TRUE(win.NextEvent().input.IsChar('x'));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "keys.h"
 #include "platform/headless_terminal.h"
 #include "platform/ui.h"
 
@@ -74,7 +75,7 @@ TEST_F(ListTest, ButtonsAreaAndKeys) {
   EXPECT_EQ(e.col, 3);
   // Outside a modal window nothing happens; menu keys and the end of input are reported.
   term.Click(1, 3);
-  term.Push({Event::Of(Key::kPageDown), Event::Alt('r'), Event::F(2), Event::Ctrl('x')});
+  term.Push({kPageDown, Event::Alt('r'), Event::F(2), Event::Ctrl('x')});
   EXPECT_TRUE(Next().IsKey(Key::kPageDown));
   EXPECT_EQ(Next().kind, DialogEvent::kMenu);
   EXPECT_EQ(Next().kind, DialogEvent::kMenu);

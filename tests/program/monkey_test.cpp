@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "keys.h"
 #include "platform/headless_terminal.h"
 #include "program/program.h"
 #include "state/book_check.h"
@@ -224,7 +225,7 @@ class MonkeyTerminal : public HeadlessTerminal {
         (Shows("SELECT RECORD") || Shows("Selected Record invalid."))) {
       ++reselects_;
       if (Shows("SELECT RECORD")) Push(Key::kEscape);
-      Push({Event::Of(Key::kTab), Event::Of(Key::kEnter)});
+      Push({kTab, kEnter});
       for (int i = 0; i < 30; ++i) Push(Key::kEscape);
       Push(Event::Ctrl('X'));
     }
@@ -234,7 +235,7 @@ class MonkeyTerminal : public HeadlessTerminal {
                    Dump().c_str());
       std::abort();
     }
-    return Event::Of(Key::kHangup);
+    return kHangup;
   }
   // Counts the screens that show the waypoint register's browse display, those on which the
   // calculator shows a result, the vicinity list, a float plan being printed, and the

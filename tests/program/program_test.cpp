@@ -6,6 +6,7 @@
 #include <set>
 
 #include "books/commands.h"
+#include "keys.h"
 #include "platform/menu.h"
 #include "program/menus.h"
 #include "program/program_fixture.h"
@@ -212,8 +213,8 @@ TEST_F(Shell, RunCommandsBlankTheEndOfTheMenuRow) {
 }
 
 TEST_F(Shell, ColourAndMonochromeRepaintMoveTheCheckAndRepeatTheBookCheck) {
-  WriteConfigFile(SampleConfig());                              // no book
-  term.Push({Event::Of(Key::kEnter), Event::Of(Key::kEnter)});  // two of its alerts
+  WriteConfigFile(SampleConfig());  // no book
+  term.Push({kEnter, kEnter});      // two of its alerts
   ASSERT_TRUE(program.Start());
   const std::string missing = "The default data file C:QF50BOOK.DEM";
   int alerts = term.TimesShown(missing);

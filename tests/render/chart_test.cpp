@@ -192,6 +192,40 @@ TEST_F(ChartTest, BooksWithNothingToChartAreRefused) {
   EXPECT_FALSE(std::filesystem::exists(out));
 }
 
+// Flag C in Flag1 or Flag2 (any case) means "Don't chart this number"; Flag3 means nothing.
+TEST_F(ChartTest, PagesFlaggedCAreLeftOutUnlessAsked) {
+  WaypointRecord a = At("OPEN", 27.3, 82.4), b = At("SECRET", 27.35, 82.45),
+                 c = At("MINE", 27.4, 82.5), d = At("THIRD FLAG", 27.45, 82.55);
+  b.flags = "C    ";
+  c.flags = " c   ";
+  d.flags = "  C  ";
+  auto pages = [](const ChartModel& m) {
+    std::set<int> shown;
+    for (const ChartSymbol& s : m.symbols) shown.insert(s.page);
+    return shown;
+  };
+  ChartModel chart = Build({a, b, c, d});
+  EXPECT_EQ(pages(chart), (std::set<int>{1, 4}));
+  EXPECT_EQ(chart.uncharted, 2);
+  chart = Build({a, b, c, d}, {.includeUncharted = true});
+  EXPECT_EQ(pages(chart), (std::set<int>{1, 2, 3, 4}));
+  EXPECT_EQ(chart.uncharted, 0);
+  EXPECT_EQ(Failure({b, c}),
+            "QF50BOOK.TST: every page with a position is flagged C (not to be charted); "
+            "--include-uncharted takes them");
+
+  // The command line says how many it left out, and takes them when asked.
+  WriteBook({a, b, c, d});
+  const std::string book = Path(BookFile()), out = Path("c.svg");
+  cli::Outcome r = cli::RunWith({"chart", book.c_str(), "-o", out.c_str()});
+  EXPECT_EQ(r.status, cli::kExitOk) << r.err;
+  EXPECT_NE(r.err.find("2 pages flagged C (not to be charted) left out"), std::string::npos)
+      << r.err;
+  r = cli::RunWith({"chart", book.c_str(), "-o", out.c_str(), "--include-uncharted"});
+  EXPECT_EQ(r.status, cli::kExitOk) << r.err;
+  EXPECT_EQ(r.err.find("flagged C"), std::string::npos) << r.err;
+}
+
 bool Overlap(const ChartBox& a, const ChartBox& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }

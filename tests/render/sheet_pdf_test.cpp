@@ -193,7 +193,7 @@ TEST_F(SheetPdfTest, ErrorsAreNamed) {
   const std::string missing = Path("NOSUCH.PRN");
   cli::Outcome r = cli::RunWith({"print-pdf", missing.c_str(), "-o", Path("x.pdf").c_str()});
   EXPECT_EQ(r.status, cli::kExitFailure);
-  EXPECT_NE(r.err.find("NOSUCH.PRN: No such file or directory"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("NOSUCH.PRN cannot be read: it is not there"), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(Path("x.pdf")));
 
   r = cli::RunWith({"print-pdf", missing.c_str(), "--paper", "a3"});

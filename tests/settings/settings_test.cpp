@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "keys.h"
 #include "platform/menu.h"
 #include "program/menus.h"
 #include "program/program_fixture.h"
@@ -21,7 +22,7 @@ class Settings : public testing::ProgramTest {
 };
 
 TEST_F(Settings, PrinterPortChoiceAndEscape) {
-  term.Push({Event::Of(Key::kRight), Event::Of(Key::kEnter)});
+  term.Push({kRight, kEnter});
   ChoosePrinterPort(ctx);
   EXPECT_TRUE(term.EverShown("PRINTER PORT SELECTION"));
   EXPECT_EQ(config.printerPort, 2);
@@ -99,26 +100,25 @@ TEST_P(DriveMoves, EndOnTheExpectedDrive) {
   EXPECT_EQ(ui.screen().Text(1, 69, 2), GetParam().drive);
 }
 
-const Event kDown = Event::Of(Key::kDown), kUp = Event::Of(Key::kUp);
 INSTANTIATE_TEST_SUITE_P(
     Keys, DriveMoves,
-    ::testing::Values(
-        DriveCase{"Enter", {}, "C:"}, DriveCase{"DownTab", {kDown, Event::Of(Key::kTab)}, "E:"},
-        DriveCase{"DownStopsAtTheLast", {kDown, kDown, kDown, kDown}, "E:"},
-        DriveCase{"End", {Event::Of(Key::kEnd)}, "E:"},
-        // A: and B: are listed without being probed, and taken like any other entry.
-        DriveCase{"HomeIsAnUnmappedA", {Event::Of(Key::kHome)}, "A:"},
-        DriveCase{"PgUpDown", {Event::Of(Key::kPageUp), kDown}, "B:"},
-        DriveCase{"UpThenDown", {kUp, kUp, kUp, kDown, kDown, kDown}, "D:"},
-        DriveCase{"PgDnBackTab", {Event::Of(Key::kPageDown), Event::Of(Key::kBackTab)}, "D:"},
-        DriveCase{"ClickOnE",
-                  {Event::Mouse(Key::kMouseDown, 10, 37), Event::Mouse(Key::kMouseUp, 10, 37)},
-                  "E:"},
-        DriveCase{"OtherKeysDoNothing", {Event::Char('x'), Event::Of(Key::kLeft)}, "C:"}),
+    ::testing::Values(DriveCase{"Enter", {}, "C:"}, DriveCase{"DownTab", {kDown, kTab}, "E:"},
+                      DriveCase{"DownStopsAtTheLast", {kDown, kDown, kDown, kDown}, "E:"},
+                      DriveCase{"End", {kEnd}, "E:"},
+                      // A: and B: are listed without being probed, and taken like any other entry.
+                      DriveCase{"HomeIsAnUnmappedA", {kHome}, "A:"},
+                      DriveCase{"PgUpDown", {kPageUp, kDown}, "B:"},
+                      DriveCase{"UpThenDown", {kUp, kUp, kUp, kDown, kDown, kDown}, "D:"},
+                      DriveCase{"PgDnBackTab", {kPageDown, kBackTab}, "D:"},
+                      DriveCase{"ClickOnE",
+                                {Event::Mouse(Key::kMouseDown, 10, 37),
+                                 Event::Mouse(Key::kMouseUp, 10, 37)},
+                                "E:"},
+                      DriveCase{"OtherKeysDoNothing", {Event::Char('x'), kLeft}, "C:"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(DriveList, EscapeChangesNothing) {
-  term.Push({Event::Of(Key::kHome), Event::Of(Key::kEscape)});
+  term.Push({kHome, kEscape});
   ChooseDataDrive(ctx);
   EXPECT_EQ(config.dataDrive, "C:");
   EXPECT_EQ(config.dataDriveLetter, 'C');
@@ -132,19 +132,19 @@ TEST_F(DriveList, AStoredLetterOutsideTheListSelectsNothing) {
   EXPECT_EQ(config.dataDriveLetter, 'Q');
   for (int row = 6; row <= 10; ++row) EXPECT_NE(ListScreen().At(row, 36).fg, colours.highlight);
 
-  term.Push({kDown, kDown, kDown, Event::Of(Key::kEnter)});  // from none to A:, B:, C:
+  term.Push({kDown, kDown, kDown, kEnter});  // from none to A:, B:, C:
   ChooseDataDrive(ctx);
   EXPECT_EQ(config.dataDrive, "C:");
 
   config.dataDriveLetter = 'Q';
-  term.Push({kUp, kUp, Event::Of(Key::kEnter)});  // from none to E:, D:
+  term.Push({kUp, kUp, kEnter});  // from none to E:, D:
   ChooseDataDrive(ctx);
   EXPECT_EQ(config.dataDrive, "D:");
 }
 
 TEST_F(DriveList, AListLongerThanTheScreenScrolls) {
   for (char d = 'F'; d <= 'T'; ++d) AddDrive(d);  // A to T: 20 entries, 17 shown
-  term.Push({Event::Of(Key::kEnd), Event::Of(Key::kEscape)});
+  term.Push({kEnd, kEscape});
   ChooseDataDrive(ctx);
   const Screen& last = ListScreen(/*last=*/true);
   EXPECT_EQ(last.Text(6, 36, 8), "Drive D:");
@@ -152,15 +152,15 @@ TEST_F(DriveList, AListLongerThanTheScreenScrolls) {
   EXPECT_EQ(last.At(22, 36).fg, colours.highlight);
   EXPECT_EQ(last.At(25, 32).ch, 192);  // the frame's last row is the screen's
 
-  term.Push({Event::Of(Key::kEnd), Event::Mouse(Key::kMouseDown, 6, 37),
-             Event::Mouse(Key::kMouseUp, 6, 37), Event::Of(Key::kEnter)});
+  term.Push(
+      {kEnd, Event::Mouse(Key::kMouseDown, 6, 37), Event::Mouse(Key::kMouseUp, 6, 37), kEnter});
   ChooseDataDrive(ctx);
   EXPECT_EQ(config.dataDrive, "D:");
 }
 
 TEST_F(Settings, TheProbeStopsAtTheFirstMissingLetter) {
   AddDrive('E');  // D: is missing, so E: is not reached
-  term.Push({Event::Of(Key::kEnd), Event::Of(Key::kEnter)});
+  term.Push({kEnd, kEnter});
   ChooseDataDrive(ctx);
   EXPECT_EQ(config.dataDrive, "C:");
 }
@@ -182,7 +182,7 @@ class Personalization : public Settings {
 };
 
 TEST_F(Personalization, ShowsTrimmedValuesAndSavesThemBlankPadded) {
-  term.Push({Event::Of(Key::kBackTab), Event::Of(Key::kBackTab), Event::Of(Key::kEnter)});
+  term.Push({kBackTab, kBackTab, kEnter});
   ConfigRecord before = config;
   EditPersonalization(ctx);
   const Screen& s = FormScreen();
@@ -200,9 +200,9 @@ TEST_F(Personalization, TypedValuesKeepLeadingBlanksAndFitTheirWidth) {
   term.Push(Key::kEnter);  // the explanation box
   term.Push({kDown, kDown});
   term.Type("  R-123");
-  term.Push({kDown, kDown, Event::Of(Key::kEnd)});
-  term.Type("12345678");                       // the telephone field holds 12 characters
-  term.Push({kDown, Event::Of(Key::kEnter)});  // to Save, and save
+  term.Push({kDown, kDown, kEnd});
+  term.Type("12345678");       // the telephone field holds 12 characters
+  term.Push({kDown, kEnter});  // to Save, and save
   int beeps = term.beeps();
   EditPersonalization(ctx);
   EXPECT_TRUE(term.EverShown("USER PERSONALIZATION"));
@@ -229,16 +229,13 @@ TEST_P(PersonalizationEnds, SavesOnlyOnSave) {
   EXPECT_EQ(TrimText(config.vesselName), GetParam().saved ? "XSea Hawk" : "Sea Hawk");
 }
 
-const Event kTab = Event::Of(Key::kTab), kBackTab = Event::Of(Key::kBackTab),
-            kEnter = Event::Of(Key::kEnter);
 INSTANTIATE_TEST_SUITE_P(
     Focus, PersonalizationEnds,
     ::testing::Values(
-        FormCase{"EscapeInAField", {Event::Of(Key::kEscape)}, false},
+        FormCase{"EscapeInAField", {kEscape}, false},
         FormCase{"EnterThroughTheFields", {kEnter, kEnter, kEnter, kEnter, kEnter, kEnter}, true},
         FormCase{"BackTabFromField1IsCancel", {kBackTab, kEnter}, false},
-        FormCase{
-            "RightOnSaveIsCancel", {kBackTab, kBackTab, Event::Of(Key::kRight), kEnter}, false},
+        FormCase{"RightOnSaveIsCancel", {kBackTab, kBackTab, kRight, kEnter}, false},
         FormCase{"TabFromCancelIsField1",
                  {kBackTab, kTab, kUp, kTab, kTab, kTab, kTab, kTab, kEnter},
                  true},

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <variant>
 
+#include "keys.h"
 #include "loran/formats.h"
 #include "program/program_fixture.h"
 #include "state/book_fixture.h"
@@ -10,16 +11,6 @@
 
 namespace qf {
 namespace {
-
-const Event kEnter = Event::Of(Key::kEnter);
-const Event kTab = Event::Of(Key::kTab);
-const Event kBackTab = Event::Of(Key::kBackTab);
-const Event kUp = Event::Of(Key::kUp);
-const Event kDown = Event::Of(Key::kDown);
-const Event kLeft = Event::Of(Key::kLeft);
-const Event kRight = Event::Of(Key::kRight);
-const Event kBackspace = Event::Of(Key::kBackspace);
-const Event kEscape = Event::Of(Key::kEscape);
 
 // The dialog's interior starts at screen row 5, column 10.
 constexpr int kTop = 4, kLeftCol = 9;

@@ -2,6 +2,7 @@
 // vicinity sheet per stop.
 #include <algorithm>
 
+#include "keys.h"
 #include "tools/commands.h"
 #include "tools/tools_fixture.h"
 
@@ -28,10 +29,8 @@ class FloatPlanTest : public ToolsTest {
       term.Push(Key::kEnter);
     }
   }
-  void PrintPlan() {
-    term.Push({Event::Of(Key::kTab), Event::Of(Key::kEnter), Event::Of(Key::kEnter)});
-  }
-  void PrintAll() { term.Push({Event::Of(Key::kEnter), Event::Of(Key::kEnter)}); }
+  void PrintPlan() { term.Push({kTab, kEnter, kEnter}); }
+  void PrintAll() { term.Push({kEnter, kEnter}); }
 
   // The page numbers of the leg blocks printed, in order.
   std::vector<int> LegPages() const {
@@ -116,11 +115,9 @@ TEST_F(FloatPlanTest, AnOriginThatNamesNoPageIsRefusedWhenConfirmedAndWhenPrinti
   WriteSmallBook();
   term.Push(Key::kEnter);
   term.Type("9");
-  term.Push({Event::Of(Key::kEnter), Event::Of(Key::kEnter)});  // checked, Continue
+  term.Push({kEnter, kEnter});  // checked, Continue
   // Around field 2 without confirming it: Shift+Tab to field 1, to Exit, to Print plan.
-  term.Push({Event::Of(Key::kBackTab), Event::Of(Key::kBackTab), Event::Of(Key::kBackTab),
-             Event::Of(Key::kEnter), Event::Of(Key::kEnter), Event::Of(Key::kEnter),
-             Event::Of(Key::kEscape)});
+  term.Push({kBackTab, kBackTab, kBackTab, kEnter, kEnter, kEnter, kEscape});
   FloatPlan(ctx);
   EXPECT_TRUE(term.ScriptDone());
   EXPECT_EQ(term.TimesShown("<---<<< Page Number invalid."), 2);
@@ -171,11 +168,9 @@ TEST_F(FloatPlanTest, EveryPassengerIsPrintedThreeToALine) {
 TEST_F(FloatPlanTest, TheFormStaysForAnotherCopyAndAfterCancelInThePaperCheck) {
   WriteSmallBook();
   Fill("1", "2,4");
-  term.Push({Event::Of(Key::kTab), Event::Of(Key::kEnter), Event::Of(Key::kEscape)});  // Cancel
-  term.Push(
-      {Event::Of(Key::kEnter), Event::Of(Key::kEnter)});  // Print plan again: it has the focus
-  term.Push(
-      {Event::Of(Key::kBackTab), Event::Of(Key::kEnter), Event::Of(Key::kEnter)});  // from Exit
+  term.Push({kTab, kEnter, kEscape});     // Cancel
+  term.Push({kEnter, kEnter});            // Print plan again: it has the focus
+  term.Push({kBackTab, kEnter, kEnter});  // from Exit
   term.Push(Key::kEscape);
   FloatPlan(ctx);
   EXPECT_TRUE(term.ScriptDone());
@@ -198,7 +193,7 @@ TEST_F(FloatPlanTest, AScratchFileOrPrinterThatFailsIsNamedAndNothingShowsAsPrin
     env["QUILLFIN_LPT1"] = target;
     Fill("1", "2");
     PrintPlan();
-    term.Push({Event::Of(Key::kEnter), Event::Of(Key::kEscape)});  // the alert, then leave
+    term.Push({kEnter, kEscape});  // the alert, then leave
     FloatPlan(ctx);
     EXPECT_TRUE(term.ScriptDone());
     EXPECT_TRUE(term.EverShown("The printer LPT1:"));
@@ -212,8 +207,7 @@ TEST_F(FloatPlanTest, PromptBoxFollowsTheFocusAndTheScreenUnderItComesBack) {
   const Screen before = ui.screen();
   // Field 2, the buttons by Shift+Tab from field 1, and Tab from Exit back to field 1, which
   // leaves the buttons' text in the box.
-  term.Push(
-      {Event::Of(Key::kTab), Event::Of(Key::kUp), Event::Of(Key::kBackTab), Event::Of(Key::kTab)});
+  term.Push({kTab, kUp, kBackTab, kTab});
   FloatPlan(ctx);
   const std::vector<Screen>& h = term.history();
   ASSERT_GE(h.size(), 4u);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <sstream>
 
+#include "keys.h"
 #include "loran/formats.h"
 #include "platform/printer.h"
 #include "state/book_fixture.h"
@@ -179,8 +180,8 @@ class RegisterTest : public BookTest {
   }
 
   // Escape-free path to the printer: Printer, paper OK, then the sort choice keys.
-  void ToPrinter(std::initializer_list<Event> sortKeys = {Event::Of(Key::kEnter)}) {
-    term.Push({Event::Of(Key::kTab), Event::Of(Key::kEnter), Event::Of(Key::kEnter)});
+  void ToPrinter(std::initializer_list<Event> sortKeys = {kEnter}) {
+    term.Push({kTab, kEnter, kEnter});
     term.Push(sortKeys);
   }
   void ToScreen() { term.Push(Key::kEnter); }
@@ -301,25 +302,18 @@ TEST_F(RegisterTest, SortChoiceInputs) {
     std::vector<Event> keys;
     std::vector<int> pages;
   } cases[] = {
-      {"Enter", {Event::Of(Key::kEnter)}, byName},
-      {"Down", {Event::Of(Key::kDown), Event::Of(Key::kEnter)}, byTd1},
-      {"Tab stops at 3",
-       {Event::Of(Key::kTab), Event::Of(Key::kTab), Event::Of(Key::kTab), Event::Of(Key::kEnter)},
-       byPage},
-      {"Up stops at 1",
-       {Event::Of(Key::kEnd), Event::Of(Key::kUp), Event::Of(Key::kBackTab),
-        Event::Of(Key::kBackTab), Event::Of(Key::kDown), Event::Of(Key::kEnter)},
-       byTd1},
-      {"PgDn then Home",
-       {Event::Of(Key::kPageDown), Event::Of(Key::kHome), Event::Of(Key::kEnter)},
-       byName},
-      {"PgUp", {Event::Of(Key::kEnd), Event::Of(Key::kPageUp), Event::Of(Key::kEnter)}, byName},
+      {"Enter", {kEnter}, byName},
+      {"Down", {kDown, kEnter}, byTd1},
+      {"Tab stops at 3", {kTab, kTab, kTab, kEnter}, byPage},
+      {"Up stops at 1", {kEnd, kUp, kBackTab, kBackTab, kDown, kEnter}, byTd1},
+      {"PgDn then Home", {kPageDown, kHome, kEnter}, byName},
+      {"PgUp", {kEnd, kPageUp, kEnter}, byName},
       // Screen row 11 is the third line of the mouse area; OK is at row 13, columns 37 to 42.
       {"click a line, then OK",
        {Event::Mouse(Key::kMouseDown, 11, 30), Event::Mouse(Key::kMouseDown, 13, 39),
         Event::Mouse(Key::kMouseUp, 13, 39)},
        byPage},
-      {"letters do nothing", {Event::Char('2'), Event::Char('x'), Event::Of(Key::kEnter)}, byName},
+      {"letters do nothing", {Event::Char('2'), Event::Char('x'), kEnter}, byName},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -334,7 +328,7 @@ TEST_F(RegisterTest, SortChoiceInputs) {
 
 TEST_F(RegisterTest, SortWindowHighlightsTheChoiceAndEscapeEndsTheRegister) {
   WriteNumbered(3);
-  ToPrinter({Event::Of(Key::kDown), Event::Of(Key::kEscape)});
+  ToPrinter({kDown, kEscape});
   ui.screen().Print(5, 5, "desktop", 15, 1);
   ui.Present();
   const Screen before = ui.screen();
@@ -357,14 +351,10 @@ TEST_F(RegisterTest, QuestionsBeforeTheListCanEndIt) {
     int16_t expert;
     std::vector<Event> keys;
   } cases[] = {
-      {"Exit in the introduction", 1, {Event::Of(Key::kTab), Event::Of(Key::kEnter)}},
-      {"Escape in the output question", 2, {Event::Of(Key::kEscape)}},
-      {"Exit in the output question",
-       2,
-       {Event::Of(Key::kTab), Event::Of(Key::kTab), Event::Of(Key::kEnter)}},
-      {"Cancel at the paper check",
-       2,
-       {Event::Of(Key::kTab), Event::Of(Key::kEnter), Event::Of(Key::kEscape)}},
+      {"Exit in the introduction", 1, {kTab, kEnter}},
+      {"Escape in the output question", 2, {kEscape}},
+      {"Exit in the output question", 2, {kTab, kTab, kEnter}},
+      {"Cancel at the paper check", 2, {kTab, kEnter, kEscape}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -456,7 +446,7 @@ TEST_F(RegisterTest, DamagedTd1SortsAsZeroAndIsListed) {
   WaypointRecord huge = Full("HUGE", 1e30, 0, 0, 0, 0, 0, 0, "", "");
   WriteBook(
       {Full("A", 5, 0, 0, 0, 0, 0, 0, "", ""), bad, Full("B", -5, 0, 0, 0, 0, 0, 0, "", ""), huge});
-  ToPrinter({Event::Of(Key::kDown), Event::Of(Key::kEnter)});
+  ToPrinter({kDown, kEnter});
   WaypointRegister(ctx);
   // Keys 500, 0, -500, 0: the two zeros between, in the procedure's order.
   EXPECT_EQ(PrintedPages(Printed()), (std::vector<int>{3, 4, 2, 1}));
@@ -465,7 +455,7 @@ TEST_F(RegisterTest, DamagedTd1SortsAsZeroAndIsListed) {
 TEST_F(RegisterTest, AboveTheSortLimitPagesInPageOrderWithoutTheChoice) {
   WriteNumbered(1250);
   // No sort window: Printer and paper OK lead straight to the printout.
-  term.Push({Event::Of(Key::kTab), Event::Of(Key::kEnter), Event::Of(Key::kEnter)});
+  term.Push({kTab, kEnter, kEnter});
   WaypointRegister(ctx);
   EXPECT_TRUE(term.ScriptDone());
   std::vector<int> pages = PrintedPages(Printed());
@@ -525,9 +515,7 @@ class BrowseTest : public RegisterTest {
 
 TEST_F(BrowseTest, MovesOverFortyPages) {
   Open(40);
-  const Event up = Event::Of(Key::kUp), down = Event::Of(Key::kDown),
-              pgUp = Event::Of(Key::kPageUp), pgDn = Event::Of(Key::kPageDown),
-              home = Event::Of(Key::kHome), end = Event::Of(Key::kEnd);
+  const Event up = kUp, down = kDown, pgUp = kPageUp, pgDn = kPageDown, home = kHome, end = kEnd;
   struct Case {
     const char* what;
     std::vector<Event> keys;
@@ -540,12 +528,8 @@ TEST_F(BrowseTest, MovesOverFortyPages) {
       {"PgUp from 16", {pgDn, pgUp}, 1},
       {"PgUp from 17", {pgDn, down, pgUp}, 2},
       {"End, Home", {end, home}, 1},
-      {"Tab and Shift-Tab",
-       {Event::Of(Key::kTab), Event::Of(Key::kTab), Event::Of(Key::kBackTab)},
-       2},
-      {"Enter, letters and F-keys do nothing",
-       {down, Event::Of(Key::kEnter), Event::Char('q'), Event::F(7)},
-       2},
+      {"Tab and Shift-Tab", {kTab, kTab, kBackTab}, 2},
+      {"Enter, letters and F-keys do nothing", {down, kEnter, Event::Char('q'), Event::F(7)}, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -571,8 +555,7 @@ TEST_F(BrowseTest, ButtonsDoWhatTheirKeysDo) {
   EXPECT_EQ(Browse(join({click(lastCol), click(up15), click(up1)})), 24);
   EXPECT_EQ(Browse(join({click(lastCol), click(first)})), 1);
   // Esc at the third row of the window leaves.
-  term.Push({Event::Of(Key::kDown), Event::Mouse(Key::kMouseDown, 24, 39),
-             Event::Mouse(Key::kMouseUp, 24, 39)});
+  term.Push({kDown, Event::Mouse(Key::kMouseDown, 24, 39), Event::Mouse(Key::kMouseUp, 24, 39)});
   RegisterBrowse(ctx, b, {});
   EXPECT_TRUE(term.ScriptDone());
   EXPECT_EQ(config.currentPage, 2);
@@ -580,10 +563,10 @@ TEST_F(BrowseTest, ButtonsDoWhatTheirKeysDo) {
 
 TEST_F(BrowseTest, BeepsAtBothEndsAndTheListStays) {
   Open(20);
-  EXPECT_EQ(Browse({Event::Of(Key::kUp), Event::Of(Key::kBackTab)}), 1);
+  EXPECT_EQ(Browse({kUp, kBackTab}), 1);
   EXPECT_EQ(term.beeps(), 2);
   EXPECT_EQ(term.Text(5, 3, 4), "   1");
-  EXPECT_EQ(Browse({Event::Of(Key::kEnd), Event::Of(Key::kDown), Event::Of(Key::kTab)}), 20);
+  EXPECT_EQ(Browse({kEnd, kDown, kTab}), 20);
   EXPECT_EQ(term.beeps(), 4);
 }
 
@@ -649,7 +632,7 @@ TEST_F(BrowseTest, PanelHeadingsAndCommandWindow) {
 
 TEST_F(BrowseTest, AboveTheSortLimitPositionOneIsPageOne) {
   WriteNumbered(1250);
-  term.Push({Event::Of(Key::kEnter), Event::Of(Key::kDown), Event::Of(Key::kEscape)});
+  term.Push({kEnter, kDown, kEscape});
   WaypointRegister(ctx);
   EXPECT_EQ(term.Text(5, 3, 10), "   1  P000");
   EXPECT_EQ(term.Text(6, 3, 10), "   2  P000");
@@ -674,7 +657,7 @@ TEST_F(RegisterTest, ScreenListGoesInTheChosenOrderAndTheScreenComesBack) {
   ui.Present();
   const Screen before = ui.screen();
   ToScreen();
-  term.Push({Event::Of(Key::kDown), Event::Of(Key::kEnter)});  // by TD1
+  term.Push({kDown, kEnter});  // by TD1
   term.Push(Key::kEscape);
   WaypointRegister(ctx);
   EXPECT_TRUE(term.ScriptDone());

@@ -5,6 +5,7 @@
 #include <numeric>
 #include <random>
 
+#include "keys.h"
 #include "platform/printer.h"
 #include "state/vicinity_record.h"
 #include "tools/commands.h"
@@ -253,7 +254,7 @@ class VicinityCommand : public ToolsTest {
     term.Type(page);
     term.Push(Key::kEnter);
     if (printer)
-      term.Push({Event::Of(Key::kTab), Event::Of(Key::kEnter), Event::Of(Key::kEnter)});
+      term.Push({kTab, kEnter, kEnter});
     else
       term.Push(Key::kEnter);
   }
@@ -329,16 +330,15 @@ TEST_F(VicinityCommand, LeavingTheChoicesEndsTheCommandAtEachStep) {
   WriteSmallBook();
   // Escape in the output question leaves as Exit does.
   term.Type("1");
-  term.Push({Event::Of(Key::kEnter), Event::Of(Key::kEscape)});
+  term.Push({kEnter, kEscape});
   VicinityInfo(ctx);
   EXPECT_FALSE(term.EverShown("Calculating Vicinity Information"));
   EXPECT_FALSE(std::filesystem::exists(Path("QF50RELA.DAT")));
 
   // Escape in the page choice, Re-Select, a page that is not in the book, Exit.
-  term.Push({Event::Of(Key::kEscape), Event::Of(Key::kEnter)});
+  term.Push({kEscape, kEnter});
   term.Type("9");
-  term.Push({Event::Of(Key::kEnter), Event::Of(Key::kTab), Event::Of(Key::kEnter),
-             Event::Of(Key::kTab), Event::Of(Key::kEnter)});
+  term.Push({kEnter, kTab, kEnter, kTab, kEnter});
   VicinityInfo(ctx);
   EXPECT_TRUE(term.EverShown("SELECTED RECORD:  0"));
   EXPECT_TRUE(term.EverShown("SELECTED RECORD:  9"));

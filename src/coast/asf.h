@@ -1,0 +1,85 @@
+// The extra delay of LORAN signals whose path crosses land (the additional secondary factor):
+// each station's great-circle path to the receiver cut into land and sea every kilometre, and
+// Millington's mean of the forward and backward sums of the secondary phase of homogeneous
+// paths. It is measured against the sea-water phase that the TD model already holds, so a path
+// all over sea gets none.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "coast/ground_wave.h"
+#include "coast/gshhg.h"
+#include "loran/loran.h"
+
+namespace qf::coast {
+
+// A stretch of a path over one kind of ground, from the transmitter outwards.
+struct PathRun {
+  bool land = false;
+  double km = 0;
+};
+
+// Millington's secondary phase of a mixed path, microseconds.
+double MillingtonDelay(const std::vector<PathRun>& runs, const SecondaryPhase& sea,
+                       const SecondaryPhase& land);
+
+// Land or water at a point (degrees north, degrees east).
+using LandTest = std::function<bool(double lat, double lon)>;
+
+class AsfEstimate {
+ public:
+  AsfEstimate(LandTest isLand, Ground land = kLand);
+
+  // On the intermediate shoreline (or the nearest resolution present): null with the reason
+  // when there is no coastline data.
+  static std::unique_ptr<AsfEstimate> Open(std::string& error, Ground land = kLand);
+
+  // The delay beyond the all-sea phase of the signal from a station to a receiver, both in
+  // degrees north and east, microseconds. Worked out once for each kilometre-sized cell of
+  // the receiver's position (at the cell's centre), then kept.
+  double ExtraDelay(LonLat station, LonLat receiver);
+
+  // What TD1 and TD2 of the triplet gain at a position (degrees north, west positive as in the
+  // book) over the sea-water model: each secondary's extra delay less the master's.
+  std::array<double, 2> TdCorrections(const TripletGeometry& g, double latitude,
+                                      double westLongitude);
+
+  // The land and sea stretches of the path, from the station outwards.
+  std::vector<PathRun> Profile(LonLat station, LonLat receiver) const;
+
+  Ground land() const { return land_.ground(); }
+
+ private:
+  double Compute(LonLat station, LonLat receiver) const;
+
+  LandTest isLand_;
+  SecondaryPhase sea_, land_;
+  std::mutex mutex_;
+  std::vector<std::pair<double, double>> stations_;  // index of a station in the cache keys
+  std::unordered_map<uint64_t, double> cache_;
+};
+
+// Land or water on a grid of 1/128 degree (under a kilometre), filled a square degree at a
+// time from the shoreline's land stretches as it is asked for.
+class LandGrid {
+ public:
+  explicit LandGrid(std::shared_ptr<const Shoreline> shoreline);
+  bool IsLand(double lat, double lon);
+
+ private:
+  static constexpr int kCells = 128;
+  using Tile = std::vector<bool>;
+  const Tile& TileAt(int south, int west);
+
+  std::shared_ptr<const Shoreline> shoreline_;
+  std::mutex mutex_;
+  std::unordered_map<int, std::unique_ptr<Tile>> tiles_;
+};
+
+}  // namespace qf::coast

@@ -1,0 +1,216 @@
+#include "platform/host_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+namespace qf {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Reads a descriptor to its end, cut off once past the largest (a pipe has no size to ask).
+std::optional<std::string> ReadAll(int fd, std::string& bytes, std::uintmax_t largest,
+                                   const std::string& tooLarge) {
+  char chunk[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      bytes.clear();
+      return "it cannot be read to its end";
+    }
+    if (n == 0) return std::nullopt;
+    bytes.append(chunk, static_cast<size_t>(n));
+    if (bytes.size() > largest) {
+      bytes.clear();
+      return tooLarge;
+    }
+  }
+}
+
+void SyncDirectoryOf(const fs::path& file) {
+  const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;  // some file systems cannot; the rename is made either way
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+bool IsStandardStream(std::string_view path) {
+  return path.empty() || path == "-";
+}
+
+std::optional<std::string> ReadWholeFile(const fs::path& path, std::string& bytes,
+                                         std::uintmax_t largest) {
+  bytes.clear();
+  const std::string tooLarge =
+      "it is larger than " + std::to_string(largest >> 20) + " MB, more than a book could take";
+  if (IsStandardStream(path.native())) return ReadAll(STDIN_FILENO, bytes, largest, tooLarge);
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (status.type() == fs::file_type::not_found) return "it is not there";
+  if (fs::is_directory(status)) return "it is a directory";
+  if (fs::is_regular_file(status) && fs::file_size(path, ec) > largest && !ec) return tooLarge;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::string(Describe(StatusFromErrno(errno)));
+  std::optional<std::string> why = ReadAll(fd, bytes, largest, tooLarge);
+  ::close(fd);
+  return why;
+}
+
+HostOutput::HostOutput(HostOutput&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      standard_(other.standard_),
+      failed_(other.failed_),
+      name_(std::move(other.name_)),
+      scratch_(std::exchange(other.scratch_, {})),
+      target_(std::move(other.target_)),
+      hook_(std::move(other.hook_)) {}
+
+HostOutput& HostOutput::operator=(HostOutput&& other) noexcept {
+  if (this != &other) {
+    Discard();
+    fd_ = std::exchange(other.fd_, -1);
+    standard_ = other.standard_;
+    failed_ = other.failed_;
+    name_ = std::move(other.name_);
+    scratch_ = std::exchange(other.scratch_, {});
+    target_ = std::move(other.target_);
+    hook_ = std::move(other.hook_);
+  }
+  return *this;
+}
+
+HostOutput::~HostOutput() {
+  Discard();
+}
+
+HostOutput HostOutput::Open(const fs::path& path, std::shared_ptr<ChangeHook> hook,
+                            std::string& error) {
+  HostOutput out;
+  out.hook_ = std::move(hook);
+  if (IsStandardStream(path.native())) {
+    out.name_ = "standard output";
+    out.standard_ = true;
+    // What was printed before goes first.
+    if (std::fflush(stdout) != 0) {
+      out.Fail(errno, error);
+      return out;
+    }
+    out.fd_ = STDOUT_FILENO;
+    return out;
+  }
+  out.name_ = path.string();
+  if (DosStatus s = AllowChange(out.hook_, FileChange::kCreate); s != DosStatus::kOk) {
+    error = out.name_ + " cannot be written: " + std::string(Describe(s));
+    return out;
+  }
+  struct stat st;
+  const bool exists = ::stat(path.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode)) {
+    // A device, a pipe or a terminal: there is nothing to put in place.
+    out.fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (out.fd_ < 0) out.Fail(errno, error);
+    return out;
+  }
+  // Through a link the file it names is replaced, not the link.
+  std::error_code ec;
+  out.target_ = exists ? fs::canonical(path, ec) : path;
+  if (ec) out.target_ = path;
+  const mode_t mode = exists ? (st.st_mode & 07777) : 0666;
+  for (int attempt = 0; attempt < 100 && out.fd_ < 0; ++attempt) {
+    out.scratch_ = out.target_;
+    out.scratch_.replace_filename("." + out.target_.filename().string() + "." +
+                                  std::to_string(::getpid()) + "-" + std::to_string(attempt) +
+                                  ".tmp");
+    out.fd_ =
+        ::open(out.scratch_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (out.fd_ < 0 && errno != EEXIST) break;
+  }
+  if (out.fd_ < 0) {
+    out.scratch_.clear();
+    out.Fail(errno, error);
+    return out;
+  }
+  if (exists) ::fchmod(out.fd_, mode);  // the file it replaces keeps its permissions
+  return out;
+}
+
+bool HostOutput::Fail(int err, std::string& error) {
+  failed_ = true;
+  error = name_ + " cannot be written: " + std::strerror(err);
+  return false;
+}
+
+bool HostOutput::Write(std::string_view bytes, std::string& error) {
+  if (fd_ < 0 || failed_) return Fail(EIO, error);
+  if (DosStatus s = AllowChange(hook_, FileChange::kWrite); s != DosStatus::kOk) {
+    failed_ = true;
+    error = name_ + " cannot be written: " + std::string(Describe(s));
+    return false;
+  }
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return Fail(n < 0 ? errno : ENOSPC, error);
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+bool HostOutput::Commit(std::string& error) {
+  if (fd_ < 0 || failed_) return Fail(EIO, error);
+  if (standard_) {
+    fd_ = -1;
+    return true;
+  }
+  auto hookFails = [&](FileChange change) {
+    if (DosStatus s = AllowChange(hook_, change); s != DosStatus::kOk) {
+      failed_ = true;
+      error = name_ + " cannot be written: " + std::string(Describe(s));
+      return true;
+    }
+    return false;
+  };
+  if (scratch_.empty()) {
+    const int fd = std::exchange(fd_, -1);
+    const bool allowed = !hookFails(FileChange::kClose);
+    if (::close(fd) != 0 && errno != EINTR && allowed) return Fail(errno, error);
+    return allowed;
+  }
+  if (hookFails(FileChange::kSync)) return false;
+  if (::fsync(fd_) != 0) return Fail(errno, error);
+  if (hookFails(FileChange::kClose)) return false;
+  if (::close(std::exchange(fd_, -1)) != 0 && errno != EINTR) return Fail(errno, error);
+  if (hookFails(FileChange::kRename)) return false;
+  if (::rename(scratch_.c_str(), target_.c_str()) != 0) return Fail(errno, error);
+  scratch_.clear();
+  SyncDirectoryOf(target_);
+  return true;
+}
+
+void HostOutput::Discard() {
+  if (fd_ >= 0 && !standard_) ::close(fd_);
+  fd_ = -1;
+  if (!scratch_.empty()) ::unlink(scratch_.c_str());
+  scratch_.clear();
+}
+
+std::optional<std::string> FlushStandardOutput() {
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0;
+  const int err = errno;
+  if (flushed && !std::ferror(stdout)) return std::nullopt;
+  std::clearerr(stdout);
+  return std::string(std::strerror(err != 0 ? err : EIO));
+}
+
+}  // namespace qf
