@@ -18,7 +18,8 @@ constexpr char kVersionText[] = "quillfin 5.04";
 
 // One line per subcommand; the help lists them in this order.
 const std::vector<AddSubcommand> kSubcommands = {
-    AddExport, AddImport, AddPrintPdf, AddPrintText, AddChart, AddImportTds, AddTd2Pos, AddPos2Td,
+    AddExport,    AddImport, AddPrintPdf, AddPrintText, AddChart,
+    AddImportTds, AddTd2Pos, AddPos2Td,   AddCalibrate,
 };
 
 }  // namespace

@@ -16,5 +16,6 @@ void AddChart(CLI::App& parent, int& status);      // chart
 void AddImportTds(CLI::App& parent, int& status);  // import_tds.cpp
 void AddTd2Pos(CLI::App& parent, int& status);     // td2pos.cpp
 void AddPos2Td(CLI::App& parent, int& status);     // pos2td.cpp
+void AddCalibrate(CLI::App& parent, int& status);  // calibrate.cpp
 
 }  // namespace qf::cli

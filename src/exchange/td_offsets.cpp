@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "state/config_record.h"
 
@@ -38,6 +39,12 @@ OffsetsFile ReadTdOffsets(const Dos& dos, std::string_view dosName) {
     if (line.rfind(kNotePrefix, 0) == 0) file.note = line.substr(sizeof kNotePrefix - 1);
     have1 = ReadNumber(line, "td1 = ", file.offsets.td1) || have1;
     have2 = ReadNumber(line, "td2 = ", file.offsets.td2) || have2;
+    TdOffsets& o = file.offsets;
+    const std::pair<const char*, double*> keys[] = {
+        {"td1_north = ", &o.td1North}, {"td1_west = ", &o.td1West},
+        {"td2_north = ", &o.td2North}, {"td2_west = ", &o.td2West},
+        {"latitude = ", &o.latitude},  {"longitude = ", &o.longitude}};
+    for (auto [key, value] : keys) ReadNumber(line, key, *value);
   }
   file.kind = have1 && have2 ? OffsetsFile::kSet : OffsetsFile::kDamaged;
   if (file.kind == OffsetsFile::kDamaged) file.offsets = {};
@@ -46,9 +53,16 @@ OffsetsFile ReadTdOffsets(const Dos& dos, std::string_view dosName) {
 
 DosStatus WriteTdOffsets(const Dos& dos, std::string_view dosName, const TdOffsets& offsets,
                          std::string_view note) {
-  char numbers[96];
-  std::snprintf(numbers, sizeof numbers, "td1 = %.17g\r\ntd2 = %.17g\r\n", offsets.td1,
-                offsets.td2);
+  char numbers[400];
+  int n = std::snprintf(numbers, sizeof numbers, "td1 = %.17g\r\ntd2 = %.17g\r\n", offsets.td1,
+                        offsets.td2);
+  // A plane keeps its slopes and centre; a reader that knows only td1 and td2 takes the centre's.
+  if (offsets.plane())
+    std::snprintf(numbers + n, sizeof numbers - size_t(n),
+                  "td1_north = %.17g\r\ntd1_west = %.17g\r\ntd2_north = %.17g\r\n"
+                  "td2_west = %.17g\r\nlatitude = %.17g\r\nlongitude = %.17g\r\n",
+                  offsets.td1North, offsets.td1West, offsets.td2North, offsets.td2West,
+                  offsets.latitude, offsets.longitude);
   std::string text = "# TD offsets: stored TDs minus the TDs of a known position, in us\r\n" +
                      std::string(kNotePrefix) + std::string(note) + "\r\n" + numbers;
   DosStatus status;
@@ -67,7 +81,7 @@ DosStatus ClearTdOffsets(const Dos& dos, std::string_view dosName) {
 std::string OffsetsText(const TdOffsets& offsets) {
   char text[48];
   std::snprintf(text, sizeof text, "%+.2f / %+.2f", offsets.td1, offsets.td2);
-  return text;
+  return offsets.plane() ? std::string(text) + " (a plane)" : std::string(text);
 }
 
 }  // namespace qf

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "exchange/calibration.h"
 #include "exchange/csv.h"
 #include "exchange/datum.h"
 #include "exchange/exact_position.h"
@@ -92,7 +93,7 @@ bool PositionPage(const TripletGeometry& g, PositionChoice choice, const TdOffse
   page.shiftMetres = 0;
   page.shared = page.far = page.closest = page.outside = false;
   if (choice == PositionChoice::kExact && (r.td1 != 0 || r.td2 != 0)) {
-    auto fix = ExactTdToPosition(g, r.td1 - offsets.td1, r.td2 - offsets.td2);
+    auto fix = CalibratedFix(g, r.td1, r.td2, offsets);
     page.outside = fix && !Covers(g, fix->latitude, fix->longitude);
     if (fix && (!page.outside || force)) {
       // The model places fixes on WGS 72; a GPS counts on WGS 84.
