@@ -1,5 +1,5 @@
 # The Quillfin: build, run and test on a Debian machine.
-.PHONY: all deps build run test bench fuzz install clean
+.PHONY: all deps build run test bench fuzz install package clean
 
 PREFIX ?= /usr/local
 
@@ -29,6 +29,10 @@ test: deps
 # Installs the program, its supplied files and the man page under PREFIX.
 install: build
 	cmake --install build --prefix "$(PREFIX)"
+
+# A Debian package of the same files under /usr: build/quillfin_VERSION_ARCH.deb.
+package: build
+	cd build && cpack -G DEB
 
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLFIN_TESTS=OFF

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "files/convert.h"
+#include "platform/record_file.h"
 #include "state/location_record.h"
 
 namespace {

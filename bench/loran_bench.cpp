@@ -12,9 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/requests.h"
 #include "exchange/exact_position.h"
+#include "loran/chain_table.h"
 #include "loran/formats.h"
+#include "loran/geodesy.h"
 #include "loran/loran.h"
 
 namespace {

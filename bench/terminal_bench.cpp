@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "curses_to_file.h"
-#include "platform/ui.h"
+#include "platform/window.h"
 
 namespace {
 

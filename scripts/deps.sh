@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ libncurses-dev libgtest-dev libbenchmark-dev libgeographiclib-dev tmux
           libcli11-dev libpugixml-dev pkg-config libcairo2-dev libfontconfig-dev fonts-dejavu-core fontconfig
           gpsbabel poppler-utils proj-bin groff man-db clang libclang-rt-14-dev
-          libnetcdf-dev gmt-gshhg-low)
+          libnetcdf-dev gmt-gshhg-low dpkg-dev)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

@@ -5,9 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "platform/alert.h"
 #include "platform/curses_terminal.h"
 #include "platform/menu.h"
-#include "platform/ui.h"
+#include "platform/window.h"
 
 namespace {
 

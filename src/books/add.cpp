@@ -4,7 +4,11 @@
 #include "books/commands.h"
 #include "books/page_fields.h"
 #include "dialogs/select_page.h"
+#include "loran/coverage.h"
 #include "loran/formats.h"
+#include "platform/alert.h"
+#include "platform/form.h"
+#include "platform/window.h"
 #include "state/book_file.h"
 #include "state/colour_scheme.h"
 #include "state/context.h"
@@ -76,8 +80,12 @@ void ExplainAdd(Ui& ui) {
         AlertStyle::kCentred, {7, 9, 15, 71});
 }
 
-// The add dialog for one page. Fills the page buffer and returns true on ADD RECORD.
-bool RunAddDialog(Context& ctx, int16_t mode) {
+// What the fields of the add dialog hold, kept over a Retry.
+using AddTexts = std::array<std::string, kAddFields.size()>;
+
+// The add dialog for one page, its fields starting with `texts`. Fills the page buffer and
+// `texts` and returns true on ADD RECORD.
+bool RunAddDialog(Context& ctx, int16_t mode, AddTexts& texts) {
   WaypointRecord& page = ctx.book.page;
   Window w(ctx.ui, 1,
            {{5, 14, 18, 66},
@@ -97,15 +105,25 @@ bool RunAddDialog(Context& ctx, int16_t mode) {
   PrintLabels(w, kCommonLabels);
   for (int i = 0; i < static_cast<int>(kAddFields.size()); ++i) {
     const FieldSpec& f = kAddFields[i];
-    w.AddField(i + 1, f.row, f.col, f.width, f.maxLength, "", FieldColoursOf(ctx.colours));
+    w.AddField(i + 1, f.row, f.col, f.width, f.maxLength, texts[size_t(i)],
+               FieldColoursOf(ctx.colours));
   }
   w.Separator(13);
   w.AddButton(kAddRecord.id, 14, 11, "ADD RECORD", true);
   w.AddButton(kExit.id, 14, 35, "Exit");
   w.SetFocus(F(1));
-  if (RunForm(w, {kAddMoves, kLeave, false}) != kSave) return false;
+  const NumberField numbers[] = {{1, mode == kLoran ? "Loran TD1" : "Latitude"},
+                                 {2, mode == kLoran ? "Loran TD2" : "Longitude"},
+                                 {4, "Structure Type"},
+                                 {5, "Loran Memory"}};
+  int action;
+  while ((action = RunForm(w, {kAddMoves, kLeave, false})) == kSave &&
+         !NumbersTyped(ctx.ui, w, numbers)) {
+  }
+  if (action != kSave) return false;
+  for (int i = 0; i < static_cast<int>(texts.size()); ++i) texts[size_t(i)] = w.FieldText(i + 1);
 
-  const double first = NumberValue(w.FieldText(1)), second = NumberValue(w.FieldText(2));
+  const double first = *NumberValue(w.FieldText(1)), second = *NumberValue(w.FieldText(2));
   if (mode == kLoran) {
     page.td1 = first;
     page.td2 = second;
@@ -119,6 +137,21 @@ bool RunAddDialog(Context& ctx, int16_t mode) {
 
 enum class Step : uint8_t { kNext, kRetry, kStop };
 
+// Which of the typed TDs the triplet does not cover, and the range it would have to lie in.
+std::string WhyNoFix(Context& ctx, const WaypointRecord& p) {
+  const TripletCoverage coverage = CoverageOf(ctx.triplet);
+  const std::string triplet = ctx.book.control.TripletCode();
+  const double td[2] = {p.td1, p.td2};
+  for (int k = 0; k < 2; ++k) {
+    const TdRange& r = coverage.td[size_t(k)];
+    if (!r.Contains(td[k]))
+      return "TD" + std::to_string(k + 1) + " " + TwoDecimals(td[k]) + " is not within " +
+             TwoDecimals(r.low) + " to " + TwoDecimals(r.high) + ", the range of " + triplet + ".";
+  }
+  return "TD1 " + TwoDecimals(p.td1) + " and TD2 " + TwoDecimals(p.td2) +
+         " do not meet within the coverage of " + triplet + ".";
+}
+
 // Computes the form that was not typed; a TD the solver rejects asks whether to retry.
 Step CompleteCoordinates(Context& ctx, int16_t mode) {
   WaypointRecord& p = ctx.book.page;
@@ -127,8 +160,9 @@ Step CompleteCoordinates(Context& ctx, int16_t mode) {
     return Step::kNext;
   }
   if (SolveTypedTds(ctx.triplet, p)) return Step::kNext;
-  int answer = Alert(ctx.ui, "BAD TIME DELAY|The time delay value was out of range.",
-                     AlertStyle::kCentred, {10, 20, 13, 60}, {"Retry", "Exit"});
+  int answer =
+      Alert(ctx.ui, "BAD TIME DELAY|The time delay value was out of range.|" + WhyNoFix(ctx, p),
+            AlertStyle::kCentred, {9, 14, 15, 66}, {"Retry", "Exit"});
   return answer == 1 ? Step::kRetry : Step::kStop;
 }
 
@@ -140,6 +174,7 @@ void AddPages(Context& ctx, Book& book) {
   }
   int16_t& mode = ctx.config.resultCode;
   mode = kNotChosen;
+  AddTexts texts;  // kept when Retry offers the page again
   for (;;) {
     // Said before a page is typed that could not be stored.
     if (BookError e = book.RoomForPage(); !e.ok()) {
@@ -156,13 +191,14 @@ void AddPages(Context& ctx, Book& book) {
       if (answer == 0) return;
       mode = answer == 1 ? kLoran : kLatLon;
     }
-    if (!RunAddDialog(ctx, mode)) {
+    if (!RunAddDialog(ctx, mode, texts)) {
       mode = kLeft;
       return;
     }
     Step step = CompleteCoordinates(ctx, mode);
     if (step == Step::kRetry) continue;
     if (step == Step::kStop) return;
+    texts = {};
     if (BookError e = book.AppendPage(); !e.ok()) {
       ShowBookError(ctx.ui, e);
       return;

@@ -7,6 +7,8 @@
 #include "books/commands.h"
 #include "dialogs/requests.h"
 #include "loran/formats.h"
+#include "platform/alert.h"
+#include "platform/window.h"
 #include "state/book_file.h"
 #include "state/colour_scheme.h"
 #include "state/context.h"

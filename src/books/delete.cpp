@@ -1,6 +1,7 @@
 // Run: Delete a Waypoint. Removes one page; every later page moves down one.
 #include "books/commands.h"
 #include "dialogs/select_page.h"
+#include "platform/alert.h"
 #include "state/book_file.h"
 #include "state/context.h"
 

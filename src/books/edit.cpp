@@ -6,6 +6,9 @@
 #include "books/commands.h"
 #include "books/page_fields.h"
 #include "dialogs/select_page.h"
+#include "platform/alert.h"
+#include "platform/form.h"
+#include "platform/window.h"
 #include "state/book_file.h"
 #include "state/colour_scheme.h"
 #include "state/context.h"
@@ -108,7 +111,12 @@ int16_t RunEditDialog(Context& ctx, std::string& notes) {
   w.AddButton(kPrevButton.id, 15, 42, "Prev");
   w.AddButton(kSearchButton.id, 15, 54, "Search");
   w.SetFocus(F(kFirstField));
-  const int action = RunForm(w, {kEditMoves, kLeave, false});
+  const NumberField numbers[] = {{kFirstField + 1, "Structure Type"},
+                                 {kFirstField + 2, "Loran Memory"}};
+  int action;
+  while ((action = RunForm(w, {kEditMoves, kLeave, false})) == kSaveAction &&
+         !NumbersTyped(ctx.ui, w, numbers)) {
+  }
   if (action != kSaveAction) return static_cast<int16_t>(action);
 
   StoreTypedFields(w, kFirstField, p);

@@ -8,15 +8,39 @@
 #include <string_view>
 
 #include "loran/formats.h"
-#include "platform/ui.h"
+#include "platform/alert.h"
+#include "platform/text.h"
+#include "platform/window.h"
 #include "state/book_records.h"
 #include "state/config_record.h"
 
 namespace qf {
 
-// The number value of a typed text, rounded to the nearest integer, kept within 16 bits.
+// The number value of a typed text, rounded to the nearest integer, kept within 16 bits; a text
+// that is no number has been refused by NumbersTyped before.
 inline int16_t IntegerValue(std::string_view text) {
-  return RoundToInt16(NumberValue(text));
+  return RoundToInt16(NumberValue(text).value_or(0));
+}
+
+// An edit field that must hold a number, and its name in the refusal.
+struct NumberField {
+  int field;
+  const char* name;
+};
+// True when every listed field holds a number (an empty one is 0). Otherwise the first that does
+// not is named in an alert and takes the focus, every text kept for mending.
+inline bool NumbersTyped(Ui& ui, Window& w, std::span<const NumberField> fields) {
+  for (const NumberField& f : fields) {
+    const std::string typed = w.FieldText(f.field);
+    if (NumberValue(typed)) continue;
+    Alert(ui,
+          std::string(f.name) + " \"" + TrimText(typed) + "\" is not a number.|" +
+              "Type digits, with a point or a comma before the decimals.",
+          AlertStyle::kCentred, {10, 14, 13, 66});
+    w.SetFocus(Field(f.field));
+    return false;
+  }
+  return true;
 }
 
 struct Label {

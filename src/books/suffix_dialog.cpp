@@ -3,6 +3,9 @@
 #include <array>
 
 #include "books/choose_book.h"
+#include "platform/alert.h"
+#include "platform/form.h"
+#include "platform/window.h"
 #include "state/colour_scheme.h"
 #include "state/context.h"
 

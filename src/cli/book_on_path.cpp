@@ -1,6 +1,7 @@
 #include "cli/book_on_path.h"
 
 #include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "cli/files.h"
@@ -28,7 +29,9 @@ namespace {
 Expected<std::pair<std::string, std::string>> BookPlace(const fs::path& p) {
   const std::string name = UpperCase(p.filename().string());
   if (name.size() != 12 || name.compare(0, 9, "QF50BOOK.") != 0)
-    return Fail(p.string() + " is not named like a book (QF50BOOK. and a three-character suffix)");
+    return Fail(p.string() +
+                " is not named like a book: a book is a file named QF50BOOK.xxx, with its notes "
+                "QF50NOTE.xxx beside it");
   const fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
   return std::make_pair(dir.string(), name.substr(9));
 }
@@ -38,10 +41,15 @@ Expected<std::pair<std::string, std::string>> BookPlace(const fs::path& p) {
 Expected<std::unique_ptr<BookOnPath>> BookOnPath::Open(const std::string& path, Book::Access access,
                                                        Book::Notes notes) {
   auto place = BookPlace(fs::path(path));
-  if (!place) return Unexpect(place.error());
+  if (!place) {
+    // A mistyped path is missing, whatever its name.
+    std::error_code ec;
+    if (!fs::exists(fs::path(path), ec)) return Fail(path + " does not exist");
+    return Unexpect(place.error());
+  }
   std::unique_ptr<BookOnPath> b(new BookOnPath(place->first, place->second));
   // Found without regard to case, as the program finds its books.
-  if (!b->dos_.Exists(BookFileName(b->config_))) return Fail("no book at " + path);
+  if (!b->dos_.Exists(BookFileName(b->config_))) return Fail(path + " does not exist");
   if (BookError e = b->book_.OpenBook(access, notes); !e.ok()) return Fail(b->Explain(e));
   return b;
 }

@@ -73,10 +73,10 @@ bool ReadSpots(const std::string& bytes, BookOnPath& book, std::vector<KnownSpot
     spot.latitude = *la;
     spot.longitude = *lo;
     if (td1 >= 0 && td2 >= 0 && !field(td1).empty()) {
-      spot.td1 = NumberValue(field(td1));
-      spot.td2 = NumberValue(field(td2));
+      spot.td1 = NumberValue(field(td1)).value_or(0);
+      spot.td2 = NumberValue(field(td2)).value_or(0);
     } else {
-      const int number = int(NumberValue(field(page)));
+      const int number = int(NumberValue(field(page)).value_or(0));
       if (number < 1 || number > book.book().pageCount()) {
         error = at + "the book has no page \"" + field(page) + "\"";
         return false;
@@ -167,16 +167,17 @@ void AddCalibrate(CLI::App& parent, int& status) {
   auto args = std::make_shared<CalibrateArgs>();
   CLI::App* cmd = parent.add_subcommand(
       "calibrate", "Fit a book's TD offsets to known spots, for the positions it exports.");
-  cmd->footer(
-      "SPOTS is a CSV file whose first line names its columns: name, td1 and td2 (or page, a "
-      "page of the book holding the TDs), latitude and longitude (the GPS position, WGS 84) "
-      "and optionally triplet (rows on another triplet are passed over). Every spot is shown "
-      "with its distance from the GPS position before and after calibration, and when "
-      "calibrated from the other spots only (left out); the median of that figure is the "
-      "calibration's expected error. A spot that stands far out of the rest is named and left "
-      "out of the fit.");
-  cmd->add_option("BOOK", args->book, "the book, a file named QF50BOOK.xxx")->required();
-  cmd->add_option("SPOTS", args->spots, "the known spots, a CSV file")->required();
+  AddBookArgument(*cmd, args->book);
+  AddFileArgument(*cmd, args->spots, "The known spots: a CSV file")->required();
+  SetFooter(*cmd,
+            "FILE's first line names its columns: name, td1 and td2 (or page, a page of the book "
+            "holding the TDs), latitude and longitude (the GPS position, WGS 84) and optionally "
+            "triplet (rows on another triplet are passed over). Every spot is shown with its "
+            "distance from the GPS position before and after calibration, and when calibrated "
+            "from the other spots only (left out); the median of that figure is the "
+            "calibration's expected error. A spot that stands far out of the rest is named and "
+            "left out of the fit. The offsets are kept beside the book, where exports take them.",
+            "quillfin calibrate QF50BOOK.DEM spots.csv");
   cmd->callback([args, &status] { status = RunCalibrate(*args); });
 }
 

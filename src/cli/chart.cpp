@@ -1,5 +1,6 @@
-// quillfin chart BOOKFILE [-o chart.pdf|chart.svg|chart.png] [--page N [--radius NM]]
+// quillfin chart BOOK [-o chart.pdf|chart.svg|chart.png] [--page PAGE [--radius NM]]
 // [--size WxH]: the book's pages on a Mercator chart with the TD lines of its triplet.
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -60,8 +61,17 @@ int RunChart(const ChartArguments& args) {
     Fail(std::to_string(chart.uncharted) +
              " pages flagged C (not to be charted) left out; --include-uncharted takes them",
          kExitOk);
+  warning.clear();
+  render::AddCoast(chart, warning);
+  if (!warning.empty()) Fail(warning, kExitOk);
   if (!render::DrawChart(chart, *format, bytes, error) || !WriteOutput(args.output, bytes, error))
     return Fail(error, kExitFailure);
+  // A page on land is most often a position typed wrong.
+  for (const render::ChartSymbol& s : chart.symbols)
+    if (s.onLand)
+      std::printf("page %s lies on land: %.5f %c, %.5f %c\n", s.label.c_str(), std::fabs(s.lat),
+                  s.lat < 0 ? 'S' : 'N', std::fabs(std::remainder(s.lon, 360.0)),
+                  std::remainder(s.lon, 360.0) < 0 ? 'W' : 'E');
   return kExitOk;
 }
 
@@ -71,19 +81,24 @@ void AddChart(CLI::App& parent, int& status) {
   auto args = std::make_shared<ChartArguments>();
   CLI::App* sub = parent.add_subcommand(
       "chart", "Draw a chart of a book's pages by position, with the TD lines of its triplet.");
-  sub->add_option("book", args->book, "The book file, e.g. QF50BOOK.DEM")->required();
-  sub->add_option("-o,--output", args->output,
-                  "The chart file; .pdf, .svg or .png says the format (default: chart.pdf)");
+  AddBookArgument(*sub, args->book);
+  AddOutOption(*sub, args->output,
+               "The chart file; .pdf, .svg or .png says the format (default: chart.pdf)");
   CLI::Option* page = sub->add_option("--page", args->page, "Centres the chart on this page")
-                          ->check(CLI::Range(1, 32767));
+                          ->check(CLI::Range(1, 32767))
+                          ->type_name("PAGE");
   sub->add_option("--radius", args->radius,
                   "With --page: nautical miles from the page to the nearer edges (default: 10)")
       ->check(CLI::Range(0.01, 3000.0))
-      ->needs(page);
+      ->needs(page)
+      ->type_name("NM");
   sub->add_flag("--include-uncharted", args->includeUncharted,
                 "Also the pages flagged C (\"Don't chart this number\"), which are left out");
   sub->add_option("--size", args->size,
-                  "WIDTHxHEIGHT in points for PDF and SVG, in pixels for PNG (default: 1100x850)");
+                  "Width and height in points for PDF and SVG, in pixels for PNG (default: "
+                  "1100x850)")
+      ->type_name("WxH");
+  SetFooter(*sub, "", "quillfin chart QF50BOOK.DEM -o spot.png --page 12 --radius 3");
   sub->callback([args, &status] { status = RunChart(*args); });
 }
 

@@ -16,6 +16,33 @@ namespace {
 
 constexpr char kVersionText[] = "quillfin 5.04";
 
+// The help in the program's own words: a value by the name the subcommand gives it (BOOK, FILE,
+// OUT, gpx|csv), never the parser's type names, checks, "REQUIRED" or counts of values.
+class HelpFormatter : public CLI::Formatter {
+ public:
+  std::string make_option_name(const CLI::Option* opt, bool positional) const override {
+    // A positional of two values shows both names ("TD1 TD2").
+    if (positional && !opt->get_option_text().empty()) return opt->get_option_text();
+    return CLI::Formatter::make_option_name(opt, positional);
+  }
+  std::string make_option_opts(const CLI::Option* opt) const override {
+    if (opt->get_positional() || opt->get_type_size() == 0) return "";
+    const std::string type = opt->get_type_name();  // a check's description follows a ':'
+    return " " + type.substr(0, type.find(':'));
+  }
+  std::string make_option_usage(const CLI::Option* opt) const override {
+    const std::string name = make_option_name(opt, true);
+    return opt->get_required() ? name : "[" + name + "]";
+  }
+};
+
+// A wrong call named like every other message of the subcommand, with where to look.
+std::string WrongCall(const CLI::App* app, const CLI::Error& e) {
+  std::string command = "quillfin";
+  for (const CLI::App* sub : app->get_subcommands()) command += " " + sub->get_name();
+  return command + ": " + e.what() + "\nSee " + command + " --help.\n";
+}
+
 // One line per subcommand; the help lists them in this order.
 const std::vector<AddSubcommand> kSubcommands = {
     AddExport,    AddImport, AddPrintPdf, AddPrintText, AddChart,
@@ -23,6 +50,25 @@ const std::vector<AddSubcommand> kSubcommands = {
 };
 
 }  // namespace
+
+CLI::Option* AddBookArgument(CLI::App& command, std::string& path) {
+  return command
+      .add_option("BOOK", path,
+                  "The book: a file named QF50BOOK.xxx, with its notes QF50NOTE.xxx beside it")
+      ->required();
+}
+
+CLI::Option* AddFileArgument(CLI::App& command, std::string& path, const std::string& what) {
+  return command.add_option("FILE", path, what);
+}
+
+CLI::Option* AddOutOption(CLI::App& command, std::string& path, const std::string& what) {
+  return command.add_option("-o,--output", path, what)->type_name("OUT");
+}
+
+void SetFooter(CLI::App& command, const std::string& text, const std::string& example) {
+  command.footer((text.empty() ? "" : text + "\n\n") + "Example:\n  " + example);
+}
 
 std::optional<int> RunCommandLine(int argc, const char* const* argv) {
   if (argc <= 1) return std::nullopt;
@@ -32,7 +78,10 @@ std::optional<int> RunCommandLine(int argc, const char* const* argv) {
       "The Quillfin: an electronic numbers book of LORAN-C waypoints.\n"
       "Without arguments the full-screen program starts in the current directory."};
   app.name("quillfin");
-  app.set_version_flag("--version", kVersionText);
+  app.formatter(std::make_shared<HelpFormatter>());
+  app.failure_message(WrongCall);
+  app.set_help_flag("-h,--help", "Show this help");
+  app.set_version_flag("--version", kVersionText, "Print the version");
   app.require_subcommand(0, 1);
   std::string initDir;
   bool sample = false;
@@ -46,6 +95,12 @@ std::optional<int> RunCommandLine(int argc, const char* const* argv) {
       ->needs(init);
   int status = kExitOk;
   for (AddSubcommand add : kSubcommands) add(app, status);
+  // After the subcommands, which would inherit it.
+  SetFooter(app,
+            "A book is a file named QF50BOOK.xxx (xxx: its suffix) with its notes QF50NOTE.xxx "
+            "beside it; a subcommand takes a path to it from any directory. Each subcommand has "
+            "its own --help.",
+            "quillfin --init ~/fishing --sample");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -113,7 +113,7 @@ std::optional<double> ReadCoordinate(std::string_view typed, bool latitude, std:
     return std::nullopt;
   }
   if (hemisphere == 'S' || hemisphere == 'W') sign = -1;
-  const double v = NumberValue(t);
+  const double v = NumberValue(t).value_or(0);  // digits and one point, checked above
   const size_t whole = std::min(t.find('.'), t.size());
   long double degrees = v;
   if (whole >= 4) {  // DDMM.mm
@@ -140,13 +140,18 @@ void AddConversion(CLI::App& parent, int& status, const Conversion& c) {
   };
   auto options = std::make_shared<Options>();
   CLI::App* cmd = parent.add_subcommand(c.name, c.summary);
-  cmd->footer(std::string(c.details) +
-              " Without values, one line of them at a time from standard input, one result line "
-              "each; a line that cannot be converted gives an empty line, a message on standard "
-              "error and the status 1.");
+  SetFooter(*cmd,
+            std::string(c.details) +
+                " Without values, one line of them at a time from standard input, one result "
+                "line each; a line that cannot be converted gives an empty line, a message on "
+                "standard error and the status 1.",
+            c.example);
   cmd->add_option("--triplet", options->triplet, "Chain and TD1, TD2 secondaries, e.g. 9960WX")
-      ->required();
-  cmd->add_option("values", options->values, c.values)->expected(0, 2);
+      ->required()
+      ->type_name("TRIPLET");
+  cmd->add_option("values", options->values, "The two values (default: standard input)")
+      ->expected(0, 2)
+      ->option_text(c.values);
   cmd->add_flag("--exact", options->conversion.exact, c.exactHelp);
   cmd->add_flag("--force", options->conversion.force,
                 "Compute outside the triplet's coverage too (1000 nm from each station), the line "
@@ -156,7 +161,8 @@ void AddConversion(CLI::App& parent, int& status, const Conversion& c) {
                   "frame, some 15 m away")
       ->transform(CLI::CheckedTransformer(
           std::map<std::string, Datum>{{"wgs84", Datum::kWgs84}, {"wgs72", Datum::kWgs72}},
-          CLI::ignore_case));
+          CLI::ignore_case))
+      ->type_name("wgs84|wgs72");
   cmd->callback([options, &status, c] {
     const std::string prefix = "quillfin " + std::string(c.name) + ": ";
     TripletGeometry g;

@@ -60,6 +60,7 @@ struct Conversion {
   const char* details;  // under the subcommand's --help
   const char* values;   // the positional pair, e.g. "TD1 TD2"
   const char* exactHelp;
+  const char* example;  // one call, for the help
   int (*run)(const TripletGeometry& g, const ConversionOptions& options,
              const std::vector<std::string>& given, std::istream& in, std::ostream& out,
              std::ostream& err);

@@ -102,14 +102,17 @@ void AddExport(CLI::App& parent, int& status) {
   auto args = std::make_shared<ExportArgs>();
   CLI::App* cmd = parent.add_subcommand(
       "export", "Write a book's pages as GPX or CSV waypoints for a GPS or charting program.");
+  AddBookArgument(*cmd, args->book);
+  AddOutOption(*cmd, args->out, "The waypoint file to write (default: standard output)");
   cmd->add_option("--format", args->format,
-                  "gpx or csv (default: csv for an OUT ending in "
-                  ".csv, else gpx)")
-      ->check(CLI::IsMember({"gpx", "csv"}));
+                  "The file's format (default: csv for an OUT ending in .csv, else gpx)")
+      ->check(CLI::IsMember({"gpx", "csv"}))
+      ->type_name("gpx|csv");
   cmd->add_option("--positions", args->positions,
                   "exact: each page's TDs solved on the ellipsoid (default); stored: the "
                   "positions as the book holds them")
-      ->check(CLI::IsMember({"exact", "stored"}));
+      ->check(CLI::IsMember({"exact", "stored"}))
+      ->type_name("exact|stored");
   cmd->add_option("--td-offset", args->offsets,
                   "TD offsets A,B in microseconds taken off the TDs before solving (default: the "
                   "book's own, from a calibration)")
@@ -118,10 +121,8 @@ void AddExport(CLI::App& parent, int& status) {
                 "Take solutions outside the triplet's coverage too (1000 nm from each station), "
                 "marked so");
   cmd->add_flag("--include-uncharted", args->includeUncharted,
-                "also the pages flagged C (\"Don't chart this number\"), which are left out");
-  cmd->add_option("BOOKFILE", args->book, "the book, a file named QF50BOOK.xxx")->required();
-  cmd->add_option("-o,--output", args->out, "the file to write (default: standard output)")
-      ->type_name("OUT");
+                "Also the pages flagged C (\"Don't chart this number\"), which are left out");
+  SetFooter(*cmd, "", "quillfin export QF50BOOK.DEM -o spots.gpx");
   cmd->callback([args, &status] { status = RunExport(*args); });
 }
 

@@ -1,5 +1,6 @@
 #include "cli/files.h"
 
+#include "render/printer_stream.h"
 #include "state/own_files.h"
 
 namespace qf::cli {
@@ -30,6 +31,16 @@ HostOutput OpenOutput(const std::string& path, std::string& error) {
 bool WriteOutput(const std::string& path, std::string_view bytes, std::string& error) {
   HostOutput out = OpenOutput(path, error);
   return out.isOpen() && out.Write(bytes, error) && out.Commit(error);
+}
+
+bool ReadStreamInput(const std::string& path, bool force, std::string& bytes, std::string& error) {
+  if (!ReadInput(path, bytes, error)) return false;
+  if (force) return true;
+  const std::string why = render::WhyNotAPrinterStream(bytes);
+  if (why.empty()) return true;
+  error = (IsStandardStream(path) ? std::string("standard input") : path) + " is refused: " + why +
+          " (--force prints it all the same)";
+  return false;
 }
 
 }  // namespace qf::cli

@@ -24,5 +24,8 @@ bool ReadInput(const std::string& path, std::string& bytes, std::string& error);
 HostOutput OpenOutput(const std::string& path, std::string& error);
 // All of `bytes` to the output for `path`, in place once whole.
 bool WriteOutput(const std::string& path, std::string_view bytes, std::string& error);
+// A printer stream read as ReadInput reads; bytes that look like no printer stream (a book, say)
+// are refused with the reason unless `force`.
+bool ReadStreamInput(const std::string& path, bool force, std::string& bytes, std::string& error);
 
 }  // namespace qf::cli

@@ -37,11 +37,13 @@ int RunImport(const ImportArgs& a) {
   BookOnPath* book = opened->get();
   ImportSummary summary;
   BookError e = ImportWaypoints(book->book(), book->session().triplet, waypoints, summary);
+  if (e.ok()) e = book->book().Close();
   std::printf("%d of %zu waypoints added to %s\n", summary.added, waypoints.size(), a.book.c_str());
   for (const std::string& left : summary.leftOut)
     std::printf("left out: %s\n", Cp437ToUtf8(left).c_str());
   if (!e.ok()) {
-    std::fprintf(stderr, "quillfin import: %s\n", book->Explain(e).c_str());
+    std::fprintf(stderr, "quillfin import: %s Nothing was imported; the book is as it was.\n",
+                 book->Explain(e).c_str());
     return kExitFailure;
   }
   return summary.leftOut.empty() ? kExitOk : kExitFailure;
@@ -53,8 +55,12 @@ void AddImport(CLI::App& parent, int& status) {
   auto args = std::make_shared<ImportArgs>();
   CLI::App* cmd = parent.add_subcommand(
       "import", "Append the waypoints of a GPX or CSV file to a book as pages.");
-  cmd->add_option("FILE", args->file, "the GPX or CSV file")->required();
-  cmd->add_option("BOOKFILE", args->book, "the book, a file named QF50BOOK.xxx")->required();
+  AddFileArgument(*cmd, args->file, "The GPX or CSV waypoint file")->required();
+  AddBookArgument(*cmd, args->book);
+  SetFooter(*cmd,
+            "A CSV file names its columns in a header line: lat and lon (decimal degrees, east "
+            "positive), and name, comment, notes and type when it has them.",
+            "quillfin import spots.gpx QF50BOOK.DEM");
   cmd->callback([args, &status] { status = RunImport(*args); });
 }
 

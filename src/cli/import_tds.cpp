@@ -102,14 +102,12 @@ int ImportTds(const Options& o) {
   } else if (count > 0) {
     std::vector<WaypointRecord> pages;
     for (const TdListRow& row : list.rows) pages.push_back(row.page);
-    BookError e;
-    if (make && (e = CreateBook(session)).ok()) e = book.OpenBook(Book::Access::kWrite);
-    const int first = book.pageCount() + 1;
-    if (e.ok()) e = book.AppendPages(pages);
+    const int first = make ? 1 : book.pageCount() + 1;
+    BookError e = make ? CreateBook(session, pages) : book.AppendPages(pages);
+    if (e.ok()) e = make ? book.OpenBook(Book::Access::kRead) : book.Close();
     if (!e.ok()) {
       book.Close();
       const std::string why = target->Explain(e);
-      if (make) (void)session.dos.Delete(BookFileName(config));  // nothing was there before
       std::cerr << kPrefix << why << " Nothing was imported; "
                 << (make ? "no book was made.\n" : "the book is as it was.\n");
       return kExitFailure;
@@ -128,18 +126,21 @@ void AddImportTds(CLI::App& parent, int& status) {
   auto options = std::make_shared<Options>();
   CLI::App* cmd = parent.add_subcommand(
       "import-tds", "Import a list of TDs from a spreadsheet or a text file into a book as pages.");
-  cmd->footer(
-      "The list: CSV with ',' ';' or tab between the cells, or text with blanks between the "
-      "values; a name and TD1 and TD2 a line, with or without a header such as name,td1,td2 or "
-      "Name;W;X. Shorthand is repaired and marked with *; rows that cannot be made whole are "
-      "listed with their line and left out. The import writes all its pages or none. Status: 0 "
-      "when every row was imported, 1 otherwise, 2 for a wrong call.");
-  cmd->add_option("file", options->list, "The list: CSV or text")->required();
-  cmd->add_option("book", options->book, "The book file, QF50BOOK.xxx")->required();
+  SetFooter(*cmd,
+            "The list: CSV with ',' ';' or tab between the cells, or text with blanks between "
+            "the values; a name and TD1 and TD2 a line, with or without a header such as "
+            "name,td1,td2 or Name;W;X. Shorthand is repaired and marked with *; rows that cannot "
+            "be made whole are listed with their line and left out. The import writes all its "
+            "pages or none. Status: 0 when every row was imported, 1 otherwise, 2 for a wrong "
+            "call.",
+            "quillfin import-tds notebook.csv QF50BOOK.DEM --dry-run");
+  AddFileArgument(*cmd, options->list, "The list of TDs: CSV or text")->required();
+  AddBookArgument(*cmd, options->book);
   cmd->add_flag("--dry-run", options->dryRun, "Show what would be imported; write nothing");
   cmd->add_option("--new", options->newTriplet,
                   "Make the book, which must not exist, for this triplet (e.g. 9960WX, no "
-                  "magnetic correction) with the imported pages");
+                  "magnetic correction) with the imported pages")
+      ->type_name("TRIPLET");
   cmd->callback([options, &status] { status = ImportTds(*options); });
 }
 

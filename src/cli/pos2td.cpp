@@ -39,9 +39,7 @@ int Pos2TdLines(const TripletGeometry& g, const ConversionOptions& options,
         } else {
           PositionToTd(g, PackDegrees(at.latitude), PackDegrees(at.longitude), td1, td2);
         }
-        char text[64];
-        std::snprintf(text, sizeof text, "%.2f %.2f", td1, td2);
-        result = std::string(text) + (covered ? "" : " outside");
+        result = TwoDecimals(td1) + " " + TwoDecimals(td2) + (covered ? "" : " outside");
         return true;
       });
 }
@@ -50,12 +48,13 @@ void AddPos2Td(CLI::App& parent, int& status) {
   AddConversion(
       parent, status,
       {"pos2td", "Print the TDs of a position on a triplet.",
-       "TD1 and TD2 with two decimals. LAT and LON are decimal "
+       "TD1 and TD2 with two decimals, cut rather than rounded as every screen shows a "
+       "stored TD. LAT and LON are decimal "
        "degrees (north and east positive) or DDMM.mm and DDDMM.mm, either with an optional N, "
        "S, E or W.",
        "LAT LON",
        "The exact TDs on the ellipsoid in place of the closed form that the book's pages take",
-       Pos2TdLines});
+       "quillfin pos2td --triplet 9960XW 41.511111 -71", Pos2TdLines});
 }
 
 }  // namespace qf::cli

@@ -15,15 +15,19 @@ namespace qf::cli {
 void AddPrintPdf(CLI::App& parent, int& status) {
   struct Options {
     std::string input, output, paper = "letter";
+    bool force = false;
   };
   auto options = std::make_shared<Options>();
   CLI::App* sub = parent.add_subcommand(
       "print-pdf", "Write a printer stream (a report the program printed) as a PDF.");
-  sub->add_option("stream", options->input,
+  AddFileArgument(*sub, options->input,
                   "The printer stream, e.g. LPT1.PRN (default: standard input)");
-  sub->add_option("-o,--output", options->output, "The PDF file (default: standard output)");
-  sub->add_option("--paper", options->paper, "Paper size: letter (default) or a4")
-      ->transform(CLI::IsMember({"letter", "a4"}, CLI::ignore_case));
+  AddOutOption(*sub, options->output, "The PDF file (default: standard output)");
+  sub->add_option("--paper", options->paper, "The paper size (default: letter)")
+      ->transform(CLI::IsMember({"letter", "a4"}, CLI::ignore_case))
+      ->type_name("letter|a4");
+  sub->add_flag("--force", options->force, "Print FILE even when it looks like no printer stream");
+  SetFooter(*sub, "", "quillfin print-pdf LPT1.PRN -o reports.pdf");
   sub->callback([options, &status] {
     std::string error;
     if (IsStandardStream(options->output) && ::isatty(STDOUT_FILENO)) {
@@ -33,7 +37,7 @@ void AddPrintPdf(CLI::App& parent, int& status) {
       return;
     }
     std::string stream, pdf;
-    if (!ReadInput(options->input, stream, error) ||
+    if (!ReadStreamInput(options->input, options->force, stream, error) ||
         !render::SheetsToPdf(render::ReadPrinterStream(stream),
                              options->paper == "a4" ? render::Paper::kA4 : render::Paper::kLetter,
                              pdf, error) ||

@@ -12,16 +12,19 @@ namespace qf::cli {
 void AddPrintText(CLI::App& parent, int& status) {
   struct Options {
     std::string input, output;
+    bool force = false;
   };
   auto options = std::make_shared<Options>();
   CLI::App* sub = parent.add_subcommand(
       "print-text", "Write a printer stream as UTF-8 text, a form feed between sheets.");
-  sub->add_option("stream", options->input,
+  AddFileArgument(*sub, options->input,
                   "The printer stream, e.g. LPT1.PRN (default: standard input)");
-  sub->add_option("-o,--output", options->output, "The text file (default: standard output)");
+  AddOutOption(*sub, options->output, "The text file (default: standard output)");
+  sub->add_flag("--force", options->force, "Print FILE even when it looks like no printer stream");
+  SetFooter(*sub, "", "quillfin print-text LPT1.PRN | less");
   sub->callback([options, &status] {
     std::string stream, error;
-    if (!ReadInput(options->input, stream, error) ||
+    if (!ReadStreamInput(options->input, options->force, stream, error) ||
         !WriteOutput(options->output, render::SheetsToText(render::ReadPrinterStream(stream)),
                      error)) {
       std::fprintf(stderr, "quillfin print-text: %s\n", error.c_str());

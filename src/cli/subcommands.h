@@ -3,6 +3,7 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <string>
 
 namespace qf::cli {
 
@@ -17,5 +18,13 @@ void AddImportTds(CLI::App& parent, int& status);  // import_tds.cpp
 void AddTd2Pos(CLI::App& parent, int& status);     // td2pos.cpp
 void AddPos2Td(CLI::App& parent, int& status);     // pos2td.cpp
 void AddCalibrate(CLI::App& parent, int& status);  // calibrate.cpp
+
+// The arguments that several subcommands take, named and explained alike: BOOK, the book's
+// file; FILE, what is read; OUT, what is written.
+CLI::Option* AddBookArgument(CLI::App& command, std::string& path);
+CLI::Option* AddFileArgument(CLI::App& command, std::string& path, const std::string& what);
+CLI::Option* AddOutOption(CLI::App& command, std::string& path, const std::string& what);
+// The help's closing lines: `text` (may be empty), then one example call.
+void SetFooter(CLI::App& command, const std::string& text, const std::string& example);
 
 }  // namespace qf::cli

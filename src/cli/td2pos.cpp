@@ -9,6 +9,7 @@
 #include "exchange/exact_position.h"
 #include "loran/coverage.h"
 #include "loran/formats.h"
+#include "loran/geodesy.h"
 
 namespace qf::cli {
 namespace {
@@ -132,14 +133,15 @@ void AddTd2Pos(CLI::App& parent, int& status) {
   AddConversion(
       parent, status,
       {"td2pos", "Print the position of two TDs on a triplet.",
-       "The position: DDMM.mm with N or S and W or E, decimal "
+       "The position: DDMM.mm with N or S and W or E (two decimals, cut rather than rounded as "
+       "every screen shows a stored position), decimal "
        "degrees (east positive), and which crossing of the lines of position it is (near or far "
        "from the master, or closest where the lines only come within a microsecond of each "
        "other); where the other crossing lies in the coverage too, it follows the same way.",
        "TD1 TD2",
        "The exact solution on the ellipsoid (to a centimetre) in place of the closed form that "
        "the book's pages take",
-       Td2PosLines});
+       "quillfin td2pos --triplet 9960XW 25602.16 14257.10", Td2PosLines});
 }
 
 }  // namespace qf::cli

@@ -1,4 +1,5 @@
 #include "coast/asf.h"
+#include "loran/geodesy.h"
 
 #include <GeographicLib/Geodesic.hpp>
 #include <GeographicLib/GeodesicLine.hpp>

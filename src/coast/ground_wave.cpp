@@ -7,6 +7,7 @@
 // which the curvature first enters the small-distance series, matched to the residue series
 // at kSeriesFrom.
 #include "coast/ground_wave.h"
+#include "loran/geodesy.h"
 
 #include <array>
 #include <cmath>

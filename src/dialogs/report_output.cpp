@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/alert.h"
+#include "platform/output_stream.h"
 #include "platform/text.h"
 #include "platform/ui.h"
 #include "state/context.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/dos.h"
+#include "platform/output_stream.h"
 #include "platform/printer.h"
 
 namespace qf {

@@ -3,6 +3,8 @@
 
 #include "dialogs/requests.h"
 #include "loran/formats.h"
+#include "platform/alert.h"
+#include "platform/window.h"
 #include "state/colour_scheme.h"
 #include "state/config_record.h"
 
@@ -28,7 +30,9 @@ WindowSpec RequestSpec(const Rect& interior, const ColourScheme& colours) {
 }  // namespace
 
 std::optional<int16_t> CorrectionHundredths(std::string_view typed) {
-  long double degrees = NumberValue(typed);
+  const std::optional<double> typedValue = NumberValue(typed);
+  if (!typedValue) return std::nullopt;
+  const long double degrees = *typedValue;
   if (std::fabs(degrees) > kMaxCorrection) return std::nullopt;
   // Typed hundredths sit a hair either side of their value as reals (1.13 is 1.12999...);
   // the nudge keeps the cut from losing one.

@@ -9,22 +9,12 @@
 
 namespace qf {
 
-// One line of the chain window (its list position is chainIndex) and the secondary pairs it
-// offers. A pair label is "Y and X": its first letter is the TD1 secondary, its last the TD2.
-struct ChainChoice {
-  std::string_view line;  // 27 characters: designator, " - ", a 20-character name
-  bool fixedPair;         // one pair, taken without showing the pair window
-  int pairCount;
-  std::array<std::string_view, 6> pairs;
-};
-extern const std::array<ChainChoice, 15> kChainChoices;
-
 class Ui;
 struct ConfigRecord;
 struct ColourScheme;
 
 // A typed magnetic correction in hundredths of a degree (cut, not rounded), or nothing when it
-// lies outside -180..180 degrees. Text that is no number reads as 0.
+// lies outside -180..180 degrees or is no number. Blanks alone read as 0.
 inline constexpr double kMaxCorrection = 180;
 std::optional<int16_t> CorrectionHundredths(std::string_view typed);
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "loran/formats.h"
+#include "platform/alert.h"
+#include "platform/form.h"
+#include "platform/window.h"
 #include "state/colour_scheme.h"
 #include "state/context.h"
 #include "state/desktop.h"
@@ -21,9 +24,11 @@ constexpr FocusRow kSelectMoves[] = {
     {kOk, Act(kAccept), To(kNumber), To(kNumber), kStay, kStay, kStay, kStay},
 };
 
-// The typed page number plus one, to the nearest record, halves to even.
+// The typed page number plus one, to the nearest record, halves to even; a text that is no number
+// names page 0, which no book has.
 long RecordOf(const std::string& text) {
-  return static_cast<long>(RoundHalfEven(static_cast<long double>(NumberValue(text)) + 1));
+  return static_cast<long>(
+      RoundHalfEven(static_cast<long double>(NumberValue(text).value_or(0)) + 1));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "loran/coverage.h"
 #include "loran/formats.h"
+#include "loran/geodesy.h"
 
 namespace qf {
 namespace {

@@ -63,15 +63,4 @@ std::string PreviewLine(const TdListRow& row);
 // Why the rows of `list` cannot go into a book with room for `room` more pages; "" when they can.
 std::string NoRoomFor(const TdList& list, int room);
 
-// One typed TD made whole: blanks inside dropped, a lone decimal comma read as a point,
-// thousands commas dropped, and lost leading digits supplied when exactly one completion lies
-// in `range`. `reason` says why it could not be.
-struct TdRepair {
-  std::string text;
-  bool repaired = false;
-  std::string reason;
-  bool ok() const { return reason.empty(); }
-};
-TdRepair RepairTd(std::string_view typed, const TdRange& range);
-
 }  // namespace qf

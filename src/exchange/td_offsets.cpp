@@ -6,6 +6,7 @@
 #include <sstream>
 #include <utility>
 
+#include "platform/output_stream.h"
 #include "state/config_record.h"
 
 namespace qf {

@@ -201,6 +201,8 @@ BookError ImportWaypoints(Book& book, const TripletGeometry& g,
                           const std::vector<ImportedWaypoint>& waypoints, ImportSummary& summary) {
   summary = {};
   const std::string triplet = book.control().TripletCode();
+  std::vector<WaypointRecord> pages;
+  std::vector<std::string> notes;
   for (const ImportedWaypoint& w : waypoints) {
     WaypointRecord page;
     page.name = Fit(w.name, 20);
@@ -221,20 +223,16 @@ BookError ImportWaypoints(Book& book, const TripletGeometry& g,
     page.triplet = FitText(triplet, 6);
     page.comments = Fit(w.comments, 30);
     page.structureType = int16_t(w.structureType);
-    if (BookError e = book.RoomForPage(); !e.ok()) return e;
-    book.page() = page;
     // Some writers repeat a waypoint's text as both cmt and desc: once is enough when the
     // comments hold it whole.
-    std::string notes = Fit(w.notes, 254);
-    if (TrimText(notes) == TrimText(page.comments)) notes.clear();
-    if (!TrimText(notes).empty()) {
-      if (BookError e = book.AllocateNotes(book.lastRecord() + 1); !e.ok()) return e;
-      book.notes().notesText = notes;
-      if (BookError e = book.WriteNotes(book.page().notesRecord); !e.ok()) return e;
-    }
-    if (BookError e = book.AppendPage(); !e.ok()) return e;
-    ++summary.added;
+    std::string text = Fit(w.notes, 254);
+    if (TrimText(text) == TrimText(page.comments)) text.clear();
+    pages.push_back(std::move(page));
+    notes.push_back(std::move(text));
   }
+  // All the pages or none, so that a failure part way leaves nothing to import twice.
+  if (BookError e = book.AppendPages(pages, notes); !e.ok()) return e;
+  summary.added = static_cast<int>(pages.size());
   return {};
 }
 

@@ -43,8 +43,8 @@ struct ImportSummary {
   std::vector<std::string> leftOut;  // "NAME (line 4): the reason", code page 437
 };
 
-// Appends each waypoint in coverage as a page of the open book (opened for writing with its
-// notes). Stops at the first failed write, with the pages added so far counted.
+// Appends every waypoint in coverage as a page of the open book (opened for writing with its
+// notes), all or none: on a failure nothing is added and `added` is 0.
 BookError ImportWaypoints(Book& book, const TripletGeometry& g,
                           const std::vector<ImportedWaypoint>& waypoints, ImportSummary& summary);
 

@@ -3,13 +3,17 @@
 #include <cmath>
 #include <cstdio>
 
+#include "dialogs/report_window.h"
 #include "dialogs/select_page.h"
 #include "exchange/datum.h"
 #include "exchange/exact_position.h"
 #include "exchange/td_offsets.h"
 #include "files/commands.h"
 #include "loran/formats.h"
+#include "platform/alert.h"
+#include "platform/form.h"
 #include "platform/text.h"
+#include "platform/window.h"
 #include "state/book_file.h"
 #include "state/colour_scheme.h"
 #include "state/context.h"
@@ -38,10 +42,12 @@ constexpr FocusRow kCalibrateMoves[] = {
 std::optional<double> Degrees(std::string_view typed, double limit) {
   const std::string t = TrimText(typed);
   if (t.empty()) return std::nullopt;
-  const double v = NumberValue(t), a = std::fabs(v);
+  const std::optional<double> typedValue = NumberValue(t);
+  if (!typedValue) return std::nullopt;
+  const double v = *typedValue, a = std::fabs(v);
   const double whole = std::floor(a / 100), minutes = a - whole * 100;
   const double degrees = std::copysign(whole + minutes / 60, v);
-  if (minutes >= 60 || std::fabs(degrees) > limit || (v == 0 && t != "0")) return std::nullopt;
+  if (minutes >= 60 || std::fabs(degrees) > limit) return std::nullopt;
   return degrees;
 }
 
@@ -52,9 +58,7 @@ std::string Ddmm(double value) {
 }
 
 std::string Tds(double td1, double td2) {
-  char text[64];
-  std::snprintf(text, sizeof text, "TD1 %.2f   TD2 %.2f", td1, td2);
-  return text;
+  return "TD1 " + TwoDecimals(td1) + "   TD2 " + TwoDecimals(td2);
 }
 
 }  // namespace

@@ -3,10 +3,15 @@
 #include <cstdio>
 #include <memory>
 
+#include "dialogs/report_window.h"
 #include "exchange/td_offsets.h"
 #include "exchange/waypoint_export.h"
 #include "files/commands.h"
+#include "platform/alert.h"
+#include "platform/form.h"
+#include "platform/output_stream.h"
 #include "platform/text.h"
+#include "platform/window.h"
 #include "state/book_file.h"
 #include "state/colour_scheme.h"
 #include "state/context.h"

@@ -1,5 +1,6 @@
 // Files: Import. The waypoints of a GPX or CSV file appended to the current book as pages.
 
+#include "dialogs/report_window.h"
 #include "dialogs/requests.h"
 #include "exchange/waypoint_import.h"
 #include "files/commands.h"

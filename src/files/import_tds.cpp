@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "dialogs/report_window.h"
 #include "dialogs/requests.h"
 #include "exchange/td_list.h"
 #include "files/commands.h"
+#include "platform/alert.h"
 #include "platform/host_file.h"
+#include "platform/window.h"
 #include "state/book_file.h"
 #include "state/colour_scheme.h"
 #include "state/context.h"

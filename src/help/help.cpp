@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/alert.h"
 #include "platform/ui.h"
 
 namespace qf {

@@ -2,7 +2,7 @@
 // position. Positions are PackedDms on WGS 72, west positive. A station that serves several
 // chains has the same position in each row, except the Z rows of 8970 and 9970: they keep an
 // older configuration of those chains, which TDs recorded then still rely on.
-#include "loran/loran.h"
+#include "loran/chain_table.h"
 
 namespace qf {
 
@@ -74,6 +74,27 @@ const ChainTable kChainTable = {{
         {'X', 11000, 52.4944,     -173.1049},
         {'Y', 29000, 65.14403,    166.53126},
         {'Z', 43000, 57.26202,    152.22113}}}},
+}};
+// clang-format on
+
+// The chain window's lines, in list order, and the pairs each chain offers.
+// clang-format off
+const std::array<ChainChoice, 15> kChainChoices = {{
+    {"4990 - Central Pacific     ", true,  1, {"X and Y"}},
+    {"5930 - Canadian East Coast ", false, 3, {"X and Y", "X and Z", "Y and Z"}},
+    {"5970 - Old Southeast       ", false, 3, {"W and X", "W and Z", "X and Z"}},
+    {"5990 - Canadian West Coast ", false, 3, {"Y and X", "X and Z", "Z and Y"}},
+    {"7930 - Labrador Sea        ", true,  1, {"W and X"}},
+    {"7960 - Gulf of Alaska      ", true,  1, {"X and Y"}},
+    {"7970 - Norwegian Sea       ", false, 6, {"W and X", "W and Y", "W and Z", "X and Y", "X and Z", "Z and Y"}},
+    {"7980 - Southeast USA       ", false, 6, {"W and Y", "W and X", "W and Z", "Y and X", "X and Z", "Y and Z"}},
+    {"7990 - Mediterranean Sea   ", false, 3, {"Y and X", "X and Z", "Y and Z"}},
+    {"8970 - Great Lakes         ", false, 3, {"W and X", "W and Y", "X and Y"}},
+    {"9940 - US West Coast       ", false, 3, {"W and X", "W and Y", "X and Y"}},
+    {"9960 - Northeast US        ", false, 6, {"W and Y", "X and W", "W and Z", "Y and X", "Z and X", "Y and Z"}},
+    {"9970 - Northwest Pacific   ", false, 6, {"W and Y", "X and W", "X and Y", "Z and W", "X and Z", "Y and Z"}},
+    {"9980 - Icelandic Sea       ", true,  1, {"W and X"}},
+    {"9990 - North Pacific       ", false, 3, {"Y and X", "X and Z", "Y and Z"}},
 }};
 // clang-format on
 

@@ -1,4 +1,5 @@
 #include "loran/coverage.h"
+#include "loran/geodesy.h"
 
 #include <algorithm>
 #include <cmath>

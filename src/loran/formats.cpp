@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace qf {
 namespace {
@@ -43,6 +44,24 @@ std::string DecimalText(double value) {
   return text + digits.substr(0, whole) + "." + digits.substr(whole);
 }
 
+// Digits in groups split by `mark`: one to three digits first, then three in each group.
+bool Grouped(std::string_view digits, char mark) {
+  size_t group = 0;
+  bool first = true;
+  for (char c : digits) {
+    if (c == mark) {
+      if (group == 0 || group > 3 || (!first && group != 3)) return false;
+      first = false;
+      group = 0;
+    } else if (c >= '0' && c <= '9') {
+      ++group;
+    } else {
+      return false;
+    }
+  }
+  return first || group == 3;
+}
+
 }  // namespace
 
 long double RoundHalfEven(long double x) {
@@ -58,20 +77,55 @@ int16_t RoundToInt16(long double x) {
   return static_cast<int16_t>(std::clamp<long double>(RoundHalfEven(x), INT16_MIN, INT16_MAX));
 }
 
-double NumberValue(std::string_view text) {
-  size_t i = text.find_first_not_of(" \t");
-  if (i == std::string_view::npos) return 0;
-  bool negative = false;
-  if (text[i] == '+' || text[i] == '-') negative = text[i++] == '-';
-  // Only digits and a point can start the number: the parser below would also take a second
-  // sign, "inf" and "nan".
-  auto digit = [&](size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
-  if (!digit(i) && !(i < text.size() && text[i] == '.' && digit(i + 1))) return 0;
-  // Fixed notation only: "1e5" reads as 1.
+std::optional<std::string> PlainNumberText(std::string_view text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return std::nullopt;
+  text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+  std::string sign;
+  if (text[0] == '+' || text[0] == '-') {
+    if (text[0] == '-') sign = "-";
+    text.remove_prefix(1);
+  }
+  std::string s(text);
+  const auto commas = std::count(s.begin(), s.end(), ',');
+  const auto points = std::count(s.begin(), s.end(), '.');
+  const size_t lastComma = s.rfind(','), lastPoint = s.rfind('.');
+  if (commas == 1 && points == 0) {
+    s[lastComma] = '.';
+  } else if (commas > 0 && points == 1 && lastComma < lastPoint) {
+    if (!Grouped(std::string_view(s).substr(0, lastPoint), ',')) return std::nullopt;
+    std::erase(s, ',');
+  } else if (commas == 1 && points > 0 && lastPoint < lastComma) {
+    if (!Grouped(std::string_view(s).substr(0, lastComma), '.')) return std::nullopt;
+    std::erase(s, '.');
+    s[s.find(',')] = '.';
+  } else if (commas > 0) {
+    return std::nullopt;
+  }
+  // Digits with at most one point, and at least one digit: no exponent, "inf" or second sign.
+  int digits = 0, pointsLeft = 0;
+  for (char c : s) {
+    if (c >= '0' && c <= '9')
+      ++digits;
+    else if (c == '.')
+      ++pointsLeft;
+    else
+      return std::nullopt;
+  }
+  if (digits == 0 || pointsLeft > 1) return std::nullopt;
+  return sign + s;
+}
+
+std::optional<double> NumberValue(std::string_view text) {
+  if (text.find_first_not_of(" \t") == std::string_view::npos) return 0.0;
+  const std::optional<std::string> plain = PlainNumberText(text);
+  if (!plain) return std::nullopt;
+  const bool negative = (*plain)[0] == '-';
+  const char* begin = plain->data() + negative;
+  const char* end = plain->data() + plain->size();
   double value = 0;
-  const char* end = text.data() + text.size();
-  if (std::from_chars(text.data() + i, end, value, std::chars_format::fixed).ec != std::errc{})
-    return 0;
+  if (std::from_chars(begin, end, value, std::chars_format::fixed).ec != std::errc{})
+    return std::nullopt;  // beyond any real
   return negative ? -value : value;
 }
 
@@ -150,6 +204,21 @@ std::string FormatFixed(double value, int intPlaces, int decimals) {
   if (decimals < 0) decimals = 0;
   if (size_t(intPlaces) > point) return "0.00";
   return t.substr(point - intPlaces, intPlaces) + "." + t.substr(point + 1, decimals);
+}
+
+std::string WholeFixed(double value, int intPlaces, int decimals) {
+  if (!std::isfinite(value) || std::fabs(value) >= kDamagedMagnitude)
+    return FormatFixed(value, intPlaces, decimals);
+  char digits[32];
+  std::snprintf(digits, sizeof digits, "%.0f", std::floor(std::fabs(value)));
+  const int needed = (digits[0] == '0' ? 0 : static_cast<int>(std::strlen(digits))) + (value < 0);
+  return FormatFixed(value, std::max(intPlaces, needed), decimals);
+}
+
+std::string TwoDecimals(double value) {
+  std::string t = WholeFixed(value, 1, 2);
+  t.erase(0, t.find_first_not_of(' '));
+  return t;
 }
 
 std::string FormatInteger(int16_t value, int width, int zeroFill) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,9 +14,14 @@ long double RoundHalfEven(long double x);
 // The same rounding, kept within the 16 bits of a stored integer.
 int16_t RoundToInt16(long double x);
 
-// The decimal number at the start of a text: leading blanks skipped, reading stops at the first
-// character that cannot continue the number; 0 when there is none.
-double NumberValue(std::string_view text);
+// The number a typed text holds, as plain digits with at most one point and a "-" for a minus
+// ("25051.39"): blanks around it skipped, a sign, digits and one point; one comma and no point is
+// the decimal mark ("25051,39"); thousands may be grouped by commas before a point ("25,051.39")
+// or by points before one comma ("25.051,39"). Nothing for any other text, an empty one included:
+// a text is never cut to its leading digits.
+std::optional<std::string> PlainNumberText(std::string_view text);
+// The value of such a text; a text of blanks only is 0, as an empty field always held.
+std::optional<double> NumberValue(std::string_view text);
 
 // PackedDms (degrees + minutes/100 + seconds/10000) to decimal degrees, and back rounded to the
 // whole second.
@@ -35,6 +41,11 @@ void ToDegreesMinutes(double latitude, double longitude, double& latitudeDdmm,
 inline constexpr double kDamagedMagnitude = 1e9;
 // A damaged real gives a mark of "*" as wide as the field (intPlaces + 1 + decimals).
 std::string FormatFixed(double value, int intPlaces, int decimals);
+// FormatFixed with room for every digit of the integer part: `intPlaces` or as many as it needs.
+std::string WholeFixed(double value, int intPlaces, int decimals);
+// A stored TD or DDMM.mm position standing on its own: every integer digit and two decimals,
+// cut as every screen and sheet shows it (14184.4399 is "14184.43"), no leading blank.
+std::string TwoDecimals(double value);
 std::string FormatInteger(int16_t value, int width, int zeroFill);
 // Splits `text` at each separator; `text` ends as the last piece.
 std::vector<std::string> SplitText(std::string& text, char separator);

@@ -1,9 +1,9 @@
 // Second-order geodesic solutions on the ellipsoid, in reduced latitudes and west-positive
 // longitudes, and the signal travel time over a geodesic. Local names are the letters of the
 // series, so that code and formulae read side by side.
-#include <cmath>
+#include "loran/geodesy.h"
 
-#include "loran/loran.h"
+#include <cmath>
 
 namespace qf {
 namespace {

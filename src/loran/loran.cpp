@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "loran/chain_table.h"
 #include "loran/formats.h"
+#include "loran/geodesy.h"
 
 namespace qf {
 namespace {

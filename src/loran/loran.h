@@ -1,41 +1,12 @@
-// LORAN computation: the chain table, the triplet geometry and the single entry point
-// LoranCompute with its four operations. Pure: no screen, no files.
+// LORAN computation: the triplet geometry set up from the chain table, and the single entry
+// point LoranCompute with its four operations. Pure: no screen, no files.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <numbers>
-#include <string>
 #include <string_view>
 
 namespace qf {
-
-// Six characters: the four-character chain designator, the TD1 letter, the TD2 letter.
-using TripletCode = std::string;
-
-inline constexpr long double kFlattening = 0.003352779454167505L;  // 1/298.26
-inline constexpr long double kPi = std::numbers::pi_v<long double>;
-inline constexpr long double kTwoPi = 2 * kPi;
-inline constexpr long double kRadiansPerDegree = kPi / 180;
-inline constexpr long double kNauticalMilesPerRadian = 3443.9174L;  // of equatorial radius
-
-struct SecondaryStation {
-  char letter;
-  double codingDelay;  // microseconds
-  double latitude;     // PackedDms, north positive
-  double longitude;    // PackedDms, west positive
-};
-
-struct LoranChain {
-  std::string_view text;  // the designator as text ("*7930" in one row)
-  int16_t secondaries;
-  double masterLatitude, masterLongitude;  // PackedDms
-  std::array<SecondaryStation, 4> station;
-};
-
-// The built-in table of chains, in its fixed order.
-using ChainTable = std::array<LoranChain, 16>;
-extern const ChainTable kChainTable;
 
 struct TripletPair {
   char letter = ' ';
@@ -96,21 +67,5 @@ void HeadingDistance(const TripletGeometry& g, double lat1, double lon1, double 
 // A heading from HeadingDistance as it is shown and printed: whole degrees, halves to even, then
 // brought into 0..359 (a correction can take it to 360 and beyond, or below 0).
 int16_t WholeHeading(double heading);
-
-// --- Geodesy (radians, reduced latitudes, west-positive longitudes).
-long double PathTime(long double arc);
-long double PathTimeRate(long double arc);  // d PathTime / d arc
-long double ReducedLatitude(long double phi);
-long double ArcTan2(long double y, long double x);
-struct InverseResult {
-  long double s, a12, a21;
-};
-InverseResult GeodesicInverse(long double beta1, long double lambda1, long double beta2,
-                              long double lambda2);
-struct DirectResult {
-  long double beta2, lambda2;
-};
-DirectResult GeodesicDirect(long double beta1, long double lambda1, long double azimuth,
-                            long double s);
 
 }  // namespace qf

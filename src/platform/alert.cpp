@@ -1,9 +1,12 @@
+#include "platform/alert.h"
+
 // Alert boxes: a message and up to three buttons in a framed box, run as a small form.
 #include <algorithm>
 #include <cctype>
 
+#include "platform/form.h"
 #include "platform/text_layout.h"
-#include "platform/ui.h"
+#include "platform/window.h"
 
 namespace qf {
 

@@ -24,22 +24,6 @@ struct CursesOptions {
   int escDigitDelayMs = 300;
 };
 
-// How the terminal can show the sixteen PC colours.
-enum class ColourMode : uint8_t {
-  kMono,     // no colours: reverse video on light backgrounds, bold for bright text (underlined too
-             // on a light background), dim for grey
-  kEight,    // bright foregrounds by bold, bright backgrounds as their normal colour
-  kSixteen,  // every colour as it is
-};
-
-// The curses look of a PC colour pair: curses colour numbers (-1 in kMono) and attributes.
-struct CellLook {
-  int fg = -1, bg = -1;
-  bool bold = false, dim = false, reverse = false, underline = false;
-  friend bool operator==(const CellLook&, const CellLook&) = default;
-};
-CellLook LookOf(ColourMode mode, int fg, int bg);
-
 class CursesTerminal : public Terminal {
  public:
   static constexpr int kAltDelayMs = KeyDecoder::kAltDelayMs;

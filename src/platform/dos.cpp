@@ -153,56 +153,6 @@ bool MatchPattern(std::string_view pattern, std::string_view name) {
 
 }  // namespace
 
-std::string_view Describe(DosStatus status) {
-  switch (status) {
-    case DosStatus::kOk:
-      return "no error";
-    case DosStatus::kNotFound:
-      return "file not found";
-    case DosStatus::kPathNotFound:
-      return "path not found";
-    case DosStatus::kNoDrive:
-      return "drive not ready";
-    case DosStatus::kBadName:
-      return "bad file name";
-    case DosStatus::kAccessDenied:
-      return "access denied";
-    case DosStatus::kDiskFull:
-      return "disk full";
-    case DosStatus::kIoError:
-      return "device I/O error";
-  }
-  return "device I/O error";
-}
-
-DosStatus StatusFromErrno(int err) {
-  switch (err) {
-    case 0:
-      return DosStatus::kOk;
-    case ENOENT:
-      return DosStatus::kNotFound;
-    case ENOTDIR:
-      return DosStatus::kPathNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case ETXTBSY:
-    case EBADF:
-    case EEXIST:
-    case ELOOP:  // a symbolic link where none may be
-      return DosStatus::kAccessDenied;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return DosStatus::kDiskFull;
-    case ENAMETOOLONG:
-      return DosStatus::kBadName;
-    default:
-      return DosStatus::kIoError;
-  }
-}
-
 Dos::Dos(std::filesystem::path cDrive, Getenv env)
     : cDrive_(std::move(cDrive)), env_(std::move(env)) {}
 
@@ -263,10 +213,6 @@ Dos::Resolved Dos::ResolveForWriting(std::string_view dosName) const {
     if (ec || !Within(file, root)) return {DosStatus::kAccessDenied, {}};
   }
   return {DosStatus::kOk, file};
-}
-
-DosStatus AllowChange(const std::shared_ptr<ChangeHook>& hook, FileChange change) {
-  return hook && *hook ? (*hook)(change) : DosStatus::kOk;
 }
 
 bool Dos::Exists(std::string_view dosName) const {

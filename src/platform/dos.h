@@ -1,50 +1,23 @@
 // The DOS services on Linux: drive letters mapped to directories, case-insensitive names,
 // directory search, record files, output streams, printer devices, the clock and the command
-// interpreter. Every failure is a status; nothing here throws past the caller.
+// interpreter. Every failure is a status; nothing here throws past the caller. Record files and
+// output streams, opened through these services, have headers of their own.
 #pragma once
 
-#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/change_hook.h"
+
 namespace qf {
 
 class Terminal;
-
-enum class DosStatus : uint8_t {
-  kOk,
-  kNotFound,      // no such file
-  kPathNotFound,  // a directory on the way does not exist
-  kNoDrive,       // the drive letter is not present
-  kBadName,       // the name cannot be a DOS file name
-  kAccessDenied,  // read-only or not permitted
-  kDiskFull,
-  kIoError,
-};
-
-// A short text for an alert box, e.g. "drive not ready", "disk full".
-std::string_view Describe(DosStatus status);
-// The status for the errno of a failed system call.
-DosStatus StatusFromErrno(int err);
-
-// A change about to be made to a file, as the change hook sees it.
-enum class FileChange : uint8_t {
-  kCreate,  // a new file
-  kWrite,   // bytes written, or the length changed
-  kSync,    // written bytes forced to the disk
-  kRename,  // a file put in place of another
-  kClose,   // a written file closed, when the system reports what it could not write
-};
-// Called before every change to a file; any status but kOk fails the change with that status,
-// as the system would. The tests fail a chosen change this way, or end the process there.
-using ChangeHook = std::function<DosStatus(FileChange)>;
 
 class Dos {
  public:
@@ -125,102 +98,6 @@ class Dos {
   Getenv env_;
   Clock clock_;
   std::shared_ptr<ChangeHook> hook_ = std::make_shared<ChangeHook>();
-};
-
-// Asks the hook about a change; kOk when there is no hook.
-DosStatus AllowChange(const std::shared_ptr<ChangeHook>& hook, FileChange change);
-
-// A file of fixed-length records numbered from 1. Move-only; closes itself.
-class RecordFile {
- public:
-  enum class Mode : uint8_t {
-    kCreate,    // open for reading and writing; created (empty) when missing
-    kExisting,  // open for reading and writing; kNotFound when missing
-    kReadOnly,  // open for reading only; kNotFound when missing
-    // A new file, for reading and writing; kAccessDenied when the name exists. It is written
-    // under a scratch name beside it and takes its name only with Commit, so that a file cut
-    // short by a failure or a kill never stands under the name.
-    kNew,
-  };
-
-  RecordFile() = default;
-  RecordFile(RecordFile&& other) noexcept;
-  RecordFile& operator=(RecordFile&& other) noexcept;
-  ~RecordFile();
-
-  static RecordFile Open(const Dos& dos, std::string_view dosName, int recordLength, Mode mode,
-                         DosStatus& status);
-
-  bool isOpen() const { return fd_ >= 0; }
-  int recordLength() const { return recordLength_; }
-  // Reads record `n` (from 1) into `out` (recordLength bytes), or records n, n + 1, ... when
-  // `out` holds several whole records; bytes past the end of the file read as zero.
-  DosStatus Read(int n, std::span<uint8_t> out) const;
-  // Writes record `n`, or records n, n + 1, ... when `data` holds several whole records;
-  // writing past the end extends the file.
-  DosStatus Write(int n, std::span<const uint8_t> data);
-  // Cuts or extends the file to `bytes`.
-  DosStatus Truncate(long long bytes);
-  // Forces what was written since the last sync to the disk; nothing to do when unwritten.
-  DosStatus Sync();
-  // Whole records in the file, and its length in bytes.
-  long RecordCount() const;
-  long long Size() const;
-  // The failure of a written file's close is a failed write: it is reported.
-  DosStatus Close();
-  // The file's path on this system.
-  const std::filesystem::path& path() const { return path_; }
-
-  // A scratch file beside this one (the same name + ".TMP", which no DOS name can reach), new
-  // and empty, with this file's record length and permissions; a leftover one is replaced.
-  RecordFile CreateScratch(DosStatus& status) const;
-  // Puts `scratch` in this file's place in one step: it is synced, renamed over this file's name
-  // and the directory synced; this file then is the new one. On failure this file is as it was
-  // and the scratch file is gone.
-  DosStatus ReplaceWith(RecordFile&& scratch);
-  // Gives a kNew file its name: it is synced and renamed, and the directory synced; a file that
-  // took the name meanwhile is not replaced. On failure the new file is gone.
-  DosStatus Commit();
-  // Closes and deletes a file this program has just created.
-  void Discard();
-
- private:
-  int fd_ = -1;
-  int recordLength_ = 0;
-  bool dirty_ = false;    // written since the last sync
-  bool written_ = false;  // written since it was opened
-  std::filesystem::path path_;
-  std::filesystem::path newName_;  // of a kNew file until Commit
-  std::shared_ptr<ChangeHook> hook_;
-};
-
-// A byte stream written to a file (created or emptied) or to a printer device. Move-only.
-class OutputStream {
- public:
-  OutputStream() = default;
-  OutputStream(OutputStream&& other) noexcept;
-  OutputStream& operator=(OutputStream&& other) noexcept;
-  ~OutputStream();
-
-  // A printer device name given here opens that printer, as it would on DOS.
-  static OutputStream OpenFile(const Dos& dos, std::string_view dosName, DosStatus& status);
-  // "LPT1:" to "LPT3:": appends to the mapped file, or pipes to the mapped command, which runs
-  // with its output thrown away so that it cannot draw over the screen.
-  static OutputStream OpenPrinter(const Dos& dos, std::string_view device, DosStatus& status);
-
-  bool isOpen() const { return fd_ >= 0; }
-  // All of `bytes` or a failure; after a failure the stream writes nothing more.
-  DosStatus Write(std::string_view bytes);
-  // Closes the stream (waits for a printer command to finish); reports the first failure to
-  // write, a failed close, or a printer command that ended unsuccessfully.
-  DosStatus Close();
-
- private:
-  int fd_ = -1;
-  int pid_ = -1;  // printer command, when piping
-  DosStatus error_ = DosStatus::kOk;
-  bool written_ = false;
-  std::shared_ptr<ChangeHook> hook_;
 };
 
 }  // namespace qf

@@ -1,7 +1,7 @@
 // Forms driven by a focus table.
-#include <algorithm>
+#include "platform/form.h"
 
-#include "platform/ui.h"
+#include <algorithm>
 
 namespace qf {
 

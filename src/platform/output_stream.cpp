@@ -1,3 +1,5 @@
+#include "platform/output_stream.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 

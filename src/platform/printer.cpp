@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
-#include "platform/dos.h"
+#include "platform/output_stream.h"
+#include "platform/printer_codes.h"
 
 namespace qf {
 
@@ -76,7 +77,7 @@ void PrintChannel::EndLine() {
 }
 
 void PrintChannel::Eject() {
-  Emit("\x8c");
+  Emit(std::string_view(&printer_code::kEject, 1));
   column_ = 1;
 }
 

@@ -1,3 +1,5 @@
+#include "platform/record_file.h"
+
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>

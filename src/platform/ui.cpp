@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/menu.h"
+#include "platform/window.h"
 
 namespace qf {
 

@@ -1,8 +1,9 @@
 // Windows: opening over saved cells, frames, text, controls and their drawing.
+#include "platform/window.h"
+
 #include <algorithm>
 
 #include "platform/text_layout.h"
-#include "platform/ui.h"
 #include "platform/window_parts.h"
 
 namespace qf {

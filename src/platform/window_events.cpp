@@ -2,7 +2,7 @@
 // everything else reported to the dialog.
 #include <algorithm>
 
-#include "platform/ui.h"
+#include "platform/window.h"
 #include "platform/window_parts.h"
 
 namespace qf {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/ui.h"
+#include "platform/window.h"
 
 namespace qf {
 

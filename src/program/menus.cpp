@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/alert.h"
 #include "platform/menu.h"
 #include "program/menu_table.h"
 #include "state/book_file.h"

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "help/help.h"
+#include "platform/alert.h"
+#include "platform/window.h"
 #include "program/menu_table.h"
 #include "program/menus.h"
 #include "state/context.h"

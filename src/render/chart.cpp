@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "loran/formats.h"
+#include "loran/geodesy.h"
 #include "loran/loran.h"
 #include "platform/cp437.h"
 #include "render/printer_stream.h"
@@ -371,7 +372,7 @@ bool BuildChart(const ChartBook& book, const ChartOptions& options, ChartModel& 
     std::string label = std::to_string(p.page->number);
     const std::string name = NameText(p.page->record.name);
     if (!name.empty()) label += " " + name;
-    chart.symbols.push_back({p.page->number, shown, std::move(label), at});
+    chart.symbols.push_back({p.page->number, shown, std::move(label), at, p.lat, p.lon});
   }
   for (int t = 0; t < 10; ++t)
     if (typeShown[size_t(t)]) chart.types.push_back(t);

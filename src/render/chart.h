@@ -44,6 +44,8 @@ struct ChartSymbol {
   int type = 0;       // structure type 0..9
   std::string label;  // page number and name, UTF-8
   Point at;
+  double lat = 0, lon = 0;  // degrees north and east
+  bool onLand = false;      // by the chart's coastline
 };
 
 struct Contour {
@@ -59,6 +61,10 @@ struct GridLine {
   std::string label;
 };
 
+struct ChartBox {
+  double x = 0, y = 0, w = 0, h = 0;
+};
+
 struct ChartModel {
   double width = 0, height = 0;
   double left = 0, top = 0, right = 0, bottom = 0;  // the map frame
@@ -72,6 +78,10 @@ struct ChartModel {
   std::string td1Name, td2Name;
   double scaleNm = 0, scaleLength = 0;
 
+  // Land as strips of the map frame, and the shoreline over it (AddCoast).
+  std::vector<ChartBox> land;
+  std::vector<std::vector<Point>> shoreline;
+
   // The projection: degrees north and east to output points.
   double centreX = 0, centreY = 0, pointsPerRadian = 1;
   Point Project(double latitude, double eastLongitude) const;
@@ -84,15 +94,17 @@ struct ChartModel {
 bool BuildChart(const ChartBook& book, const ChartOptions& options, ChartModel& chart,
                 std::string& error, std::string& warning);
 
+// Land and shoreline of the chart's area, from a coastline of the resolution that suits its
+// span, and the pages that lie on land. Without coastline data the chart keeps its blank sea
+// and `warning` says so.
+void AddCoast(ChartModel& chart, std::string& warning);
+
 enum class ChartFormat { kPdf, kSvg, kPng };
 // The format an output file name asks for by its extension, any case.
 std::optional<ChartFormat> ChartFormatOf(std::string_view path);
 
 bool DrawChart(const ChartModel& chart, ChartFormat format, std::string& bytes, std::string& error);
 
-struct ChartBox {
-  double x = 0, y = 0, w = 0, h = 0;
-};
 struct ChartLabel {
   ChartBox box;  // the white ground under the text
   double baseline = 0;

@@ -19,6 +19,8 @@ struct Colour {
   double r, g, b;
 };
 constexpr Colour kSea{0.94, 0.97, 1.0};
+constexpr Colour kLand{0.93, 0.89, 0.78};
+constexpr Colour kShore{0.45, 0.4, 0.3};
 constexpr Colour kGrid{0.55, 0.6, 0.65};
 constexpr Colour kTd[2] = {{0.1, 0.3, 0.8}, {0.7, 0.1, 0.6}};
 constexpr Colour kSymbol{kSymbolRed, 0, 0};
@@ -292,6 +294,26 @@ std::vector<ChartLabel> PlaceLabels(cairo_t* cr, const ChartModel& chart, const 
   return labels;
 }
 
+void DrawCoast(cairo_t* cr, const ChartModel& chart) {
+  cairo_save(cr);
+  cairo_rectangle(cr, chart.left, chart.top, chart.right - chart.left, chart.bottom - chart.top);
+  cairo_clip(cr);
+  cairo_new_path(cr);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  for (const ChartBox& b : chart.land) cairo_rectangle(cr, b.x, b.y, b.w, b.h);
+  Use(cr, kLand);
+  cairo_fill(cr);
+  for (const std::vector<Point>& line : chart.shoreline) {
+    cairo_move_to(cr, line.front().x, line.front().y);
+    for (const Point& p : line) cairo_line_to(cr, p.x, p.y);
+  }
+  Use(cr, kShore);
+  cairo_set_line_width(cr, 0.7);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+}
+
 void DrawGraticule(cairo_t* cr, const ChartModel& chart) {
   Use(cr, kGrid);
   cairo_set_line_width(cr, 0.5);
@@ -419,6 +441,7 @@ void Draw(cairo_t* cr, const ChartModel& chart, cairo_font_face_t* font) {
   cairo_rectangle(cr, chart.left, chart.top, chart.right - chart.left, chart.bottom - chart.top);
   Use(cr, kSea);
   cairo_fill(cr);
+  DrawCoast(cr, chart);
   DrawGraticule(cr, chart);
 
   const Furniture furniture = FurnitureOf(cr, chart);

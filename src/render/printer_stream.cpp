@@ -3,13 +3,18 @@
 #include <algorithm>
 
 #include "platform/cp437.h"
+#include "platform/printer_codes.h"
+#include "state/book_records.h"
 
 namespace qf::render {
 namespace {
 
 constexpr uint8_t kBackspace = 8, kTab = 9, kLineFeed = 10, kFormFeed = 12, kReturn = 13;
-constexpr uint8_t kCondensedOn = 15, kCondensedOff = 20, kEscape = 27, kDelete = 127;
-constexpr uint8_t kEject = 140;
+constexpr uint8_t kDelete = 127;
+constexpr uint8_t kCondensedOn = uint8_t(printer_code::kCondensedOn);
+constexpr uint8_t kCondensedOff = uint8_t(printer_code::kCondensedOff);
+constexpr uint8_t kEscape = uint8_t(printer_code::kEscape);
+constexpr uint8_t kEject = uint8_t(printer_code::kEject);
 constexpr int kTabStop = 8;
 
 // ESC commands whose one parameter byte follows the command letter; any other ESC command is
@@ -18,6 +23,34 @@ constexpr std::u8string_view kOneParameter = u8"!-3AJQWlpwx";
 
 bool IsBlank(char32_t c) {
   return c == U' ' || c == U'\u00A0';
+}
+
+bool ReadControlByte(uint8_t b) {
+  switch (b) {
+    case kBackspace:
+    case kTab:
+    case kLineFeed:
+    case kFormFeed:
+    case kReturn:
+    case kCondensedOn:
+    case kCondensedOff:
+    case kEscape:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Records of 256 bytes, each a page number (0 to 32767) and text without a control byte. A
+// report has a line break within every 133 bytes, so it never looks like this.
+bool LooksLikeNotes(std::string_view bytes) {
+  if (bytes.empty() || bytes.size() % kNotesRecordSize != 0) return false;
+  for (size_t r = 0; r < bytes.size(); r += kNotesRecordSize) {
+    if (uint8_t(bytes[r + 1]) >= 0x80) return false;
+    for (size_t i = r + 2; i < r + kNotesRecordSize; ++i)
+      if (uint8_t(bytes[i]) < 32) return false;
+  }
+  return true;
 }
 
 class Reader {
@@ -51,7 +84,7 @@ class Reader {
         case kEscape:
           if (i + 1 < bytes.size()) {
             const uint8_t command = bytes[++i];
-            if (command == '@') condensed_ = false;
+            if (command == printer_code::kReset) condensed_ = false;
             if (kOneParameter.find(char8_t(command)) != std::u8string_view::npos) ++i;
           }
           break;
@@ -120,6 +153,29 @@ std::vector<Sheet> ReadPrinterStream(std::span<const uint8_t> bytes) {
   Reader reader;
   reader.Feed(bytes);
   return reader.Finish();
+}
+
+std::string WhyNotAPrinterStream(std::string_view bytes) {
+  if (bytes.size() >= size_t(kBookRecordSize) && bytes.starts_with(kBookMarker))
+    return "it is a book (QF50BOOK.xxx), not a printer stream";
+  if (LooksLikeNotes(bytes))
+    return "it is a book's notes file (QF50NOTE.xxx), not a printer stream";
+  size_t foreign = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const uint8_t b = uint8_t(bytes[i]);
+    if (b == kEscape) {
+      // The command and its parameter are bytes of their own.
+      if (i + 1 < bytes.size() &&
+          kOneParameter.find(char8_t(bytes[i + 1])) != std::u8string_view::npos)
+        ++i;
+      ++i;
+    } else if ((b < 32 && !ReadControlByte(b)) || b == kDelete) {
+      ++foreign;
+    }
+  }
+  if (foreign * 20 <= bytes.size()) return "";
+  return std::to_string(foreign) + " of its " + std::to_string(bytes.size()) +
+         " bytes are control bytes that no report writes: it looks like no printer stream";
 }
 
 int PrintedWidth(std::u32string_view line) {

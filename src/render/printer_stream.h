@@ -31,6 +31,11 @@ inline std::vector<Sheet> ReadPrinterStream(std::string_view bytes) {
   return ReadPrinterStream(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
+// Why `bytes` are no printer stream: a book's or a notes file's signature, or more than one
+// byte in twenty that no report writes (control bytes other than those read above). Empty when
+// they may be one.
+std::string WhyNotAPrinterStream(std::string_view bytes);
+
 // Columns a line takes, trailing blanks left out.
 int PrintedWidth(std::u32string_view line);
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/ui.h"
+#include "platform/window.h"
 #include "settings/commands.h"
 #include "state/context.h"
 #include "state/desktop.h"

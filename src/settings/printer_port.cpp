@@ -1,5 +1,6 @@
 #include <string>
 
+#include "platform/alert.h"
 #include "settings/commands.h"
 #include "state/context.h"
 #include "state/desktop.h"

@@ -3,7 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui.h"
+#include "platform/alert.h"
+#include "platform/form.h"
+#include "platform/window.h"
 #include "settings/commands.h"
 #include "state/context.h"
 

@@ -5,6 +5,9 @@
 
 #include "loran/formats.h"
 #include "loran/loran.h"
+#include "platform/alert.h"
+#include "platform/record_file.h"
+#include "platform/text.h"
 #include "state/context.h"
 
 namespace qf {
@@ -269,11 +272,18 @@ BookError Book::AppendPage() {
   return {};
 }
 
-BookError Book::AppendPages(std::span<const WaypointRecord> pages) {
+BookError Book::AppendPages(std::span<const WaypointRecord> pages,
+                            std::span<const std::string> notes) {
   const int before = lastRecord();
+  const int notesBefore = control().notesUsed;
   if (static_cast<long>(before) + static_cast<long>(pages.size()) > kMaxRecord)
     return Fail(BookError::kBookFull, false, DosStatus::kOk);
   if (pages.empty()) return {};
+  int withNotes = 0;
+  for (size_t i = 0; i < notes.size() && i < pages.size(); ++i)
+    withNotes += TrimText(notes[i]).empty() ? 0 : 1;
+  if (notesBefore + withNotes > kMaxRecord)
+    return Fail(BookError::kNotesFull, true, DosStatus::kOk);
   // What the new pages will cover: stale records left by deletions, and the file's length.
   // A record cut short counts too: it is written back whole and the length cut after it.
   const long long size = book_.Size();
@@ -289,8 +299,22 @@ BookError Book::AppendPages(std::span<const WaypointRecord> pages) {
     (void)book_.Truncate(size);
   };
 
+  // Notes records past notesUsed are nobody's until the control record counts them.
+  int16_t nextNotes = static_cast<int16_t>(notesBefore);
   for (size_t i = 0; i < pages.size(); ++i) {
     page() = pages[i];
+    page().notesRecord = 0;
+    if (i < notes.size() && !TrimText(notes[i]).empty()) {
+      NotesRecord record;
+      record.ownerRecord = static_cast<int16_t>(before + 1 + static_cast<int>(i));
+      record.notesText = notes[i];
+      record.notesText.resize(254, ' ');
+      page().notesRecord = ++nextNotes;
+      if (DosStatus s = notes_.Write(nextNotes, EncodeNotes(record)); s != DosStatus::kOk) {
+        putBack();
+        return Fail(BookError::kWrite, true, s);
+      }
+    }
     if (BookError e = WritePage(before + 1 + static_cast<int>(i)); !e.ok()) {
       putBack();
       return e;
@@ -302,8 +326,12 @@ BookError Book::AppendPages(std::span<const WaypointRecord> pages) {
     return e;
   }
   control().lastRecord = static_cast<int16_t>(before + static_cast<int>(pages.size()));
-  if (BookError e = WriteControl(); !e.ok()) {
+  control().notesUsed = nextNotes;
+  BookError e = WriteControl();
+  if (e.ok()) e = Sync();
+  if (!e.ok()) {
     control().lastRecord = static_cast<int16_t>(before);
+    control().notesUsed = static_cast<int16_t>(notesBefore);
     (void)WriteControl();  // in case part of it reached the disk
     putBack();
     return e;
@@ -402,15 +430,22 @@ BookControlRecord NewBookControl(const ConfigRecord& config) {
   return control;
 }
 
-BookError CreateBook(const BookSession& session) {
+BookError CreateBook(const BookSession& session, std::span<const WaypointRecord> pages) {
   const std::string name = BookFileName(session.config);
+  if (pages.size() >= kMaxRecord) return {BookError::kBookFull, name, DosStatus::kOk};
   DosStatus status;
   RecordFile file =
       RecordFile::Open(session.dos, name, kBookRecordSize, RecordFile::Mode::kNew, status);
   if (!file.isOpen()) return {BookError::kOpen, name, status};
-  const BookControlRecord control = NewBookControl(session.config);
+  BookControlRecord control = NewBookControl(session.config);
+  control.lastRecord = static_cast<int16_t>(1 + pages.size());
   // An empty file under the name would be listed as a book and then refused.
   status = file.Write(1, EncodeControl(control));
+  for (size_t i = 0; i < pages.size() && status == DosStatus::kOk; ++i) {
+    WaypointRecord page = pages[i];
+    page.notesRecord = 0;
+    status = file.Write(PageToRecord(1 + static_cast<int>(i)), EncodePage(page));
+  }
   if (status == DosStatus::kOk) status = file.Commit();
   if (status == DosStatus::kOk) status = file.Close();
   if (status != DosStatus::kOk) {

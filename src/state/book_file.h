@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/dos.h"
+#include "platform/record_file.h"
 #include "platform/screen.h"
 #include "state/book_records.h"
 #include "state/book_session.h"
@@ -114,8 +115,12 @@ class Book {
   // control record then counts them all, so lastRecord never counts a page that is not on
   // disk. On failure the file is put back as it was, byte for byte: the records beyond
   // lastRecord that were overwritten are written back and the file is cut to its old length.
-  // The page buffer holds the last page written.
-  BookError AppendPages(std::span<const WaypointRecord> pages);
+  // The page buffer holds the last page written. A page whose text in `notes` (when given, one
+  // per page) is not blank gets a new notes record: these are written past notesUsed before the
+  // pages, and the same control record counts them. The control record is synced before
+  // success is reported.
+  BookError AppendPages(std::span<const WaypointRecord> pages,
+                        std::span<const std::string> notes = {});
   // Removes the page at `record`, moving every later page down one; the file keeps its length
   // and notes records stay where they are. All or nothing: the new order is written to a
   // scratch file beside the book, which then takes the book's place in one step.
@@ -143,8 +148,9 @@ BookError CheckBookFile(const Dos& dos, const std::string& dosName, BookControlR
 
 // The control record of a new, empty book: the configuration's triplet, correction and start date.
 BookControlRecord NewBookControl(const ConfigRecord& config);
-// CreateBook: writes the control record of a new, empty book named by dataDrive and bookSuffix.
-// A name already taken is refused; a failed write leaves no file behind.
-BookError CreateBook(const BookSession& session);
+// CreateBook: writes a new book named by dataDrive and bookSuffix, empty or holding `pages`
+// (without notes). It is made under a scratch name and takes its name only when whole: a name
+// already taken is refused, and a failed write or a kill leaves no file under the name.
+BookError CreateBook(const BookSession& session, std::span<const WaypointRecord> pages = {});
 
 }  // namespace qf

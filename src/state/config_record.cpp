@@ -4,6 +4,7 @@
 
 #include "platform/dos.h"
 #include "platform/record_codec.h"
+#include "platform/record_file.h"
 
 namespace qf {
 namespace {

@@ -10,6 +10,9 @@
 
 #include "dialogs/select_page.h"
 #include "loran/formats.h"
+#include "platform/alert.h"
+#include "platform/form.h"
+#include "platform/window.h"
 #include "state/book_file.h"
 #include "state/colour_scheme.h"
 #include "state/context.h"
@@ -54,6 +57,7 @@ constexpr char kDistanceTail[] = " nautical miles.";
 
 struct Fix {
   double td1 = 0, td2 = 0;
+  bool page = false;  // taken from a page: its TD2 field plays no part
 };
 
 // Where each fix is typed and shown, and where the focus goes once it is taken.
@@ -61,28 +65,14 @@ struct FixPlace {
   Control first, second;  // page number or TD1; TD2
   int nameRow, tdRow;     // rows of the two prompts, which a page or a TD overwrites
   Rect invalidPage;       // the alert for a page outside the book
+  Rect invalidTd;         // the alert for a TD2 that is no number
   Control afterPage;      // where the focus goes after a page, or after the TD2
   const char* what;       // the fix's name in the coverage alert
 };
 constexpr FixPlace kFixPlaces[2] = {
-    {F(1), F(2), 2, 3, {6, 35, 8, 70}, F(3), "current position"},
-    {F(3), F(4), 5, 6, {9, 35, 11, 70}, kCalc, "destination"},
+    {F(1), F(2), 2, 3, {6, 35, 8, 70}, {7, 35, 9, 70}, F(3), "current position"},
+    {F(3), F(4), 5, 6, {9, 35, 11, 70}, {10, 35, 12, 70}, kCalc, "destination"},
 };
-
-// The number's text with room for every digit of its integer part: a distance or a TD cut to its
-// last digits would read as another number.
-std::string WholeFixed(double value, int intPlaces, int decimals) {
-  char digits[32];
-  std::snprintf(digits, sizeof digits, "%.0f", std::floor(std::fabs(value)));
-  const int needed = (digits[0] == '0' ? 0 : static_cast<int>(std::strlen(digits))) + (value < 0);
-  return FormatFixed(value, std::max(intPlaces, needed), decimals);
-}
-
-// A TD in a message: every integer digit and two decimals, ".50" for .5 (five integer places
-// would turn anything below 1 into "0.00").
-std::string TdText(double td) {
-  return TrimText(WholeFixed(td, 1, 2));
-}
 
 // Three digits with leading zeros.
 std::string HeadingText(double heading) {
@@ -138,8 +128,8 @@ class CalculatorDialog {
         labelFore_ = kRedrawnFore;
         labelBack_ = kRedrawnBack;
         DrawForm();
-      } else {
-        Confirm(action);
+      } else if (Confirm(action)) {
+        w_.SetFocus(Next(action));
       }
     }
   }
@@ -186,42 +176,64 @@ class CalculatorDialog {
     w_.AddButton(kQuit.id, 15, 42, "Quit", button == kQuit);
   }
 
-  // Enter in a field takes its value; moving away from it takes nothing.
-  void Confirm(int field) {
+  // Where the focus goes after a field is taken.
+  Control Next(int field) const {
+    const FixPlace& place = kFixPlaces[field <= 2 ? 0 : 1];
+    const bool td1 = field == place.first.id && !fixes_[field <= 2 ? 0 : 1].page;
+    return td1 ? place.second : place.afterPage;
+  }
+
+  // Takes a field's text into its fix, by Enter in it or by Calc. False, after the field's alert
+  // and with the focus in it, when the text names no page or is no TD; the fix is then as before.
+  bool Confirm(int field) {
     const int fixIndex = field <= 2 ? 0 : 1;
     const FixPlace& place = kFixPlaces[fixIndex];
     Fix& fix = fixes_[fixIndex];
-    const double v = NumberValue(w_.FieldText(field));
+    const std::string typed = w_.FieldText(field);
+    const std::optional<double> v = NumberValue(typed);
     if (field == place.second.id) {
-      fix.td2 = v;
-      w_.SetFocus(place.afterPage);
-      return;
+      if (fix.page) return true;  // the page gave both TDs
+      if (!v || TrimText(typed).empty()) {
+        Alert(ctx_.ui, "<---<<< Enter this TD2 as a number.", AlertStyle::kLeft, place.invalidTd,
+              {"Continue"});
+        w_.SetFocus(place.second);
+        return false;
+      }
+      fix.td2 = *v;
+      return true;
     }
-    if (v >= kLowestTd) {
+    if (v && *v >= kLowestTd) {
       Value(place.nameRow, 26, "Operator entered a LORAN TD.      ");
       Value(place.tdRow, 26, std::string(20, ' '));
-      fix.td1 = v;
-      w_.SetFocus(place.second);
-      return;
+      fix.td1 = *v;
+      fix.page = false;
+      return true;
     }
-    const int page = static_cast<int>(RoundHalfEven(static_cast<long double>(v) + 1)) - 1;
+    // An empty field or a text that is no number names page 0, which no book has.
+    const int page =
+        static_cast<int>(RoundHalfEven(static_cast<long double>(v.value_or(0)) + 1)) - 1;
     if (CheckPage(ctx_.book.control, page) != PageCheck::kValid) {
       Alert(ctx_.ui, "<---<<< This Page Number invalid.", AlertStyle::kLeft, place.invalidPage,
             {"Continue"});
-      return;
+      w_.SetFocus(place.first);
+      return false;
     }
     if (BookError e = book_.ReadPage(PageToRecord(page)); !e.ok()) {
       ShowBookError(ctx_.ui, e);
-      return;
+      w_.SetFocus(place.first);
+      return false;
     }
     const WaypointRecord& p = book_.page();
     Value(place.nameRow, 26, FitText(p.name, 20) + std::string(15, ' '));
     Value(place.tdRow, 26, FormatFixed(p.td1, 5, 2) + "  " + FormatFixed(p.td2, 5, 2));
-    fix = {p.td1, p.td2};
-    w_.SetFocus(place.afterPage);
+    fix = {p.td1, p.td2, true};
+    return true;
   }
 
   void Calculate() {
+    // The fixes are what the fields show, however the focus left them.
+    for (const FixPlace& place : kFixPlaces)
+      if (!Confirm(place.first.id) || !Confirm(place.second.id)) return;
     const Fix& from = fixes_[0];
     const Fix& to = fixes_[1];
     if (from.td1 == to.td1 && from.td2 == to.td2) {
@@ -256,8 +268,8 @@ class CalculatorDialog {
   void NotCovered(int fixIndex) {
     const Fix& fix = fixes_[fixIndex];
     Alert(ctx_.ui,
-          std::string("The ") + kFixPlaces[fixIndex].what + " with TD1 " + TdText(fix.td1) +
-              " and TD2 " + TdText(fix.td2) + "|lies outside the coverage of triplet " +
+          std::string("The ") + kFixPlaces[fixIndex].what + " with TD1 " + TwoDecimals(fix.td1) +
+              " and TD2 " + TwoDecimals(fix.td2) + "|lies outside the coverage of triplet " +
               ctx_.book.control.TripletCode() + ".|Enter a fix this triplet covers.",
           AlertStyle::kLeft, {10, 12, 14, 68}, {"Continue"});
     Show({});

@@ -10,12 +10,18 @@
 #include "dialogs/report_output.h"
 #include "dialogs/select_page.h"
 #include "loran/formats.h"
+#include "platform/alert.h"
+#include "platform/form.h"
 #include "platform/printer.h"
+#include "platform/record_file.h"
 #include "platform/text.h"
+#include "platform/window.h"
 #include "state/book_file.h"
 #include "state/colour_scheme.h"
 #include "state/context.h"
 #include "tools/commands.h"
+#include "tools/report_lines.h"
+#include "tools/trip_legs.h"
 #include "tools/vicinity_report.h"
 
 namespace qf {
@@ -117,19 +123,14 @@ class PromptBox {
 
 // The page a typed number names: the origin is taken as record v + 1 to the nearest integer,
 // a stop as v to the nearest integer. Kept well inside int for any text.
+// A text that is no number names page -1, which no book has.
 int OriginPage(const std::string& text) {
-  return static_cast<int>(std::clamp(RoundHalfEven(NumberValue(text) + 1.0L), -1.0L, 1e6L)) - 1;
+  const long double v = NumberValue(text).value_or(-2);
+  return static_cast<int>(std::clamp(RoundHalfEven(v + 1.0L), -1.0L, 1e6L)) - 1;
 }
 int StopPage(const std::string& text) {
-  return static_cast<int>(std::clamp(RoundHalfEven(NumberValue(text)), -1.0L, 1e6L));
+  return static_cast<int>(std::clamp(RoundHalfEven(NumberValue(text).value_or(-1)), -1.0L, 1e6L));
 }
-
-struct Leg {
-  WaypointRecord page;
-  int pageNumber = 0;
-  double distance = 0;
-  int16_t heading = 0;
-};
 
 struct PlanTexts {
   std::string date, passengers, comments;
@@ -302,29 +303,6 @@ class FloatPlanForm {
     return pages;
   }
 
-  bool BuildLegs(const std::vector<int>& trip, std::vector<Leg>& legs) {
-    double lat = 0, lon = 0;
-    for (size_t i = 0; i <= trip.size(); ++i) {
-      // The origin is read first, as the start of leg 1.
-      const int page = i == 0 ? trip.back() : trip[i - 1];
-      if (BookError e = book_.ReadPage(PageToRecord(page)); !e.ok()) {
-        ShowBookError(ctx_.ui, e);
-        return false;
-      }
-      const WaypointRecord& p = book_.page();
-      if (i > 0) {
-        Leg leg{p, page};
-        double heading = 0;
-        HeadingDistance(ctx_.triplet, lat, lon, p.latitude, p.longitude, heading, leg.distance);
-        leg.heading = WholeHeading(heading);
-        legs.push_back(leg);
-      }
-      lat = p.latitude;
-      lon = p.longitude;
-    }
-    return true;
-  }
-
   void Print(bool all) {
     const Control pressed = all ? kPrintAll : kPrintPlan;
     w_.SetFocus(pressed);
@@ -342,7 +320,12 @@ class FloatPlanForm {
     ctx_.ui.Present();
     std::optional<std::vector<int>> trip = TripPages();
     std::vector<Leg> legs;
-    if (!trip || !BuildLegs(*trip, legs)) {
+    if (!trip) {
+      box_.Show(PromptFor(w_.focus()));
+      return;
+    }
+    if (BookError e = TripLegs(book_, ctx_.triplet, *trip, legs); !e.ok()) {
+      ShowBookError(ctx_.ui, e);
       box_.Show(PromptFor(w_.focus()));
       return;
     }

@@ -5,6 +5,7 @@
 
 #include "loran/formats.h"
 #include "platform/text.h"
+#include "platform/window.h"
 #include "state/colour_scheme.h"
 #include "state/context.h"
 #include "tools/register.h"

@@ -2,7 +2,10 @@
 // screen or on paper.
 #include "dialogs/report_output.h"
 #include "dialogs/select_page.h"
+#include "platform/alert.h"
 #include "platform/printer.h"
+#include "platform/record_file.h"
+#include "platform/window.h"
 #include "state/book_file.h"
 #include "state/colour_scheme.h"
 #include "state/context.h"

@@ -6,13 +6,19 @@
 
 #include "dialogs/report_output.h"
 #include "loran/formats.h"
+#include "platform/alert.h"
+#include "platform/form.h"
 #include "platform/paced_present.h"
 #include "platform/printer.h"
+#include "platform/printer_codes.h"
+#include "platform/record_file.h"
 #include "platform/text.h"
+#include "platform/window.h"
 #include "state/book_file.h"
 #include "state/colour_scheme.h"
 #include "state/context.h"
 #include "state/vicinity_record.h"
+#include "tools/report_lines.h"
 
 namespace qf {
 namespace {
@@ -165,32 +171,6 @@ void SortEntries(std::span<int16_t> records, std::span<double> distances, int n)
   }
 }
 
-std::string FitFixed(double value, int intPlaces, int decimals, int width) {
-  auto pad = [width](std::string s) {
-    return s.size() < size_t(width) ? std::string(width - s.size(), ' ') + s : s;
-  };
-  const std::string whole = std::to_string(static_cast<long long>(std::trunc(std::fabs(value))));
-  const int digits = static_cast<int>(whole.size()) + (value < 0 ? 1 : 0);
-  if (digits <= intPlaces) return pad(FormatFixed(value, intPlaces, decimals));
-  if (digits + 1 + decimals <= width) return pad(FormatFixed(value, digits, decimals));
-  return pad((value < 0 ? "-" : "") + whole);
-}
-
-std::string RightAligned(int value, int width) {
-  const std::string digits = std::to_string(value);
-  return digits.size() < size_t(width) ? std::string(width - digits.size(), ' ') + digits : digits;
-}
-
-void PrintLine(PrintChannel& ch, std::string_view text) {
-  ch.Print(text);
-  ch.EndLine();
-}
-
-void PutText(std::string& line, int col, int lastCol, std::string_view text) {
-  for (size_t i = 0; i < text.size() && col + int(i) <= lastCol; ++i)
-    line[size_t(col) - 1 + i] = text[i];
-}
-
 ReportEnd VicinityReport(Context& ctx, Book& book, RecordFile& scratch, int centre, OutputMode mode,
                          Window* progress, PrintChannel* sheet) {
   auto end = [&](ReportEnd how) {
@@ -328,7 +308,7 @@ ReportEnd VicinityReport(Context& ctx, Book& book, RecordFile& scratch, int cent
   if (BookError err = book.ReadPage(centre); !err.ok()) return bookFailed(err);
   PrintChannel& ch = *sheet;
   // The reset waits until there is a sheet to print: Escape during the scan prints nothing.
-  if (printer) PrintLine(ch, "\x1b@");
+  if (printer) PrintLine(ch, std::string{printer_code::kEscape, printer_code::kReset});
   HeadBlock(ch, ctx.config, centrePage, book.notes(), centreName, centre - 1);
   ListHeader(ch, ctx.config);
   const bool homePort = FitText(centrePage.flags, 5)[1] == 'H';

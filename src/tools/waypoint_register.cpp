@@ -9,8 +9,11 @@
 
 #include "dialogs/report_output.h"
 #include "loran/formats.h"
+#include "platform/alert.h"
 #include "platform/paced_present.h"
 #include "platform/printer.h"
+#include "platform/printer_codes.h"
+#include "platform/window.h"
 #include "state/colour_scheme.h"
 #include "state/context.h"
 #include "tools/commands.h"
@@ -63,7 +66,8 @@ void PrintLayoutLine(PrintChannel& out, std::string_view line) {
 }
 
 void PrintHeader(PrintChannel& out, const ConfigRecord& c) {
-  out.Print("\x0fWAYPOINT REGISTER - Book: " + c.bookSuffix + "\x14");
+  out.Print(printer_code::kCondensedOn + ("WAYPOINT REGISTER - Book: " + c.bookSuffix) +
+            printer_code::kCondensedOff);
   out.Tab(56);
   out.Print("THE QUILLFIN Ver 5.0");
   out.Tab(124);

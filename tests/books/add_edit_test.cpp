@@ -26,7 +26,7 @@ TEST_F(AddTest, ThreeLatLonPagesInOneRunAskTheModeOnce) {
   term.Push({kTab, kEnter});  // LAT/LON
   TypeAddFields({"2746.80", "8247.40", "JOHNS PASS", "5", "1", "home", "a", "h", "", "", "z"});
   term.Push(kEnter);  // enter another: OK
-  TypeAddFields({"2736.10", "8250.90", "EGMONT", "x", "2"});
+  TypeAddFields({"2736.10", "8250.90", "EGMONT", "", "2"});
   term.Push(kEnter);
   TypeAddFields({"0", "8250.90", "NO POSITION"});
   term.Push({kTab, kEnter});  // No More
@@ -48,7 +48,7 @@ TEST_F(AddTest, ThreeLatLonPagesInOneRunAskTheModeOnce) {
   EXPECT_EQ(p.structureType, 5);
   EXPECT_EQ(p.triplet, "7980WY");
   EXPECT_EQ(Trim(p.comments), "home");
-  EXPECT_EQ(PageOnDisk(3).structureType, 0);  // a letter stores 0
+  EXPECT_EQ(PageOnDisk(3).structureType, 0);  // an empty field stores 0
   EXPECT_EQ(PageOnDisk(3).loranMemory, 2);
   EXPECT_EQ(PageOnDisk(4).latitude, 0);  // latitude 0: no position in either form, no TDs
   EXPECT_EQ(PageOnDisk(4).longitude, 0);
@@ -95,15 +95,41 @@ TEST_F(AddTest, RetryAfterABadTimeDelayStoresAtTheNextRecord) {
   probe.Close();
 
   term.Push(kEnter);  // LORAN
-  TypeAddFields({"1", "2", "BAD"});
-  term.Push(kEnter);  // Retry
-  TypeAddFields({FormatFixed(td1, 5, 2), FormatFixed(td2, 5, 2), "GOOD"});
+  TypeAddFields({"1", FormatFixed(td2, 5, 2), "GOOD", "3"});
+  term.Push(kEnter);  // Retry: the dialog comes back with every field as typed
+  term.Push(Key::kBackspace);
+  term.Type(FormatFixed(td1, 5, 2));
+  term.Push(kEnter);
+  for (int field = 2; field <= 11; ++field) term.Push(kEnter);
+  term.Push(kEnter);          // ADD RECORD
   term.Push({kTab, kEnter});  // No More
   AddWaypoints(ctx);
   EXPECT_TRUE(term.ScriptDone());
+  EXPECT_TRUE(term.EverShown("TD1 1.00 is not within ")) << term.Dump();
+  EXPECT_TRUE(term.EverShown("7980WY."));
   EXPECT_EQ(PageNames(), std::vector<std::string>{"GOOD"});
+  EXPECT_EQ(PageOnDisk(2).structureType, 3);
   EXPECT_EQ(FileBytes("QF50BOOK.TST").size(), 256u);
   EXPECT_EQ(term.Text(1, 75, 2), " 1");
+}
+
+// A number field holding no number is named, keeps the focus and its text for mending; a comma
+// before the decimals is a decimal point.
+TEST_F(AddTest, ATextThatIsNoNumberIsRefusedAndTheDialogStays) {
+  term.Push({kTab, kEnter});  // LAT/LON
+  TypeAddFields({"2746,80", "8247.4x", "COMMA"});
+  term.Push(kEnter);  // the alert
+  term.Push(Key::kBackspace);
+  term.Push(kEnter);  // ADD RECORD from the longitude: Enter through to it
+  for (int field = 3; field <= 11; ++field) term.Push(kEnter);
+  term.Push(kEnter);
+  term.Push({kTab, kEnter});  // No More
+  AddWaypoints(ctx);
+  EXPECT_TRUE(term.ScriptDone());
+  EXPECT_TRUE(term.EverShown("Longitude \"8247.4x\" is not a number.")) << term.Dump();
+  ASSERT_EQ(PageNames(), std::vector<std::string>{"COMMA"});
+  EXPECT_EQ(PageOnDisk(2).latitudeDdmm, 2746.80);
+  EXPECT_EQ(PageOnDisk(2).longitudeDdmm, 8247.4);
 }
 
 TEST_F(AddTest, LeavingWritesNothing) {

@@ -61,9 +61,10 @@ class FaultInjectionTest : public BookTest, public ::testing::WithParamInterface
 
   // A state a command may leave when it fails: as before or after it, the pages after it with
   // some notes as before (a SAVE of both that failed in the middle), or some of the pages it
-  // adds (the pages of an import until the failure).
-  static bool Between(const BookState& before, const BookState& now, const BookState& after) {
+  // adds; only before or after for a command that changes the book all or nothing.
+  bool Between(const BookState& before, const BookState& now, const BookState& after) const {
     if (now == before || now == after) return true;
+    if (wholeOrNothing_) return false;
     if (now.pages == after.pages && now.notes.size() == before.notes.size()) {
       for (size_t i = 0; i < now.notes.size(); ++i)
         if (now.notes[i] != before.notes[i] && now.notes[i] != after.notes[i]) return false;
@@ -99,6 +100,7 @@ class FaultInjectionTest : public BookTest, public ::testing::WithParamInterface
                      if (more) more(reached);
                    }};
     FaultLoopResult result = RunFaultLoop(dos, loop, GetParam());
+    wholeOrNothing_ = false;
     if (GetParam() == Fault::kFail && writesTheBook) {
       // What the command wrote is on the disk when it ends.
       const auto& c = result.cleanChanges;
@@ -111,6 +113,9 @@ class FaultInjectionTest : public BookTest, public ::testing::WithParamInterface
                 GetParam() == Fault::kFail ? "writes failed" : "kills made", result.faults);
     return result.faults;
   }
+
+ protected:
+  bool wholeOrNothing_ = false;
 };
 
 TEST_P(FaultInjectionTest, Add) {
@@ -178,11 +183,12 @@ TEST_P(FaultInjectionTest, Create) {
 
 TEST_P(FaultInjectionTest, Import) {
   auto keys = [&] {
-    WriteFile("SPOTS.CSV", Text("name,lat,lon,comment\r\nWRECK,27.7,-82.9,tug\r\n"
-                                "LEDGE,27.8,-82.95,\r\nREEF,27.75,-82.8,rocks\r\n"));
+    WriteFile("SPOTS.CSV", Text("name,lat,lon,comment,notes\r\nWRECK,27.7,-82.9,tug,sunk 1962\r\n"
+                                "LEDGE,27.8,-82.95,,\r\nREEF,27.75,-82.8,rocks,north side\r\n"));
     term.Type("SPOTS.CSV");
     term.Push({kEnter, kEnter, kEscape});
   };
+  wholeOrNothing_ = true;
   EXPECT_GT(Loop(keys, [&] { ImportWaypointFile(ctx); }), 0);
 }
 
@@ -192,6 +198,7 @@ TEST_P(FaultInjectionTest, ImportTds) {
     term.Type("list.csv");
     term.Push({kEnter, kEnter, kEnter, kEscape});  // the name, Import, the closing alert
   };
+  wholeOrNothing_ = true;
   EXPECT_GT(Loop(keys, [&] { ImportTds(ctx); }), 0);
 }
 

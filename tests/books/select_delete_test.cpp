@@ -21,7 +21,7 @@ TEST_F(SelectPageTest, TypedNumberRoundsToTheNearestRecordHalvesToEven) {
   struct Case {
     const char* typed;
     int record;
-  } cases[] = {{"5", 6}, {"1", 2}, {"2.6", 4}, {"2.5", 4}, {"1.5", 2}, {" 3x", 4}};
+  } cases[] = {{"5", 6}, {"1", 2}, {"2.6", 4}, {"2.5", 4}, {"1.5", 2}, {" 3 ", 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     term.Type(c.typed);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <string>
+#include <vector>
+
 #include "cli/run_cli.h"
 
 namespace qf::cli {
@@ -24,6 +28,44 @@ TEST(CommandLine, VersionHelpAndAWrongCall) {
   Outcome wrong = RunWith({"--no-such-option"});
   EXPECT_EQ(wrong.status, kExitUsage);
   EXPECT_NE(wrong.err.find("--no-such-option"), std::string::npos) << wrong.err;
+}
+
+// Every help speaks the program's language: no word of the parser's own, the arguments named
+// BOOK, FILE and OUT alike, and one example to copy.
+TEST(CommandLine, EveryHelpNamesItsArgumentsAlikeWithAnExample) {
+  Outcome top = RunWith({"--help"});
+  const std::string marker = "Subcommands:\n";
+  const size_t list = top.out.find(marker);
+  ASSERT_NE(list, std::string::npos) << top.out;
+  std::vector<std::string> helps = {top.out};
+  std::vector<std::string> names;
+  for (size_t at = list + marker.size(); at + 2 < top.out.size() && top.out[at] == ' ';) {
+    const size_t end = top.out.find(' ', at + 2);
+    names.push_back(top.out.substr(at + 2, end - at - 2));
+    at = top.out.find('\n', at) + 1;
+  }
+  ASSERT_GE(names.size(), 8u) << top.out;
+  for (const std::string& name : names) {
+    Outcome sub = RunWith({name.c_str(), "--help"});
+    EXPECT_EQ(sub.status, kExitOk) << name;
+    EXPECT_NE(sub.out.find("Example:\n  quillfin " + name + " "), std::string::npos) << sub.out;
+    helps.push_back(sub.out);
+  }
+  const std::regex usage(R"(Usage: quillfin( [a-z0-9-]+)?(( \[?[A-Z0-9 ]+\]?)*)\n)");
+  for (const std::string& help : helps) {
+    for (const char* internal : {"TEXT", "INT", "FLOAT", "REQUIRED", "Needs", "0x)", "2x)", ":{"})
+      EXPECT_EQ(help.find(internal), std::string::npos) << internal << " in\n" << help;
+    EXPECT_TRUE(std::regex_search(help, usage)) << help;
+  }
+  EXPECT_NE(helps[0].find("QF50BOOK.xxx (xxx: its suffix) with its notes QF50NOTE.xxx beside it"),
+            std::string::npos);
+}
+
+// A wrong call is named like every other message of its subcommand and says where to look.
+TEST(CommandLine, WrongCallsNameTheSubcommand) {
+  Outcome r = RunWith({"export"});
+  EXPECT_EQ(r.status, kExitUsage);
+  EXPECT_EQ(r.err, "quillfin export: BOOK is required\nSee quillfin export --help.\n");
 }
 
 }  // namespace

@@ -53,11 +53,12 @@ TEST(Conversions, TheLoranExamplesBothWays) {
        "4130.70N 07100.01W 41.511667 -71.000278 near\n"},
       {"7980WY", {"14244.97", "44816.14"}, true, "2758.66N 08250.01W 27.977778 -82.833611 near\n"},
       {"9960YW", {"43610.50", "14805.14"}, true, "4030.66N 07200.00W 40.511111 -72.000000 near\n"},
-      {"9960XW", {"41.511111", "-71"}, false, "25602.16 14257.10\n"},
-      {"9960XW", {"41.511111N", "71W"}, false, "25602.16 14257.10\n"},
-      {"9960XW", {"4130.6667", "07100.00W"}, false, "25602.16 14257.10\n"},
-      {"9960WX", {"41.511111", "-71"}, false, "14257.10 25602.16\n"},  // the letters swapped
-      {"7980WY", {"27.966667", "-82.833333"}, false, "14243.18 44811.26\n"},
+      // Cut to two decimals as the screens show a page at that position (25602.155...).
+      {"9960XW", {"41.511111", "-71"}, false, "25602.15 14257.09\n"},
+      {"9960XW", {"41.511111N", "71W"}, false, "25602.15 14257.09\n"},
+      {"9960XW", {"4130.6667", "07100.00W"}, false, "25602.15 14257.09\n"},
+      {"9960WX", {"41.511111", "-71"}, false, "14257.09 25602.15\n"},  // the letters swapped
+      {"7980WY", {"27.966667", "-82.833333"}, false, "14243.17 44811.26\n"},
   };
   for (const Case& c : cases) {
     Lines r = Convert(c.td2pos, c.triplet, c.in);
@@ -184,7 +185,8 @@ TEST(Conversions, AThousandLinesFromStandardInputRoundTrip) {
   EXPECT_EQ(back.status, kExitOk) << back.err;  // the empty line is passed on as empty
 
   // The exact solutions both ways: back to where the TDs came from, to the TDs' two decimals.
-  constexpr double kRoundTrip = 1e-4;  // some 10 metres
+  // Some 20 metres: the printed TDs are cut, up to 0.01 below the exact ones.
+  constexpr double kRoundTrip = 2e-4;
   std::istringstream in(positions), out(back.out);
   std::string typed, solved;
   int lines = 0;
@@ -271,8 +273,9 @@ TEST_F(ImportTdsCommand, FailuresSayWhyAndLeaveTheBookAlone) {
   const Case cases[] = {
       {{"import-tds", missing.c_str(), book.c_str()}, kExitFailure, "none.csv cannot be read"},
       {{"import-tds", noTds.c_str(), book.c_str()}, kExitFailure, "has no TD columns"},
-      {{"import-tds", good.c_str(), other.c_str()}, kExitFailure, "no book at"},
-      {{"import-tds", good.c_str(), wrongName.c_str()}, kExitFailure, "is not named like a book"},
+      {{"import-tds", good.c_str(), other.c_str()}, kExitFailure, "QF50BOOK.ZZZ does not exist"},
+      {{"import-tds", good.c_str(), wrongName.c_str()}, kExitFailure, "book.dat does not exist"},
+      {{"import-tds", good.c_str(), noTds.c_str()}, kExitFailure, "is not named like a book"},
   };
   for (const Case& c : cases) {
     Outcome r = RunWith(c.args);

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "exchange/exact_position.h"
+#include "loran/geodesy.h"
 #include "loran/loran.h"
 
 namespace qf::coast {

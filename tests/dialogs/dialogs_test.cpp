@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "keys.h"
+#include "loran/chain_table.h"
 #include "platform/headless_terminal.h"
 #include "platform/ui.h"
 #include "state/colour_scheme.h"
@@ -71,12 +72,15 @@ TEST_F(LoranDialogs, MagneticCorrectionTyped) {
   struct Case {
     const char* typed;
     int16_t stored;
-  } cases[] = {{"-5.55", -555}, {"2.999", 299}, {"abc", 0},
-               {"nan", 0},      {" 1.13", 113}, {"-180", -18000}};
+    bool refused;  // the alert, OK, then Escape keeps the old value
+  } cases[] = {{"-5.55", -555, false},  {"2.999", 299, false}, {"abc", 4321, true},
+               {"nan", 4321, true},     {"1.5x", 4321, true},  {" 1.13", 113, false},
+               {"-180", -18000, false}, {"2,5", 250, false}};
   for (const Case& c : cases) {
     config.correctionHundredths = 4321;
     term.Type(c.typed);
     term.Push(Key::kEnter);
+    if (c.refused) term.Push({Event::Of(Key::kEnter), Event::Of(Key::kEscape)});
     AskMagneticCorrection(ui, config, colours);
     EXPECT_EQ(config.correctionHundredths, c.stored) << c.typed;
     EXPECT_TRUE(term.ScriptDone());

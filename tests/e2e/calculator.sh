@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real program in tmux at 80x25: F5 on the sample book, pages 1 and 2 typed for the two
-# fixes, Calc, and the heading, distance and chart of times read off the screen.
+# fixes, Calc, and the heading, distance and chart of times read off the screen; then Again with
+# two other pages left by Tab, and Calc computes from them.
 set -euo pipefail
 bin_dir=${1:?usage: calculator.sh BUILD_DIR}
 bin=$(cd "$bin_dir" && pwd)/quillfin
@@ -39,12 +40,17 @@ keys Enter
 wait_for "Heading: 201 degrees.  Distance:  11.1 nautical miles." "the heading and distance"
 shows " Time:  2:13    1:07    0:44    0:33    0:27    0:22" "the chart of times at 5 to 30 knots"
 
-# Again: an empty form; Calc at once gives the same result from the fixes kept.
+# Again: an empty form; pages typed and left with Tab are looked up when Calc is pressed.
 keys Enter
 wait_for "Enter page number or TD for 7980W" "the form drawn again"
 screen | grep -qF "JOHNS PASS" && fail "the page names taken away by Again"
-keys Tab Tab Tab Tab Enter
-wait_for "Heading: 201 degrees." "the same result after Again"
+keys 3 Tab Tab 2 0 Tab Tab Enter
+wait_for "Heading: 154 degrees.  Distance: 114.6 nautical miles." "the result of pages 3 and 20"
+
+# Pages 9 to 1: a heading just below north plus the correction comes round to 001.
+keys Enter
+keys 9 Enter 1 Enter Enter
+wait_for "Heading: 001 degrees." "the heading brought into 0 to 359"
 
 keys Escape
 wait_for "The Quillfin is awaiting your command." "the ready window after the calculator"

@@ -34,6 +34,8 @@ man="$prefix/share/man/man1/quillfin.1"
 groff -ww -man -z "$man" 2>"$work/groff.err" || fail "groff on the man page"
 [ ! -s "$work/groff.err" ] || fail "groff warnings: $(cat "$work/groff.err")"
 
+cmp -s "$src/completion/quillfin" "$prefix/share/bash-completion/completions/quillfin" ||
+  fail "share/bash-completion/completions/quillfin installed"
 [ "$("$bin" --version)" = "quillfin 5.04" ] || fail "--version"
 
 boat="$work/boat"

@@ -10,7 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "loran/chain_table.h"
 #include "loran/coverage.h"
+#include "loran/geodesy.h"
 #include "loran/loran.h"
 
 namespace qf {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "exchange/td_repair.h"
 #include "loran/coverage.h"
 #include "state/new_page.h"
 

@@ -396,7 +396,16 @@ TEST_F(WaypointFiles, CommandLineRefusalsLeaveTheBookAndSayWhy) {
       {{"import", shortCsv.string(), (dir_ / "QF50BOOK.NOT").string()},
        cli::kExitFailure,
        "line 3"},
-      {{"export", (dir_ / "QF50BOOK.NOT").string()}, cli::kExitFailure, "no book at"},
+      {{"export", (dir_ / "QF50BOOK.NOT").string()}, cli::kExitFailure, "does not exist"},
+      // A missing file is missing, not misnamed; one that is there is told what a book is.
+      {{"export", (dir_ / "NOPE.DEM").string()},
+       cli::kExitFailure,
+       "NOPE.DEM does not exist",
+       "named like"},
+      {{"export", damaged.string()},
+       cli::kExitFailure,
+       "bad.gpx is not named like a book: a book is a file named QF50BOOK.xxx, with its notes "
+       "QF50NOTE.xxx beside it"},
       {{"export", BookPath(), "-o", (dir_ / "no/such/dir/out.gpx").string()},
        cli::kExitFailure,
        "cannot be written"},

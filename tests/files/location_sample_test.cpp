@@ -5,6 +5,7 @@
 
 #include "files/convert.h"
 #include "loran/formats.h"
+#include "platform/record_file.h"
 #include "state/book_fixture.h"
 #include "state/location_record.h"
 

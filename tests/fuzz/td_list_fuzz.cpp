@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Require(row.line > last);
     last = row.line;
     for (int k = 0; k < 2; ++k) {
-      fuzz::Require(coverage.td[k].Contains(NumberValue(row.td[k].text)));
+      fuzz::Require(coverage.td[k].Contains(NumberValue(row.td[k].text).value_or(-1)));
       fuzz::Require(row.td[k].repaired || row.td[k].text == row.td[k].typed);
     }
     fuzz::Require(row.page.latitude != 0 && row.page.triplet == "7980WY");

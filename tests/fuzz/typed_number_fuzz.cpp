@@ -1,5 +1,5 @@
-// Typed numbers: any text reads as a number or as 0, and the texts shown for it stay within
-// their widths.
+// Typed numbers: any text reads as a number or is refused, the plain text of a number reads back
+// as the same number, and the texts shown for it stay within their widths.
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -11,8 +11,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace qf;
   const std::string text(reinterpret_cast<const char*>(data), size);
-  const double value = NumberValue(text);
+  const std::optional<double> read = NumberValue(text);
+  if (!read) return 0;
+  const double value = *read;
   fuzz::Require(!std::isnan(value));
+  if (std::optional<std::string> plain = PlainNumberText(text))
+    fuzz::Require(NumberValue(*plain) == read);
   for (int places : {0, 3, 5})
     for (int decimals : {1, 2, 5}) {
       const std::string shown = FormatFixed(value, places, decimals);

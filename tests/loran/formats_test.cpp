@@ -29,15 +29,52 @@ TEST(RoundToInt16, StaysWithinSixteenBitsAndTurnsNanToZero) {
   for (const Case& c : cases) EXPECT_EQ(RoundToInt16(c.in), c.out) << double(c.in);
 }
 
-TEST(NumberValue, ReadsTheLeadingNumberOnly) {
+// Every numeric field and import reads its text here: a whole number or nothing, never the
+// leading digits of a longer text.
+TEST(NumberValue, ReadsAWholeNumberOrRefusesTheText) {
+  constexpr std::optional<double> kRefused;
   struct Case {
     const char* text;
-    double value;
-  } cases[] = {{"-5.55", -5.55}, {"  2.999", 2.999}, {"+3", 3},  {".5", 0.5}, {"-.25", -0.25},
-               {"12abc", 12},    {"1.2.3", 1.2},     {"5-3", 5}, {"1e5", 1},  {"abc", 0},
-               {"", 0},          {"   ", 0},         {"-", 0},   {"- 4", 0},  {"\t7", 7},
-               {"nan", 0},       {"-inf", 0},        {"--5", 0}, {"+-5", 0},  {"-.", 0}};
-  for (const Case& c : cases) EXPECT_DOUBLE_EQ(NumberValue(c.text), c.value) << c.text;
+    std::optional<double> value;
+  } cases[] = {
+      {"25051,39", 25051.39},
+      {"2740,50", 2740.5},
+      {"25.051,39", 25051.39},
+      {"25,051.39", 25051.39},
+      {" 14000 ", 14000},
+      {"\t7\t", 7},
+      {"-5.55", -5.55},
+      {"+3", 3},
+      {".5", 0.5},
+      {"-.25", -0.25},
+      {"-2,5", -2.5},
+      {"", 0},
+      {"   ", 0},
+      {"1e3", kRefused},
+      {"12a", kRefused},
+      {"1.2.3", kRefused},
+      {"5-3", kRefused},
+      {"abc", kRefused},
+      {"-", kRefused},
+      {"- 4", kRefused},
+      {"nan", kRefused},
+      {"-inf", kRefused},
+      {"--5", kRefused},
+      {"+-5", kRefused},
+      {"-.", kRefused},
+      {"25.05,39", kRefused},
+      {"2,5,1", kRefused},
+      {"1 000", kRefused},
+      {"25,0510.3", kRefused},
+      {"0x10", kRefused},
+  };
+  for (const Case& c : cases) {
+    const std::optional<double> v = NumberValue(c.text);
+    ASSERT_EQ(v.has_value(), c.value.has_value()) << c.text;
+    if (v) {
+      EXPECT_DOUBLE_EQ(*v, *c.value) << c.text;
+    }
+  }
 }
 
 TEST(UnpackDms, GivesDecimalDegrees) {
@@ -129,6 +166,28 @@ TEST(PageConversions, ZeroLatitudeMeansNoPosition) {
   EXPECT_EQ(lonDdmm, 0);
 }
 
+// The text of a stored number on its own (the command line, messages) is the screens' text
+// without its padding, cut the same way.
+TEST(TwoDecimals, IsTheScreensTextWithoutItsBlanks) {
+  struct Case {
+    double value;
+    const char* text;
+  } cases[] = {{14184.439999, "14184.43"},
+               {44665.609, "44665.60"},
+               {44665.6, "44665.60"},
+               {2740.5, "2740.50"},
+               {0.5, ".50"},
+               {-12.5, "-12.50"},
+               {123456.789, "123456.78"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(TwoDecimals(c.value), c.text) << c.value;
+    if (std::fabs(c.value) < 1e5 && c.value >= 1) {
+      std::string screen = FormatFixed(c.value, 5, 2);
+      EXPECT_EQ(screen.substr(screen.find_first_not_of(' ')), c.text);
+    }
+  }
+}
+
 TEST(FormatFixed, AlignsOnThePointAndCutsDecimals) {
   struct Case {
     double value;
@@ -179,7 +238,7 @@ TEST_P(TypedHundredths, ComeBackAsTyped) {
       std::snprintf(typed, sizeof typed, "%ld.%02ld", h / 100, h % 100);
     else  // below 1 the integer part stays blank
       std::snprintf(typed, sizeof typed, ".%02ld", h);
-    const double stored = NumberValue(typed);
+    const double stored = NumberValue(typed).value_or(-1);
     std::string shown = FormatFixed(stored, h >= 100 ? 5 : 4, 2);
     shown.erase(0, shown.find_first_not_of(' '));
     ASSERT_EQ(shown, typed);

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/requests.h"
+#include "loran/chain_table.h"
 #include "loran/formats.h"
+#include "loran/geodesy.h"
 #include "loran/loran.h"
 
 namespace qf {

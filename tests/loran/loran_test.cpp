@@ -1,4 +1,5 @@
 #include "loran/loran.h"
+#include "loran/geodesy.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "loran/chain_table.h"
 #include "loran/formats.h"
 
 namespace qf {

@@ -3,7 +3,9 @@
 #include "platform/curses_terminal.h"
 
 #include "keys.h"
+#include "platform/curses_output.h"
 #include "platform/dos.h"
+#include "platform/record_file.h"
 
 #include <fcntl.h>
 #include <poll.h>

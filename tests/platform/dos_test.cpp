@@ -1,4 +1,5 @@
 #include "platform/dos.h"
+#include "platform/record_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <sstream>
 
 #include "platform/headless_terminal.h"
+#include "platform/output_stream.h"
 #include "platform/printer.h"
 
 namespace qf {

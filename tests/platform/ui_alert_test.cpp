@@ -3,9 +3,10 @@
 #include <memory>
 
 #include "keys.h"
+#include "platform/alert.h"
 #include "platform/headless_terminal.h"
 #include "platform/text_layout.h"
-#include "platform/ui.h"
+#include "platform/window.h"
 
 namespace qf {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "keys.h"
 #include "platform/headless_terminal.h"
-#include "platform/ui.h"
+#include "platform/window.h"
 
 namespace qf {
 namespace {

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "keys.h"
+#include "platform/form.h"
 #include "platform/headless_terminal.h"
-#include "platform/ui.h"
+#include "platform/window.h"
 
 namespace qf {
 namespace {

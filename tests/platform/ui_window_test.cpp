@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/headless_terminal.h"
-#include "platform/ui.h"
+#include "platform/window.h"
 
 namespace qf {
 namespace {

@@ -5,6 +5,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -174,7 +175,7 @@ TEST_F(ChartTest, BooksWithNothingToChartAreRefused) {
     std::string path, reason;
   } refused[] = {
       {Path("QF50BOOK.BAD"), "is not a Quillfin data book"},
-      {Path("QF50BOOK.ZZZ"), "no book at " + Path("QF50BOOK.ZZZ")},
+      {Path("QF50BOOK.ZZZ"), Path("QF50BOOK.ZZZ") + " does not exist"},
       {dir_.string(), "is not named like a book"},
   };
   for (const auto& t : refused) {
@@ -336,6 +337,75 @@ TEST_F(ChartTest, SvgPngAndPdfAsTheirReadersSeeThem) {
     EXPECT_EQ(r.status, cli::kExitUsage) << w.says;
     EXPECT_NE(r.err.find(w.says), std::string::npos) << r.err;
   }
+}
+
+// The coast as a machine with only the coarse resolutions sees it, whatever else is installed,
+// so that every machine draws the same chart.
+class CoastChartTest : public ChartTest {
+ protected:
+  void SetUp() override {
+    ChartTest::SetUp();
+    const std::string from = "/usr/share/gmt-gshhg/";
+    std::filesystem::create_directories(dir_ / "coast");
+    for (const char* r : {"c", "l", "i"}) {
+      const std::string name = std::string("binned_GSHHS_") + r + ".nc";
+      std::filesystem::create_symlink(from + name, dir_ / "coast" / name);
+    }
+    ::setenv("QUILLFIN_GSHHG_DIR", (dir_ / "coast").c_str(), 1);
+  }
+  void TearDown() override {
+    ::unsetenv("QUILLFIN_GSHHG_DIR");
+    ChartTest::TearDown();
+  }
+};
+
+TEST_F(CoastChartTest, TheSampleBookShowsTheFloridaCoast) {
+  const std::string png = Path("sample.png");
+  cli::Outcome r = cli::RunWith(
+      {"chart", (std::string(QF_SOURCE_DIR) + "/data/QF50BOOK.DEM").c_str(), "-o", png.c_str()});
+  ASSERT_EQ(r.status, cli::kExitOk) << r.err;
+  EXPECT_EQ(r.err.find("coast"), std::string::npos) << r.err;
+  // The same layout as the file's, to find the pixels of two places.
+  ChartModel chart;
+  std::string error, warning;
+  ASSERT_TRUE(BuildChart(SampleBook(), {}, chart, error, warning)) << error;
+  cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+  ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+  cairo_surface_flush(image);
+  auto rgb = [&](double lat, double lon) {
+    const Point p = chart.Project(lat, lon);
+    const unsigned char* row =
+        cairo_image_surface_get_data(image) + int(p.y) * cairo_image_surface_get_stride(image);
+    const uint32_t pixel = reinterpret_cast<const uint32_t*>(row)[int(p.x)];
+    return std::array<int, 3>{int(pixel >> 16 & 255), int(pixel >> 8 & 255), int(pixel & 255)};
+  };
+  // The land and sea colours, give or take the rounding to 8 bits.
+  auto is = [](std::array<int, 3> c, double r, double g, double b) {
+    return std::abs(c[0] - r * 255) < 1.5 && std::abs(c[1] - g * 255) < 1.5 &&
+           std::abs(c[2] - b * 255) < 1.5;
+  };
+  EXPECT_TRUE(is(rgb(27.45, -82.15), 0.93, 0.89, 0.78)) << "east of Sarasota, inland";
+  EXPECT_TRUE(is(rgb(26.80, -83.40), 0.94, 0.97, 1.0)) << "the Gulf off Boca Grande";
+  cairo_surface_destroy(image);
+}
+
+TEST_F(CoastChartTest, APageOnLandIsListed) {
+  WriteBook({At("REEF", 27.30, 83.00), At("TYPO", 27.3000, 82.1000), At("BAY", 27.4000, 82.3600)});
+  const std::string book = Path(BookFile());
+  cli::Outcome r = cli::RunWith({"chart", book.c_str(), "-o", Path("c.svg").c_str()});
+  ASSERT_EQ(r.status, cli::kExitOk) << r.err;
+  EXPECT_EQ(r.out, "page 2 TYPO lies on land: 27.50000 N, 82.16667 W\n");
+
+  // Without coastline data the chart is drawn on blank sea, and says so.
+  std::filesystem::remove_all(dir_ / "coast");
+  std::filesystem::create_directories(dir_ / "coast");
+  r = cli::RunWith({"chart", book.c_str(), "-o", Path("d.svg").c_str()});
+  EXPECT_EQ(r.status, cli::kExitOk) << r.err;
+  EXPECT_NE(r.err.find("no coastline data in " + (dir_ / "coast").string()), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("the chart has no coast"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(std::filesystem::exists(Path("d.svg")));
 }
 
 }  // namespace

@@ -205,5 +205,43 @@ TEST_F(SheetPdfTest, ErrorsAreNamed) {
   EXPECT_NE(r.err.find("dir.txt"), std::string::npos) << r.err;
 }
 
+// A book, its notes or any other binary file is no printer stream: refused with the reason,
+// nothing written, and printed all the same with --force. Streams with ESC commands still pass.
+TEST_F(SheetPdfTest, InputThatIsNoPrinterStreamIsRefusedUnlessForced) {
+  const std::string data = std::string(QF_SOURCE_DIR) + "/data/";
+  std::string binary;
+  for (int i = 0; i < 1024; ++i) binary += char(i * 7 % 256);
+  struct Case {
+    std::string file;
+    const char* reason;  // nullptr: taken
+  };
+  const Case cases[] = {
+      {data + "QF50BOOK.DEM", "is refused: it is a book (QF50BOOK.xxx), not a printer stream"},
+      {data + "QF50NOTE.DEM", "is refused: it is a book's notes file (QF50NOTE.xxx)"},
+      {WriteStream("image.bin", binary), "control bytes that no report writes"},
+      {WriteStream("esc.prn",
+                   "\x1b@\x1bW\x01WIDE\x1bW0\r\n\x1b"
+                   "3\x18TWO\r\n\x8c"),
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::string pdf = Path("out.pdf");
+    fs::remove(pdf);
+    cli::Outcome r = cli::RunWith({"print-pdf", c.file.c_str(), "-o", pdf.c_str()});
+    if (!c.reason) {
+      EXPECT_EQ(r.status, cli::kExitOk) << c.file << ": " << r.err;
+      continue;
+    }
+    EXPECT_EQ(r.status, cli::kExitFailure) << c.file;
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--force"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(pdf)) << c.file;
+    r = cli::RunWith({"print-text", c.file.c_str(), "-o", Path("out.txt").c_str()});
+    EXPECT_EQ(r.status, cli::kExitFailure) << c.file;
+    r = cli::RunWith({"print-pdf", "--force", c.file.c_str(), "-o", pdf.c_str()});
+    EXPECT_EQ(r.status, cli::kExitOk) << c.file << ": " << r.err;
+  }
+}
+
 }  // namespace
 }  // namespace qf::render

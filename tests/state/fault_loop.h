@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/change_hook.h"
 #include "platform/dos.h"
 
 namespace qf {

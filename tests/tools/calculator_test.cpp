@@ -105,12 +105,10 @@ class CalculatorTest : public BookTest {
   TripletGeometry geometry;
 };
 
-TEST_F(CalculatorTest, ConfirmedFieldsSetTheFixesAndNothingElseDoes) {
+TEST_F(CalculatorTest, CalcComputesFromWhatTheFieldsShow) {
   const auto [heading, distance] = Expected(PageFix(1), PageFix(2));
   const std::string prompt1 = "Enter page number or TD for 7980W";
-  const std::string currentAtTd2Zero = "The current position with TD1 " +
-                                       TrimText(FormatFixed(PageFix(1).td1, 5, 2)) +
-                                       " and TD2 0.00";
+  const std::string askTd2 = "<---<<< Enter this TD2 as a number.";
   struct Expect {
     int row, col;
     std::string text;
@@ -134,36 +132,44 @@ TEST_F(CalculatorTest, ConfirmedFieldsSetTheFixesAndNothingElseDoes) {
         {3, 26, std::string(20, ' ')},
         {3, 16, "5        "},
         {5, 16, "         "}}},
-      {"a TD typed in field 1 and left with Tab is not taken",
+      {"pages typed and left with Tab are looked up by Calc",
+       {"1", kTab, kTab, "2", kTab, kTab, kEnter},
+       {{2, 26, NameRow(1)}, {5, 26, NameRow(2)}, {8, 14, heading}, {8, 38, distance}}},
+      {"a TD typed over a page and left with Tab is taken by Calc, which asks for its TD2",
        {"1", kEnter, "2", kEnter, kUp, kUp, kUp, kUp, kBackspace, "14105.08", kTab, kDown, kDown,
         kDown, kEnter},
-       {{2, 26, NameRow(1)}, {8, 14, heading}, {8, 38, distance}}},
-      {"a TD typed in field 1 and left with a click is not taken",
+       {{2, 16, "14105.08 "}, {8, 14, "   "}},
+       askTd2,
+       7},
+      {"a TD typed over a page and left with a click is taken too",
        {"1", kEnter, "2", kEnter, kUp, kUp, kUp, kUp, kBackspace, "14105.08",
         Event::Mouse(Key::kMouseDown, kTop + 5, kLeftCol + 17),
         Event::Mouse(Key::kMouseUp, kTop + 5, kLeftCol + 17), kTab, kTab, kEnter},
-       {{2, 26, NameRow(1)}, {8, 14, heading}, {8, 38, distance}}},
-      {"an empty field 2 after a page sets TD2 to 0",
-       {"1", kEnter, kUp, kEnter, "2", kEnter, kEnter, kEnter},
-       {{8, 14, "   "}},
-       currentAtTd2Zero},
-      {"Again then Calc repeats the last calculation with empty fields",
+       {{2, 16, "14105.08 "}, {8, 14, "   "}},
+       askTd2},
+      {"an empty field 2 after a page leaves the page's TDs",
+       {"1", kEnter, kUp, kEnter, "2", kEnter, kEnter},
+       {{8, 14, heading}, {8, 38, distance}}},
+      {"a TD2 that is no number is refused",
+       {"14105.08", kEnter, "4452a", kEnter},
+       {{3, 16, "4452a    "}},
+       askTd2,
+       7},
+      {"Again then Calc with the fields empty asks for the page",
        {"1", kEnter, "2", kEnter, kEnter, kEnter, kTab, kTab, kTab, kTab, kEnter},
-       {{2, 16, "         "},
-        {5, 16, "         "},
-        {2, 26, prompt1},
-        {5, 26, prompt1},
-        {8, 14, heading},
-        {8, 38, distance}}},
+       {{2, 16, "         "}, {8, 14, "   "}},
+       "<---<<< This Page Number invalid.",
+       6},
       {"identical fixes compute nothing and send the focus to field 1",
        {"1", kEnter, "1", kEnter, kEnter, kEnter, kBackspace, "2", kEnter},
        {{2, 26, NameRow(2)}, {8, 14, "   "}},
        "identical. Nothing to Compute.",
        11},
-      {"Calc before any fix finds two identical fixes",
+      {"Calc before any fix asks for the current position's page",
        {kTab, kTab, kTab, kTab, kEnter, kEnter},
        {{8, 14, "   "}},
-       "identical. Nothing to Compute."},
+       "<---<<< This Page Number invalid.",
+       6},
       {"page 0 in field 1 is refused and the focus stays",
        {"0", kEnter, kEnter, kBackspace, "1", kEnter},
        {{2, 26, NameRow(1)}},
@@ -190,6 +196,22 @@ TEST_F(CalculatorTest, ConfirmedFieldsSetTheFixesAndNothingElseDoes) {
       EXPECT_TRUE(s->term.EverShown(c.alert, c.alertRow)) << c.alert;
     }
   }
+}
+
+// A second run after Again with the pages typed and left with Tab: the result is that of the
+// pages shown, never the first run's.
+TEST_F(CalculatorTest, AgainWithPagesLeftByTabComputesTheNewFixes) {
+  const auto [backHeading, backDistance] = Expected(PageFix(2), PageFix(1));
+  const auto [heading, distance] = Expected(PageFix(1), PageFix(2));
+  ASSERT_NE(heading, backHeading);
+  const auto s =
+      Run({"2", kEnter, "1", kEnter, kEnter, kEnter, "1", kTab, kTab, "2", kTab, kTab, kEnter});
+  EXPECT_TRUE(s->term.EverShown("Heading: " + backHeading + " degrees.", kTop + 8));
+  EXPECT_EQ(s->term.At(8, 5, 54),
+            "Heading: " + heading + " degrees.  Distance: " + distance + " nautical miles.")
+      << s->term.Dump();
+  EXPECT_EQ(s->term.At(2, 26, 35), NameRow(1));
+  EXPECT_EQ(s->term.At(5, 26, 35), NameRow(2));
 }
 
 // The solver finds no position for a fix: the alert names it, the last result is taken away and
@@ -339,7 +361,8 @@ TEST_F(CalculatorTest, FocusMovesByTheTable) {
     if (c.outcome == kCalcs) script.push_back(kEnter);
     const auto s = Run(script);
     EXPECT_EQ(s->term.Pending(), c.outcome == kQuits ? 1u : 0u);
-    EXPECT_EQ(s->term.EverShown("identical. Nothing to Compute."), c.outcome == kCalcs);
+    // Calc with the fields still empty asks for the current position's page.
+    EXPECT_EQ(s->term.EverShown("<---<<< This Page Number invalid."), c.outcome == kCalcs);
     if (c.outcome == kTypesInRow) {
       EXPECT_EQ(s->term.At(c.row, 16, 2), "7 ");
     }

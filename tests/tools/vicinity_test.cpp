@@ -7,8 +7,10 @@
 
 #include "keys.h"
 #include "platform/printer.h"
+#include "platform/record_file.h"
 #include "state/vicinity_record.h"
 #include "tools/commands.h"
+#include "tools/report_lines.h"
 #include "tools/tools_fixture.h"
 #include "tools/vicinity_report.h"
 

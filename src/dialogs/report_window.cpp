@@ -1,9 +1,12 @@
-// The closing alert of the Files commands: as many lines as the outcome needs.
+// The closing alert of a command: as many lines as the outcome needs.
+#include "dialogs/report_window.h"
+
 #include <algorithm>
 #include <string>
 
-#include "files/commands.h"
+#include "platform/alert.h"
 #include "platform/screen.h"
+#include "platform/window.h"
 #include "state/context.h"
 
 namespace qf {

@@ -1,0 +1,30 @@
+// Geodesy on the reference ellipsoid of the chain table: radians, reduced latitudes,
+// west-positive longitudes, distances as fractions of the equatorial radius.
+#pragma once
+
+#include <numbers>
+
+namespace qf {
+
+inline constexpr long double kFlattening = 0.003352779454167505L;  // 1/298.26
+inline constexpr long double kPi = std::numbers::pi_v<long double>;
+inline constexpr long double kTwoPi = 2 * kPi;
+inline constexpr long double kRadiansPerDegree = kPi / 180;
+inline constexpr long double kNauticalMilesPerRadian = 3443.9174L;  // of equatorial radius
+
+long double PathTime(long double arc);
+long double PathTimeRate(long double arc);  // d PathTime / d arc
+long double ReducedLatitude(long double phi);
+long double ArcTan2(long double y, long double x);
+struct InverseResult {
+  long double s, a12, a21;
+};
+InverseResult GeodesicInverse(long double beta1, long double lambda1, long double beta2,
+                              long double lambda2);
+struct DirectResult {
+  long double beta2, lambda2;
+};
+DirectResult GeodesicDirect(long double beta1, long double lambda1, long double azimuth,
+                            long double s);
+
+}  // namespace qf
