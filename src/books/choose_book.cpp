@@ -175,6 +175,7 @@ void CreateNewBook(Context& ctx, const std::vector<std::string>& books) {
   else
     ctx.config = before;
   PrintStatusFields(ctx);
+  if (created) SayOnMenuRow(ctx, "New book " + *suffix + " is in use");
 }
 
 }  // namespace

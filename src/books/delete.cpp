@@ -2,14 +2,17 @@
 #include "books/commands.h"
 #include "dialogs/select_page.h"
 #include "platform/alert.h"
+#include "platform/text.h"
 #include "state/book_file.h"
 #include "state/context.h"
+#include "state/deleted_pages.h"
 
 namespace qf {
 
 void DeleteWaypoint(Context& ctx) {
   Book book(ctx);
-  if (BookError e = book.OpenBook(Book::Access::kWrite); !e.ok()) {
+  // The notes too: a copy of the page's text is kept with the page.
+  if (BookError e = book.OpenBook(Book::Access::kWrite, Book::Notes::kYes); !e.ok()) {
     ShowBookError(ctx.ui, e);
     return;
   }
@@ -30,6 +33,13 @@ void DeleteWaypoint(Context& ctx) {
   }
   std::optional<int> record = SelectPage(ctx);
   if (!record) return;
+  // Nothing is deleted that cannot be put back.
+  if (BookError e = KeepDeletedPage(ctx, book, *record); !e.ok()) {
+    Alert(ctx.ui, e.Message() + "| No copy could be kept, so no waypoint was deleted.",
+          AlertStyle::kWrap, kBookErrorRect);
+    return;
+  }
+  const std::string name = TrimText(book.page().name);
   if (BookError e = book.DeletePage(*record); !e.ok()) {
     Alert(ctx.ui, e.Message() + "| The book is as it was: no waypoint was deleted.",
           AlertStyle::kWrap, kBookErrorRect);
@@ -39,7 +49,10 @@ void DeleteWaypoint(Context& ctx) {
     ShowBookError(ctx.ui, e);
     return;
   }
-  Alert(ctx.ui, "Record Deleted!", AlertStyle::kCentred, {11, 30, 13, 50});
+  Alert(ctx.ui,
+        "Record Deleted!|Page " + std::to_string(*record - 1) + (name.empty() ? "" : " " + name) +
+            " can be put back|with Files, Restore Deleted.",
+        AlertStyle::kCentred, {10, 15, 14, 65});
 }
 
 }  // namespace qf

@@ -142,7 +142,10 @@ void SavePage(Context& ctx, Book& book, int record, const std::string& notes,
     e = book.WriteNotes(book.page().notesRecord);
   }
   if (e.ok()) e = book.Sync();
-  if (!e.ok()) ShowBookError(ctx.ui, e);
+  if (!e.ok())
+    ShowBookError(ctx.ui, e);
+  else
+    SayOnMenuRow(ctx, "Page " + std::to_string(record - 1) + " saved");
 }
 
 void ExplainEdit(Ui& ui) {

@@ -46,7 +46,7 @@ std::string WrongCall(const CLI::App* app, const CLI::Error& e) {
 // One line per subcommand; the help lists them in this order.
 const std::vector<AddSubcommand> kSubcommands = {
     AddExport,    AddImport, AddPrintPdf, AddPrintText, AddChart,
-    AddImportTds, AddTd2Pos, AddPos2Td,   AddCalibrate,
+    AddImportTds, AddTd2Pos, AddPos2Td,   AddRestore,   AddCalibrate,
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "cli/cli.h"
+#include "cli/land_path_option.h"
 #include "loran/formats.h"
 #include "platform/text.h"
 
@@ -137,6 +138,7 @@ void AddConversion(CLI::App& parent, int& status, const Conversion& c) {
     std::string triplet;
     std::vector<std::string> values;
     ConversionOptions conversion;
+    LandPathArguments landPath;
   };
   auto options = std::make_shared<Options>();
   CLI::App* cmd = parent.add_subcommand(c.name, c.summary);
@@ -163,6 +165,7 @@ void AddConversion(CLI::App& parent, int& status, const Conversion& c) {
           std::map<std::string, Datum>{{"wgs84", Datum::kWgs84}, {"wgs72", Datum::kWgs72}},
           CLI::ignore_case))
       ->type_name("wgs84|wgs72");
+  AddLandPathOptions(*cmd, options->landPath);
   cmd->callback([options, &status, c] {
     const std::string prefix = "quillfin " + std::string(c.name) + ": ";
     TripletGeometry g;
@@ -177,7 +180,16 @@ void AddConversion(CLI::App& parent, int& status, const Conversion& c) {
       status = kExitUsage;
       return;
     }
-    status = c.run(g, options->conversion, options->values, std::cin, std::cout, std::cerr);
+    std::string error;
+    std::unique_ptr<coast::AsfEstimate> asf = OpenLandPath(options->landPath, error);
+    if (!error.empty()) {
+      std::cerr << prefix << error << "\n";
+      status = kExitUsage;
+      return;
+    }
+    ConversionOptions conversion = options->conversion;
+    conversion.asf = asf.get();
+    status = c.run(g, conversion, options->values, std::cin, std::cout, std::cerr);
   });
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/subcommands.h"
+#include "coast/asf.h"
 #include "exchange/datum.h"
 #include "loran/loran.h"
 
@@ -41,9 +42,10 @@ std::string PositionText(double latitudeDdmm, double longitudeDdmm, double latit
 std::optional<double> ReadCoordinate(std::string_view typed, bool latitude, std::string& error);
 
 struct ConversionOptions {
-  bool exact = false;           // the exact solutions on the ellipsoid, not the closed forms
-  Datum datum = Datum::kWgs84;  // of the positions printed and read
-  bool force = false;           // outside the coverage too, the line marked "outside"
+  bool exact = false;                 // the exact solutions on the ellipsoid, not the closed forms
+  Datum datum = Datum::kWgs84;        // of the positions printed and read
+  coast::AsfEstimate* asf = nullptr;  // the land-path delays, on the exact solutions
+  bool force = false;                 // outside the coverage too, the line marked "outside"
 };
 
 int Td2PosLines(const TripletGeometry& g, const ConversionOptions& options,

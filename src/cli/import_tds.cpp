@@ -7,6 +7,7 @@
 #include "cli/conversions.h"
 #include "cli/subcommands.h"
 #include "exchange/td_list.h"
+#include "exchange/td_shorthand.h"
 #include "platform/cp437.h"
 #include "platform/host_file.h"
 #include "platform/text.h"
@@ -20,6 +21,7 @@ constexpr char kPrefix[] = "quillfin import-tds: ";
 struct Options {
   std::string list, book;
   std::string newTriplet;  // make the book, of this triplet
+  std::string leading;     // 9960W=14,9960X=25
   bool dryRun = false;
 };
 
@@ -39,8 +41,15 @@ void PrintList(const std::string& file, const TdList& list) {
     }
     if (repaired) std::cout << "(* repaired: shorthand completed, blanks or commas settled)\n";
   }
-  for (const TdListRefusal& r : list.refused)
+  bool open = false;
+  for (const TdListRefusal& r : list.refused) {
     std::cerr << kPrefix << file << ", line " << r.line << ": " << Cp437ToUtf8(r.reason) << "\n";
+    open = open || r.reason.find(" could be ") != std::string::npos;
+  }
+  if (open)
+    std::cerr << kPrefix
+              << "--leading gives the first digits of shorthand that the list leaves open (as in "
+                 "--leading 9960W=14,9960X=25)\n";
 }
 
 int ImportTds(const Options& o) {
@@ -80,7 +89,12 @@ int ImportTds(const Options& o) {
     config.lastStartDate = date.substr(0, 6) + date.substr(date.size() - 2);
   }
 
-  TdList list = ReadTdList(text, config, session.triplet);
+  TdListOptions listOptions;
+  if (std::optional<std::string> bad = ReadLeadingDigits(o.leading, config, listOptions)) {
+    std::cerr << kPrefix << "--leading: " << *bad << "\n";
+    return kExitUsage;
+  }
+  TdList list = ReadTdList(text, config, session.triplet, {}, listOptions);
   if (!list.error.empty()) {
     std::cerr << kPrefix << o.list << ": " << Cp437ToUtf8(list.error) << "\n";
     return kExitFailure;
@@ -129,8 +143,9 @@ void AddImportTds(CLI::App& parent, int& status) {
   SetFooter(*cmd,
             "The list: CSV with ',' ';' or tab between the cells, or text with blanks between "
             "the values; a name and TD1 and TD2 a line, with or without a header such as "
-            "name,td1,td2 or Name;W;X. Shorthand is repaired and marked with *; rows that cannot "
-            "be made whole are listed with their line and left out. The import writes all its "
+            "name,td1,td2 or Name;W;X. Shorthand is repaired and marked with *: digits left out "
+            "are those of the other values of the column (or of --leading); rows that cannot be "
+            "made whole are listed with their line and left out. The import writes all its "
             "pages or none. Status: 0 when every row was imported, 1 otherwise, 2 for a wrong "
             "call.",
             "quillfin import-tds notebook.csv QF50BOOK.DEM --dry-run");
@@ -141,6 +156,10 @@ void AddImportTds(CLI::App& parent, int& status) {
                   "Make the book, which must not exist, for this triplet (e.g. 9960WX, no "
                   "magnetic correction) with the imported pages")
       ->type_name("TRIPLET");
+  cmd->add_option("--leading", options->leading,
+                  "The first digits of the book's TDs, for shorthand that the list alone leaves "
+                  "open (e.g. 9960W=14,9960X=25)")
+      ->type_name("DIGITS");
   cmd->callback([options, &status] { status = ImportTds(*options); });
 }
 

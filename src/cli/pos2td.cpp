@@ -7,6 +7,7 @@
 #include "cli/conversions.h"
 #include "cli/subcommands.h"
 #include "exchange/exact_position.h"
+#include "exchange/land_path.h"
 #include "loran/coverage.h"
 #include "loran/formats.h"
 
@@ -33,8 +34,10 @@ int Pos2TdLines(const TripletGeometry& g, const ConversionOptions& options,
           return false;
         }
         double td1 = 0, td2 = 0;
-        if (options.exact) {
-          std::optional<ExactTds> tds = ExactPositionToTd(g, at.latitude, at.longitude);
+        if (options.exact || options.asf) {
+          std::optional<ExactTds> tds =
+              options.asf ? CoastPositionToTd(g, *options.asf, at.latitude, at.longitude)
+                          : ExactPositionToTd(g, at.latitude, at.longitude);
           if (tds) td1 = tds->td1, td2 = tds->td2;
         } else {
           PositionToTd(g, PackDegrees(at.latitude), PackDegrees(at.longitude), td1, td2);

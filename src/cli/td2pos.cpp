@@ -7,6 +7,7 @@
 #include "cli/conversions.h"
 #include "cli/subcommands.h"
 #include "exchange/exact_position.h"
+#include "exchange/land_path.h"
 #include "loran/coverage.h"
 #include "loran/formats.h"
 #include "loran/geodesy.h"
@@ -72,14 +73,18 @@ int Td2PosLines(const TripletGeometry& g, const ConversionOptions& options,
         };
         std::vector<Found> found;
         double lat, lon;
-        if (!options.exact && TdToPosition(g, td[0], td[1], lat, lon)) {
+        if (!options.exact && !options.asf && TdToPosition(g, td[0], td[1], lat, lon)) {
           found.push_back({lat, lon, Crossing(g, td[0], td[1], lat, lon), true});
           double otherLat, otherLon;
           if (TdToCrossing(g, -g.branchSign, td[0], td[1], otherLat, otherLon))
             found.push_back({otherLat, otherLon, !found[0].far, true});
-        } else if (std::optional<ExactFix> fix = ExactTdToPosition(g, td[0], td[1])) {
+        } else if (std::optional<ExactFix> fix =
+                       options.asf ? CoastTdToPosition(g, *options.asf, td[0], td[1])
+                                   : ExactTdToPosition(g, td[0], td[1])) {
           found.push_back({fix->latitude, fix->longitude, fix->far, false, fix->missTd > 0});
-          for (const ExactFix& f : ExactCrossings(g, td[0], td[1]))
+          // The other crossings of the sea-water model; the land-path delays move only the one.
+          for (const ExactFix& f :
+               options.asf ? std::vector<ExactFix>{} : ExactCrossings(g, td[0], td[1]))
             if (DistanceMetres(f.latitude, f.longitude, fix->latitude, fix->longitude) > 1)
               found.push_back({f.latitude, f.longitude, f.far, false});
         } else {

@@ -1,12 +1,14 @@
 #include "dialogs/report_output.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/alert.h"
 #include "platform/output_stream.h"
 #include "platform/text.h"
 #include "platform/ui.h"
 #include "state/context.h"
+#include "state/desktop.h"
 
 namespace qf {
 
@@ -49,6 +51,20 @@ bool ReportPrinter::Flush() {
   const bool ok = stream_.Write(pending_) == DosStatus::kOk;
   pending_.clear();
   return ok;
+}
+
+void ReportPrinter::SaySheetsSent() {
+  std::string target = ctx_.dos.PrinterTarget(device_);
+  // The file of the current directory by default: its name says it all.
+  const std::string file = std::filesystem::path(target).filename().string();
+  if (file.size() == 8 && UpperCase(file).starts_with("LPT") && UpperCase(file).ends_with(".PRN"))
+    target = file;
+  if (target.empty()) target = device_;
+  const int n = channel_.sheets();
+  const std::string count = std::to_string(n) + (n == 1 ? " sheet to " : " sheets to ");
+  const size_t room = size_t(std::max(0, kMessageWidth - static_cast<int>(count.size())));
+  if (target.size() > room) target = target.substr(target.size() - room);
+  SayOnMenuRow(ctx_, count + target);
 }
 
 bool ReportPrinter::Close() {

@@ -42,6 +42,9 @@ class ReportPrinter {
   PrintChannel& channel() { return channel_; }
   // Closes the device; true only when everything sent reached it. Closing again does nothing.
   bool Close();
+  // "2 sheets to LPT1.PRN" on the menu bar row: how many sheets went and where the device
+  // writes them (its file, or "|command").
+  void SaySheetsSent();
 
  private:
   static constexpr size_t kChunk = 8192;

@@ -6,6 +6,7 @@
 
 #include "exchange/td_cells.h"
 #include "exchange/td_repair.h"
+#include "exchange/td_shorthand.h"
 #include "loran/formats.h"
 #include "platform/cp437.h"
 #include "platform/text.h"
@@ -30,13 +31,14 @@ constexpr size_t kNameWidth = 20, kCommentsWidth = 30;  // of a page
 }  // namespace
 
 TdList ReadTdList(std::string_view fileText, const ConfigRecord& config,
-                  const TripletGeometry& triplet, const TdListProgress& progress) {
-  return ReadTdList(fileText, config, triplet, CoverageOf(triplet), progress);
+                  const TripletGeometry& triplet, const TdListProgress& progress,
+                  const TdListOptions& options) {
+  return ReadTdList(fileText, config, triplet, CoverageOf(triplet), progress, options);
 }
 
 TdList ReadTdList(std::string_view fileText, const ConfigRecord& config,
                   const TripletGeometry& triplet, const TripletCoverage& coverage,
-                  const TdListProgress& progress) {
+                  const TdListProgress& progress, const TdListOptions& options) {
   TdList list;
   if (fileText.starts_with("\xEF\xBB\xBF")) fileText.remove_prefix(3);
   const std::vector<std::string_view> lines = Lines(fileText);
@@ -47,17 +49,35 @@ TdList ReadTdList(std::string_view fileText, const ConfigRecord& config,
   }
   for (const std::string& n : plan.notes) list.notes.push_back(Utf8ToCp437(n));
 
-  std::vector<int> cut;  // lines whose name or comment is longer than a page holds
-  const std::string code = config.TripletCode();
-  const std::string secondary[2] = {config.gri + config.secondary1, config.gri + config.secondary2};
+  // First every line's cells and TDs, so that a shorthand TD can be completed from the values
+  // of its whole column; then the pages, in the order of the lines.
+  struct Read {
+    size_t index;
+    RowCells picked;
+    std::array<TdRepair, 2> td;
+  };
+  std::vector<Read> read;
+  std::array<ShorthandColumn, 2> columns = {ShorthandColumn(coverage.td[0], options.leading[0]),
+                                            ShorthandColumn(coverage.td[1], options.leading[1])};
   for (size_t i = plan.firstRow; i < lines.size(); ++i) {
-    if (progress) progress(i + 1, lines.size() - (lines.back().empty() ? 1 : 0));
     if (Ignored(lines[i])) continue;
-    const int line = static_cast<int>(i) + 1;
     const std::vector<std::string> cells = Cells(lines[i], plan.layout);
     if (std::all_of(cells.begin(), cells.end(), [](const std::string& c) { return c.empty(); }))
       continue;  // a spreadsheet's empty row
-    RowCells picked = Pick(cells, plan);
+    Read r{i, Pick(cells, plan), {}};
+    if (r.picked.missing.empty())
+      for (int k = 0; k < 2; ++k) r.td[k] = columns[k].First(r.picked.td[k]);
+    read.push_back(std::move(r));
+  }
+
+  std::vector<int> cut;  // lines whose name or comment is longer than a page holds
+  const std::string code = config.TripletCode();
+  const std::string secondary[2] = {config.gri + config.secondary1, config.gri + config.secondary2};
+  for (const Read& read_line : read) {
+    const size_t i = read_line.index;
+    const RowCells& picked = read_line.picked;
+    if (progress) progress(i + 1, lines.size() - (lines.back().empty() ? 1 : 0));
+    const int line = static_cast<int>(i) + 1;
     auto refuse = [&](std::string reason) { list.refused.push_back({line, Utf8ToCp437(reason)}); };
     if (!picked.missing.empty()) {
       refuse("The line is not taken: " + picked.missing + ".");
@@ -67,7 +87,7 @@ TdList ReadTdList(std::string_view fileText, const ConfigRecord& config,
     row.line = line;
     std::string reasons;
     for (int k = 0; k < 2; ++k) {
-      TdRepair r = RepairTd(picked.td[k], coverage.td[k]);
+      TdRepair r = columns[k].Second(picked.td[k], read_line.td[k]);
       if (!r.ok()) {
         if (!reasons.empty()) reasons += "; ";
         reasons += "TD" + std::to_string(k + 1) + " (" + secondary[k] + ") " + r.reason;

@@ -46,14 +46,22 @@ struct TdList {
 // Told of each line as it is read, with the file's count of lines.
 using TdListProgress = std::function<void(size_t line, size_t lines)>;
 
+struct TdListOptions {
+  // The first digits of every TD1 and TD2 ("14", "25"), given by the user: a shorthand TD is
+  // completed with them, whatever else the list holds. "" when not given.
+  std::array<std::string, 2> leading;
+};
+
 // Reads a list (UTF-8 or plain ASCII) for the open book: its triplet from `config`, set up in
-// `triplet`.
+// `triplet`. A TD written in shorthand is completed by the triplet's range when only one
+// completion lies in it, else by the band the other values of its column lie in.
 TdList ReadTdList(std::string_view fileText, const ConfigRecord& config,
-                  const TripletGeometry& triplet, const TdListProgress& progress = {});
+                  const TripletGeometry& triplet, const TdListProgress& progress = {},
+                  const TdListOptions& options = {});
 // The same with the triplet's coverage worked out already (CoverageOf takes some milliseconds).
 TdList ReadTdList(std::string_view fileText, const ConfigRecord& config,
                   const TripletGeometry& triplet, const TripletCoverage& coverage,
-                  const TdListProgress& progress = {});
+                  const TdListProgress& progress = {}, const TdListOptions& options = {});
 
 // The page lines of a preview, in code page 437: "Line", the name as stored, TD1 and TD2 as
 // taken with "*" after a repaired one, and the position in DDMM.mm (west positive).

@@ -65,6 +65,7 @@ TdRepair RepairTd(std::string_view typed, const TdRange& range) {
     r.repaired = true;
     return r;
   }
+  if (count > 1) r.completions = fits;
   if (count == 0) {
     r.reason = Quoted(shown) + " lies outside " + span + " and no leading digits bring it there";
   } else if (count <= kMaxListed) {

@@ -10,5 +10,6 @@ void ExportWaypoints(Context& ctx);     // Files: Export
 void CalibrateTds(Context& ctx);        // Files: Calibrate
 void ImportWaypointFile(Context& ctx);  // Files: Import
 void ImportTds(Context& ctx);           // Files: Import TDs
+void RestoreDeleted(Context& ctx);      // Files: Restore Deleted
 
 }  // namespace qf

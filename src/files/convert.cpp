@@ -104,8 +104,8 @@ Conversion ConvertRecords(const Dos& dos, const RecordFile& old, const std::stri
 namespace {
 
 constexpr Rect kQuestionRect{10, 15, 14, 65};
-constexpr Rect kCompleteRect{10, 25, 12, 55};
-constexpr Rect kReportRect{8, 10, 14, 70};
+constexpr Rect kCompleteRect{10, 20, 14, 60};
+constexpr Rect kReportRect{7, 10, 16, 70};
 
 constexpr char kIntroduction[] =
     "            CONVERT DATA FILE TO V5 FORMAT|"
@@ -192,11 +192,14 @@ void ShowOutcome(Context& ctx, const Conversion& c, int records, long long trail
     Alert(ctx.ui, text, AlertStyle::kWrap, kBookErrorRect);
     return;
   }
+  // The book made, and how to get at it: the conversion never opens it.
+  const std::string made = BookFileName(ctx.config.dataDrive, kConvertedSuffix) + " holds " +
+                           Pages(c.pages) + ".|Open it with Config, Data File.";
   if (trailingBytes == 0 && c.damaged == 0 && c.badTds == 0) {
-    Alert(ctx.ui, "File conversion complete.", AlertStyle::kCentred, kCompleteRect);
+    Alert(ctx.ui, "File conversion complete.|" + made, AlertStyle::kCentred, kCompleteRect);
     return;
   }
-  std::string text = "File conversion complete.|" + Pages(c.pages) + " converted.| ";
+  std::string text = "File conversion complete.|" + made + "| ";
   if (trailingBytes > 0)
     text +=
         "|The last " + std::to_string(trailingBytes) + " bytes, not a whole record, were left out.";

@@ -78,6 +78,7 @@ void PrintChannel::EndLine() {
 
 void PrintChannel::Eject() {
   Emit(std::string_view(&printer_code::kEject, 1));
+  ++sheets_;
   column_ = 1;
 }
 

@@ -44,6 +44,7 @@ class PrintChannel {
   }
   void EndLine();                         // CR LF
   void Eject();                           // byte 140
+  int sheets() const { return sheets_; }  // ejects sent so far
   int column() const { return column_; }  // 1-based column of the next character
   // True once the sink has failed; nothing more is sent after that.
   bool failed() const { return failed_; }
@@ -55,6 +56,7 @@ class PrintChannel {
   Sink sink_;
   int width_;
   int column_ = 1;
+  int sheets_ = 0;
   bool failed_ = false;
 };
 

@@ -44,6 +44,7 @@ const MenuRow kMenuTable[] = {
     {kFilesMenu, 3, "Calibrate", 2, {}, CalibrateTds, kBook},
     {kFilesMenu, 4, "Import", 1, {}, ImportWaypointFile, kBook},
     {kFilesMenu, 5, "Import TDs", 8, {}, ImportTds, kBook},
+    {kFilesMenu, 6, "Restore Deleted", 1, {}, RestoreDeleted, kBook},
 
     {kHelpMenu, 0, "Help", 1},
     {kHelpMenu, 1, "About This Program", 12, {}, nullptr, {}, 1},

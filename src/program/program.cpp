@@ -99,6 +99,7 @@ void Program::Dispatch(MenuChoice choice) {
   // Handles 1 and 2 are free for the command.
   ctx_.ui.CloseWindow(1);
   ctx_.ui.CloseWindow(2);
+  ClearMenuMessage(ctx_);
 
   const MenuRow* row = choice.item == 0 ? nullptr : FindMenuRow(choice);
   if (choice == MenuChoice{kRunMenu, kRunExitItem}) {

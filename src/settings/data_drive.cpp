@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/alert.h"
 #include "platform/window.h"
 #include "settings/commands.h"
 #include "state/context.h"
@@ -86,6 +87,10 @@ class DriveList {
       }
       switch (StepFor(e)) {
         case Step::kAccept:
+          if (selected_ > 0 && !ctx_.dos.DrivePresent(DriveLetter(selected_))) {
+            NotSetUp(DriveLetter(selected_));
+            break;
+          }
           return selected_;
         case Step::kCancel:
           return 0;
@@ -115,12 +120,25 @@ class DriveList {
     top_ = std::clamp(top_, selected_ - shown_ + 1, selected_);
   }
 
+  // A letter no directory stands for would make every book command fail on it.
+  void NotSetUp(char letter) {
+    const std::string drive = std::string(1, letter) + ":";
+    Alert(ctx_.ui,
+          "Drive " + drive + " is not set up.|QUILLFIN_DRIVE_" + std::string(1, letter) +
+              " names the directory it stands for.|The data drive stays " + ctx_.config.dataDrive +
+              ".",
+          AlertStyle::kCentred, {10, 14, 14, 66});
+  }
+
   void Draw() {
     const ColourScheme& c = ctx_.colours;
     for (int row = 1; row <= shown_; ++row) {
       int entry = top_ + row - 1;
       int fore = entry == selected_ ? c.highlight : c.windowFore;
-      window_.Print(row, 4, std::string("Drive ") + DriveLetter(entry) + ":", fore, c.windowBack);
+      // "--" marks a letter that is not set up.
+      const char* mark = ctx_.dos.DrivePresent(DriveLetter(entry)) ? "   " : " --";
+      window_.Print(row, 4, std::string("Drive ") + DriveLetter(entry) + ":" + mark, fore,
+                    c.windowBack);
     }
     if (selected_ > 0)
       window_.SetThumb(kScrollBar, 1 + (selected_ - 1) * (shown_ - 1) / std::max(1, n_ - 1));

@@ -59,6 +59,9 @@ std::string BookError::Message() const {
              " waypoints.";
     case kNotesFull:
       return file + " is full:| no notes can be added to this waypoint.";
+    case kOtherBook:
+      return file + " holds the deleted pages of an earlier book of triplet " + Printable(triplet) +
+             ":| move it away to keep the pages deleted from this one.";
   }
   return {};
 }
@@ -100,9 +103,13 @@ BookError Book::Fail(BookError::Kind kind, bool notesFile, DosStatus status) con
 }
 
 BookError Book::OpenBook(Access access, Notes notes) {
+  return OpenFiles(BookFileName(s_.config), NotesFileName(s_.config), access, notes);
+}
+
+BookError Book::OpenFiles(std::string bookName, std::string notesName, Access access, Notes notes) {
   Close();
-  bookName_ = BookFileName(s_.config);
-  notesName_ = NotesFileName(s_.config);
+  bookName_ = std::move(bookName);
+  notesName_ = std::move(notesName);
   const bool write = access == Access::kWrite;
   DosStatus status;
   book_ =
@@ -430,14 +437,12 @@ BookControlRecord NewBookControl(const ConfigRecord& config) {
   return control;
 }
 
-BookError CreateBook(const BookSession& session, std::span<const WaypointRecord> pages) {
-  const std::string name = BookFileName(session.config);
+BookError CreateBookFile(Dos& dos, const std::string& name, BookControlRecord control,
+                         std::span<const WaypointRecord> pages) {
   if (pages.size() >= kMaxRecord) return {BookError::kBookFull, name, DosStatus::kOk};
   DosStatus status;
-  RecordFile file =
-      RecordFile::Open(session.dos, name, kBookRecordSize, RecordFile::Mode::kNew, status);
+  RecordFile file = RecordFile::Open(dos, name, kBookRecordSize, RecordFile::Mode::kNew, status);
   if (!file.isOpen()) return {BookError::kOpen, name, status};
-  BookControlRecord control = NewBookControl(session.config);
   control.lastRecord = static_cast<int16_t>(1 + pages.size());
   // An empty file under the name would be listed as a book and then refused.
   status = file.Write(1, EncodeControl(control));
@@ -452,6 +457,15 @@ BookError CreateBook(const BookSession& session, std::span<const WaypointRecord>
     file.Discard();
     return {BookError::kWrite, name, status};
   }
+  return {};
+}
+
+BookError CreateBook(const BookSession& session, std::span<const WaypointRecord> pages) {
+  BookControlRecord control = NewBookControl(session.config);
+  if (BookError e = CreateBookFile(session.dos, BookFileName(session.config), control, pages);
+      !e.ok())
+    return e;
+  control.lastRecord = static_cast<int16_t>(1 + pages.size());
   session.book.control = control;
   return {};
 }

@@ -37,6 +37,7 @@ struct BookError {
     kNoTriplet,  // the book's triplet is not in the chain table
     kBookFull,   // lastRecord is at its 16-bit limit
     kNotesFull,  // notesUsed is at its 16-bit limit
+    kOtherBook,  // deleted pages kept for an earlier book of the name, of another triplet
   };
   BookError() = default;
   BookError(Kind k, std::string f, DosStatus d, std::string t = {}, std::string what = {})
@@ -45,7 +46,7 @@ struct BookError {
   Kind kind = kNone;
   std::string file;
   DosStatus dos = DosStatus::kOk;
-  std::string triplet;  // for kNoTriplet
+  std::string triplet;  // for kNoTriplet and kOtherBook
   std::string detail;   // for kDamaged: what is wrong
 
   bool ok() const { return kind == kNone; }
@@ -82,6 +83,9 @@ class Book {
   // to notesUsed, is kDamaged, naming the fault: with kWrite nothing stays open, with kRead the
   // book stays open for reading, lastRecord cut to the pages the file holds.
   BookError OpenBook(Access access, Notes notes = Notes::kNo);
+  // The same for a book of the same layout under other names (the deleted pages kept beside a
+  // book).
+  BookError OpenFiles(std::string bookName, std::string notesName, Access access, Notes notes);
   // Syncs what was written and closes the files; a failure there is a failed write.
   BookError Close();
   bool isOpen() const { return book_.isOpen(); }
@@ -152,5 +156,8 @@ BookControlRecord NewBookControl(const ConfigRecord& config);
 // (without notes). It is made under a scratch name and takes its name only when whole: a name
 // already taken is refused, and a failed write or a kill leaves no file under the name.
 BookError CreateBook(const BookSession& session, std::span<const WaypointRecord> pages = {});
+// The same under any name, with `control` (its lastRecord set to count the pages).
+BookError CreateBookFile(Dos& dos, const std::string& name, BookControlRecord control,
+                         std::span<const WaypointRecord> pages = {});
 
 }  // namespace qf

@@ -1,5 +1,7 @@
 #include "state/desktop.h"
 
+#include <string>
+
 #include "platform/menu.h"
 #include "state/context.h"
 
@@ -11,6 +13,17 @@ void SetBookItemsEnabled(Ui& ui, bool enabled) {
 
 void PrintOnMenuRow(Context& ctx, int col, std::string_view text) {
   ctx.ui.screen().Print(1, col, text, ctx.colours.menuFore, ctx.colours.menuBack);
+}
+
+void SayOnMenuRow(Context& ctx, std::string_view text) {
+  if (text.size() > size_t(kMessageWidth)) text.remove_prefix(text.size() - kMessageWidth);
+  std::string shown(text);
+  shown.resize(size_t(kMessageWidth), ' ');
+  PrintOnMenuRow(ctx, kMessageColumn, shown);
+}
+
+void ClearMenuMessage(Context& ctx) {
+  SayOnMenuRow(ctx, "");
 }
 
 void ClearPageNumber(Context& ctx) {

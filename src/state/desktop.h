@@ -36,6 +36,13 @@ void PrintStatusFields(Context& ctx);
 // Prints text on the menu bar row in the menu colours.
 void PrintOnMenuRow(Context& ctx, int col, std::string_view text);
 
+// Columns 28 to 53 of row 1, between the menu titles and the StatusFields, say what the last
+// command did (a page saved, where the sheets went) until the next command clears them. A text
+// too long loses its start, where a device's path is least telling.
+inline constexpr int kMessageColumn = 28, kMessageWidth = 26;
+void SayOnMenuRow(Context& ctx, std::string_view text);
+void ClearMenuMessage(Context& ctx);
+
 // Columns 75 to 79 of row 1 show the page a book command works on.
 inline constexpr int kPageNumberColumn = 75;
 void ClearPageNumber(Context& ctx);

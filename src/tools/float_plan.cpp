@@ -293,11 +293,20 @@ class FloatPlanForm {
     };
     if (items.size() > size_t(kMaxStops)) return refuse("At most 19 stops can be planned.", 15);
     std::vector<int> pages;
+    std::vector<std::string> invalid;  // every one in one alert, so all are mended at once
     for (const std::string& item : items) {
       const int page = StopPage(item);
       if (CheckPage(book_.control(), page) != PageCheck::kValid)
-        return refuse("Page number " + item + " invalid.", 14);
-      pages.push_back(page);
+        invalid.push_back(item);
+      else
+        pages.push_back(page);
+    }
+    if (invalid.size() == 1) return refuse("Page number " + invalid[0] + " invalid.", 14);
+    if (!invalid.empty()) {
+      std::string list;
+      for (size_t i = 0; i < invalid.size(); ++i)
+        list += (i == 0 ? "" : i + 1 < invalid.size() ? ", " : " and ") + invalid[i];
+      return refuse("Page numbers " + list + " invalid.", 14 + static_cast<int>(list.size()) / 28);
     }
     pages.push_back(origin);
     return pages;
@@ -306,6 +315,12 @@ class FloatPlanForm {
   void Print(bool all) {
     const Control pressed = all ? kPrintAll : kPrintPlan;
     w_.SetFocus(pressed);
+    // The trip is checked before any paper is loaded.
+    std::optional<std::vector<int>> trip = TripPages();
+    if (!trip) {
+      box_.Show(PromptFor(w_.focus()));
+      return;
+    }
     // Cancel in the paper check keeps the form and everything typed.
     if (AskPrinterReady(ctx_.ui) != kPrinterReady) {
       box_.Show(PromptFor(pressed));
@@ -318,12 +333,7 @@ class FloatPlanForm {
     }
     box_.Show(kPrintingPrompt);
     ctx_.ui.Present();
-    std::optional<std::vector<int>> trip = TripPages();
     std::vector<Leg> legs;
-    if (!trip) {
-      box_.Show(PromptFor(w_.focus()));
-      return;
-    }
     if (BookError e = TripLegs(book_, ctx_.triplet, *trip, legs); !e.ok()) {
       ShowBookError(ctx_.ui, e);
       box_.Show(PromptFor(w_.focus()));

@@ -327,6 +327,7 @@ ReportEnd VicinityReport(Context& ctx, Book& book, RecordFile& scratch, int cent
   }
   ch.Eject();
   if (printer && !printer->Close()) return end(ReportEnd::kFailed);
+  if (printer) printer->SaySheetsSent();
   return end(ReportEnd::kDone);
 }
 

@@ -197,6 +197,7 @@ void PrintToPrinter(Context& ctx, Book& book, std::span<const int16_t> records) 
     return e && IsKeyPress(*e);
   });
   if (!printer.Close()) return;
+  printer.SaySheetsSent();
   if (!error.ok()) ShowBookError(ctx.ui, error);
 }
 

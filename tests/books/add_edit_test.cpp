@@ -290,6 +290,9 @@ TEST_F(EditTest, NotesAreAllocatedOnceAndOnlyForText) {
   EXPECT_EQ(PageOnDisk(2).flags, "G    ");
   EXPECT_EQ(NotesOnDisk(2).ownerRecord, 2);
   EXPECT_EQ(NotesOnDisk(2).notesText, std::string(250, 'n') + "abcd");
+  // Each SAVE says so on the menu bar row, where the page number stands too.
+  EXPECT_TRUE(term.EverShown("Page 2 saved", 1));
+  EXPECT_TRUE(term.EverShown("Page 1 saved", 1));
 }
 
 TEST_F(EditTest, ScreenShowsThePageAndForeignNumbersWhole) {

@@ -3,6 +3,7 @@
 #include "books/commands.h"
 #include "keys.h"
 #include "state/book_fixture.h"
+#include "state/desktop.h"
 
 namespace qf {
 namespace {
@@ -210,6 +211,7 @@ TEST_F(ChooseBookTest, ANewBookAfterARejectedSuffix) {
   EXPECT_EQ(made.lastRecord, 1);
   EXPECT_EQ(made.created, "12-20-26");
   EXPECT_EQ(made.magneticCorrection, -5.5);
+  EXPECT_EQ(ui.screen().Text(1, kMessageColumn, 22), "New book N7W is in use");
 }
 
 TEST_F(ChooseBookTest, EscapeInTheSuffixDialogChangesNothing) {

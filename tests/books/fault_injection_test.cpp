@@ -10,6 +10,7 @@
 #include "keys.h"
 #include "state/book_check.h"
 #include "state/book_fixture.h"
+#include "state/deleted_pages.h"
 #include "state/fault_loop.h"
 
 namespace qf {
@@ -31,8 +32,8 @@ class FaultInjectionTest : public BookTest, public ::testing::WithParamInterface
   // Three pages; the first and the third have notes.
   void WriteFixture() {
     config.bookSuffix = "TST";
-    for (const char* name :
-         {"QF50BOOK.TST.TMP", "QF50BOOK.N7W", "QF50BOOK.N7W.TMP", "QF50NOTE.N7W"})
+    for (const char* name : {"QF50BOOK.TST.TMP", "QF50BOOK.N7W", "QF50BOOK.N7W.TMP", "QF50NOTE.N7W",
+                             "QF50DELE.TST", "QF50DELE.TST.TMP", "QF50DELN.TST"})
       std::filesystem::remove(dir_ / name);
     WriteBook({Page("P1", 1), Page("P2"), Page("P3", 2)}, 2);
     std::vector<uint8_t> notes;
@@ -44,9 +45,12 @@ class FaultInjectionTest : public BookTest, public ::testing::WithParamInterface
       notes.insert(notes.end(), bytes.begin(), bytes.end());
     }
     WriteFile("QF50NOTE.TST", notes);
+    if (arrangeMore) arrangeMore();
     term.DropScript();
     term.ForgetHistory();
   }
+
+  std::function<void()> arrangeMore;  // more fixture files for one command
 
   BookState State() const {
     BookState s;
@@ -147,14 +151,60 @@ TEST_P(FaultInjectionTest, Delete) {
     term.Type("1");
     term.Push({kEnter, kEscape, kEscape});
   };
-  auto noScratchLeft = [&](bool) {
+  // The page is kept before it is deleted: a page gone from the book is always in the
+  // deleted-pages file, with its notes.
+  auto keptWhenGone = [&](bool) {
     if (GetParam() == Fault::kFail) {
       EXPECT_FALSE(FileExists("QF50BOOK.TST.TMP"));
     }
+    std::vector<DeletedPage> kept;
+    ASSERT_TRUE(ReadDeletedPages(ctx, kept).ok());
+    ASSERT_LE(kept.size(), 1u);
+    if (ControlOnDisk().lastRecord == 3) {
+      ASSERT_EQ(kept.size(), 1u);
+      EXPECT_EQ(Trim(kept[0].page.name), "P1");
+      EXPECT_EQ(Trim(kept[0].notes), "first notes");
+    }
   };
   EXPECT_GT(Loop(
-                keys, [&] { DeleteWaypoint(ctx); }, noScratchLeft),
+                keys, [&] { DeleteWaypoint(ctx); }, keptWhenGone),
             0);
+}
+
+TEST_P(FaultInjectionTest, RestoreDeleted) {
+  // A page kept as deleted whose old notes record holds other text now: it comes back with a
+  // new notes record.
+  arrangeMore = [&] {
+    BookControlRecord c = Control();
+    c.lastRecord = 2;
+    c.notesUsed = 1;
+    std::vector<uint8_t> pages;
+    for (const auto& r : {EncodeControl(c), EncodePage(Page("P0", 1))})
+      pages.insert(pages.end(), r.begin(), r.end());
+    WriteFile("QF50DELE.TST", pages);
+    NotesRecord n;
+    n.ownerRecord = 1;
+    n.notesText = FitText("old notes", 254);
+    auto bytes = EncodeNotes(n);
+    WriteFile("QF50DELN.TST", {bytes.begin(), bytes.end()});
+  };
+  auto keys = [&] {
+    term.Type("1");
+    term.Push({kEnter, kEnter});
+  };
+  // Until the page is in the book the kept one stays; after, it may stay too (shown twice rather
+  // than lost).
+  auto neverLost = [&](bool) {
+    std::vector<DeletedPage> kept;
+    ASSERT_TRUE(ReadDeletedPages(ctx, kept).ok());
+    if (ControlOnDisk().lastRecord == 4) {
+      EXPECT_EQ(kept.size(), 1u);
+    }
+  };
+  EXPECT_GT(Loop(
+                keys, [&] { RestoreDeleted(ctx); }, neverLost),
+            0);
+  arrangeMore = {};
 }
 
 TEST_P(FaultInjectionTest, Create) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 
 #include "cli/cli.h"
@@ -169,6 +170,50 @@ TEST(Conversions, BadValuesAreNamed) {
   EXPECT_NE(SetUpTypedTriplet("9960WW", g)->find("no triplet"), std::string::npos);
 }
 
+// A reef off Mississippi whose signals from the master and from Y crossed Florida.
+TEST(Conversions, LandPathDelaysOnRequest) {
+  Outcome exact = RunWith({"pos2td", "--triplet", "7980WY", "--exact", "29.99267", "-88.53117"});
+  Outcome coast =
+      RunWith({"pos2td", "--triplet", "7980WY", "--asf", "coast", "29.99267", "-88.53117"});
+  ASSERT_EQ(coast.status, kExitOk) << coast.err;
+  double e1 = 0, e2 = 0, c1 = 0, c2 = 0;
+  ASSERT_EQ(std::sscanf(exact.out.c_str(), "%lf %lf", &e1, &e2), 2) << exact.out;
+  ASSERT_EQ(std::sscanf(coast.out.c_str(), "%lf %lf", &c1, &c2), 2) << coast.out;
+  // The master's path holds the most land: its signal is the latest, so TD1 (W) reads smaller.
+  EXPECT_LT(c1, e1 - 0.1);
+  EXPECT_NE(c2, e2);
+  // And back to the same place.
+  Outcome back = RunWith({"td2pos", "--triplet", "7980WY", "--asf", "coast",
+                          std::to_string(c1).c_str(), std::to_string(c2).c_str()});
+  ASSERT_EQ(back.status, kExitOk) << back.err;
+  double lat = 0, lon = 0;
+  ASSERT_EQ(std::sscanf(back.out.c_str(), "%*s %*s %lf %lf", &lat, &lon), 2) << back.out;
+  EXPECT_LT(DistanceMetres(lat, -lon, 29.99267, 88.53117), 2);
+
+  struct Wrong {
+    std::vector<const char*> args;
+    const char* says;
+  } wrongs[] = {
+      {{"--asf", "sea"}, "--asf"},
+      {{"--land", "5,15"}, "--land goes with --asf coast"},
+      {{"--asf", "coast", "--land", "0,15"}, "--land 0,15: give the conductivity in mS/m"},
+      {{"--asf", "coast", "--land", "5"}, "--land 5: give"},
+  };
+  for (const Wrong& w : wrongs) {
+    std::vector<const char*> args = {"pos2td", "--triplet", "7980WY"};
+    args.insert(args.end(), w.args.begin(), w.args.end());
+    args.insert(args.end(), {"29.99267", "-88.53117"});
+    Outcome r = RunWith(args);
+    EXPECT_EQ(r.status, kExitUsage) << w.says;
+    EXPECT_NE(r.err.find(w.says), std::string::npos) << r.err;
+  }
+  ::setenv("QUILLFIN_GSHHG_DIR", "/nonexistent", 1);
+  Outcome none = RunWith({"td2pos", "--triplet", "7980WY", "--asf", "coast", "12454.8", "47020.9"});
+  ::unsetenv("QUILLFIN_GSHHG_DIR");
+  EXPECT_NE(none.err.find("no coastline data in /nonexistent"), std::string::npos) << none.err;
+  EXPECT_EQ(none.out, "");
+}
+
 TEST(Conversions, AThousandLinesFromStandardInputRoundTrip) {
   std::string positions;
   for (int i = 0; i < 1000; ++i) {
@@ -217,7 +262,7 @@ class ImportTdsCommand : public BookTest {
 };
 
 TEST_F(ImportTdsCommand, ImportsWhatCanBeTakenAndListsTheRest) {
-  const std::string list = List("Name;W;Y\nA;4244,97;44816.14\nB;244.97;44816.14\n");
+  const std::string list = List("Name;W;Y\nA;4244,97;44816.14\nB;744.97;44816.14\n");
   const std::string book = Path("qf50book.tst");  // found whatever its case
   const std::vector<uint8_t> before = FileBytes(BookFile());
 
@@ -226,7 +271,7 @@ TEST_F(ImportTdsCommand, ImportsWhatCanBeTakenAndListsTheRest) {
   EXPECT_NE(dry.out.find("    2  A                    14244.97* 44816.14 "), std::string::npos)
       << dry.out;
   EXPECT_NE(dry.out.find("1 row would be imported"), std::string::npos) << dry.out;
-  EXPECT_NE(dry.err.find("line 3: TD1 (7980W) \"244.97\" could be"), std::string::npos) << dry.err;
+  EXPECT_NE(dry.err.find("line 3: TD1 (7980W) \"744.97\" could be"), std::string::npos) << dry.err;
   EXPECT_EQ(FileBytes(BookFile()), before);
 
   Outcome real = RunWith({"import-tds", list.c_str(), book.c_str()});
@@ -235,6 +280,27 @@ TEST_F(ImportTdsCommand, ImportsWhatCanBeTakenAndListsTheRest) {
       << real.out;
   EXPECT_EQ(PageNames(), (std::vector<std::string>{"FIRST", "A"}));
   EXPECT_EQ(PageOnDisk(3).td1, 14244.97);
+}
+
+// Three-digit shorthand alone is open; --leading settles it, and names only the book's own
+// secondaries.
+TEST_F(ImportTdsCommand, LeadingDigitsCompleteShorthandTheListLeavesOpen) {
+  const std::string list = List("A;244.97;816.14\n"), book = Path(BookFile());
+  Outcome open = RunWith({"import-tds", list.c_str(), book.c_str(), "--dry-run"});
+  EXPECT_EQ(open.status, kExitFailure);
+  EXPECT_NE(open.err.find("--leading gives the first digits"), std::string::npos) << open.err;
+
+  Outcome given =
+      RunWith({"import-tds", list.c_str(), book.c_str(), "--leading", "7980W=14, y=44"});
+  EXPECT_EQ(given.status, kExitOk) << given.err;
+  EXPECT_EQ(PageOnDisk(3).td1, 14244.97);
+  EXPECT_EQ(PageOnDisk(3).td2, 44816.14);
+
+  for (const char* bad : {"9960W=14", "W=", "W=1x", "W"}) {
+    Outcome r = RunWith({"import-tds", list.c_str(), book.c_str(), "--leading", bad});
+    EXPECT_EQ(r.status, kExitUsage) << bad;
+    EXPECT_NE(r.err.find("--leading: \""), std::string::npos) << r.err;
+  }
 }
 
 TEST_F(ImportTdsCommand, NewMakesTheBookForATriplet) {

@@ -1,7 +1,7 @@
 // The printer of the configuration as a report channel: what its failures tell the user.
 #include "dialogs/report_output.h"
 
-#include "program/program_fixture.h"
+#include "context_fixture.h"
 
 namespace qf {
 namespace {

@@ -219,7 +219,7 @@ TEST_F(TdListTest, RefusedRowsSayTheirLineAndWhy) {
       "name,W,Y\n"
       "ok,14244.97,44816.14\n"
       "short,14244.97\n"
-      "amb,244.97,44816.14\n"
+      "amb,744.97,44816.14\n"  // half a thousand off the others: no band decides
       "both,abc,50000\n"
       "Bah\xC3\xAD"
       "a,14244.97,44816.14\n");
@@ -231,13 +231,81 @@ TEST_F(TdListTest, RefusedRowsSayTheirLineAndWhy) {
   EXPECT_EQ(l.refused[0].line, 3);
   EXPECT_EQ(l.refused[0].reason, "TD2 (7980Y) is empty.");
   EXPECT_EQ(l.refused[1].line, 4);
-  EXPECT_NE(l.refused[1].reason.find("TD1 (7980W) \"244.97\" could be 11244.97, 12244.97, "
-                                     "13244.97 or 14244.97"),
+  EXPECT_NE(l.refused[1].reason.find("TD1 (7980W) \"744.97\" could be 11744.97, 12744.97 or "
+                                     "13744.97"),
             std::string::npos)
       << l.refused[1].reason;
   EXPECT_NE(l.refused[2].reason.find("TD1 (7980W) \"abc\" is not a number; TD2 (7980Y) \"50000\""),
             std::string::npos)
       << l.refused[2].reason;
+}
+
+// Shorthand the triplet's range leaves open is completed from the other values of its column,
+// or from the leading digits given, which win; where neither decides, the row is refused with
+// the completions named.
+TEST(TdListShorthand, CompletedFromItsColumnOrTheLeadingDigits) {
+  const ConfigRecord config = Book("9960", "W", "X");
+  const TripletGeometry g = Triplet("9960WX");
+  const TripletCoverage coverage = CoverageOf(g);
+  struct Case {
+    const char* what;
+    const char* list;
+    std::array<std::string, 2> leading;
+    std::vector<std::array<const char*, 2>> taken;  // TD1 and TD2 of each row as stored
+    std::vector<const char*> refused;               // a text of each refusal
+  };
+  const Case cases[] = {
+      {"four-digit and three-digit values mixed",
+       "A 4345.6 5602.16\nB 360.2 610.4\nC 402.9 598.7\n",
+       {},
+       {{"14345.6", "25602.16"}, {"14360.2", "25610.4"}, {"14402.9", "25598.7"}},
+       {}},
+      {"three-digit values alone",
+       "A 345.6 602.16\nB 360.2 610.4\n",
+       {},
+       {},
+       {"\"345.6\" could be any of 6 values from 11345.6 on",
+        "\"610.4\" could be 25610.4, 26610.4, 27610.4 or 28610.4"}},
+      {"two bands in one file",
+       "A 13345.6 25602.16\nB 14360.2 25610.4\nC 350.0 605.0\n",
+       {},
+       {{"13345.6", "25602.16"}, {"14360.2", "25610.4"}},
+       {"\"350.0\" could be 13350.0 or 14350.0: the other values of its column lie near each"}},
+      {"a band across a thousand",
+       "A 13990.5 25602.16\nB 14010.2 602.5\nC 995.0 5603.1\nD 005.0 601.0\n",
+       {},
+       {{"13990.5", "25602.16"},
+        {"14010.2", "25602.5"},
+        {"13995.0", "25603.1"},
+        {"14005.0", "25601.0"}},
+       {}},
+      {"leading digits given",
+       "A 345.6 602.16\nB 360.2 5610.4\n",
+       {"14", "25"},
+       {{"14345.6", "25602.16"}, {"14360.2", "25610.4"}},
+       {}},
+      {"leading digits win over the column",
+       "A 13345.6 25602.16\nB 360.2 610.4\n",
+       {"14", ""},
+       {{"13345.6", "25602.16"}, {"14360.2", "25610.4"}},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TdListOptions options;
+    options.leading = c.leading;
+    const TdList l = ReadTdList(c.list, config, g, coverage, {}, options);
+    ASSERT_EQ(l.rows.size(), c.taken.size());
+    for (size_t i = 0; i < c.taken.size(); ++i) {
+      EXPECT_EQ(l.rows[i].td[0].text, c.taken[i][0]);
+      EXPECT_EQ(l.rows[i].td[1].text, c.taken[i][1]);
+    }
+    ASSERT_EQ(l.refused.size(), c.refused.size());
+    for (size_t i = 0; i < c.refused.size(); ++i) {
+      const std::string& reason = l.refused[i].reason;
+      EXPECT_NE(reason.find(c.refused[i]), std::string::npos) << reason;
+    }
+  }
 }
 
 }  // namespace

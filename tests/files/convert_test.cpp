@@ -4,9 +4,9 @@
 #include <csignal>
 #include <limits>
 
+#include "context_fixture.h"
 #include "files/commands.h"
 #include "keys.h"
-#include "program/program_fixture.h"
 #include "state/book_check.h"
 #include "state/book_fixture.h"
 #include "state/desktop.h"
@@ -136,6 +136,8 @@ TEST_F(Convert, ThreeRecordsBecomeThreePagesWithTheChosenTriplet) {
   EXPECT_EQ(ui.screen().Text(1, StatusFields::kTripletColumn, 6), "9960XW");
   EXPECT_TRUE(term.EverShown("File conversion in process... Please wait.", 13));
   EXPECT_TRUE(term.EverShown("File conversion complete.", 10));
+  EXPECT_TRUE(term.EverShown("C:QF50BOOK.NEW holds 3 pages.", 11));
+  EXPECT_TRUE(term.EverShown("Open it with Config, Data File.", 12));
 }
 
 TEST_F(Convert, EmptyFileGivesABookWithoutPages) {
@@ -268,7 +270,7 @@ TEST_F(Convert, TrailingBytesAndDamagedRecordsAreCountedInTheCompletionAlert) {
   EXPECT_EQ(NewPage(4).latitude, 27.41);
   EXPECT_EQ(NewPage(4).td1, 0);
   EXPECT_EQ(NewPage(4).td2, 43950.25);
-  EXPECT_TRUE(term.EverShown("4 pages converted."));
+  EXPECT_TRUE(term.EverShown("QF50BOOK.NEW holds 4 pages."));
   EXPECT_TRUE(term.EverShown("The last 64 bytes, not a whole record, were left out."));
   EXPECT_TRUE(term.EverShown("1 page had no possible position: stored without one."));
   EXPECT_TRUE(term.EverShown("2 pages had a TD that is not a number: stored as 0."));

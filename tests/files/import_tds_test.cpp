@@ -43,7 +43,7 @@ TEST_F(ImportTdsTest, PagesAreThoseAddGivesForTheSameTdsByteForByte) {
 }
 
 TEST_F(ImportTdsTest, ThePreviewMarksRepairsListsRefusalsAndCancelWritesNothing) {
-  WriteList("name,W,Y\nA,14244.97,4816.14\nB,244.97,44816.14\n");
+  WriteList("name,W,Y\nA,14244.97,4816.14\nB,744.97,44816.14\n");
   const std::vector<uint8_t> before = FileBytes(BookFile());
   term.Type("LIST.CSV");
   term.Push(kEnter);
@@ -55,7 +55,7 @@ TEST_F(ImportTdsTest, ThePreviewMarksRepairsListsRefusalsAndCancelWritesNothing)
   EXPECT_NE(screen.find("    2  A                    14244.97  44816.14*"), std::string::npos)
       << screen;
   EXPECT_NE(screen.find("Not imported:"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("Line 3: TD1 (7980W) \"244.97\" could be 11244.97,"), std::string::npos)
+  EXPECT_NE(screen.find("Line 3: TD1 (7980W) \"744.97\" could be 11744.97,"), std::string::npos)
       << screen;
   EXPECT_TRUE(term.Shows("1 row to import, 1 with repaired values (*), 1 refused."));
   EXPECT_EQ(FileBytes(BookFile()), before);

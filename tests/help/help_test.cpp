@@ -4,8 +4,8 @@
 
 #include <set>
 
+#include "context_fixture.h"
 #include "platform/ui.h"
-#include "program/program_fixture.h"
 
 namespace qf {
 

@@ -238,14 +238,16 @@ class MonkeyTerminal : public HeadlessTerminal {
     return kHangup;
   }
   // Counts the screens that show the waypoint register's browse display, those on which the
-  // calculator shows a result, the vicinity list, a float plan being printed, and the
-  // conversion's progress window.
+  // calculator shows a result, the vicinity list, a float plan being printed (or its check of
+  // the stops, which comes first and refuses most typed at random), and the conversion's progress
+  // window.
   void Present(const Screen& screen) override {
     HeadlessTerminal::Present(screen);
     if (Shows(" WAYPOINT REGISTER DISPLAY ", 3)) ++browseShown_;
     if (Shows(" nautical miles.", 12) && !Shows("Heading:     degrees.", 12)) ++calculations_;
     if (Shows("Waypoints in vicinity of:", 3)) ++vicinityLists_;
-    if (Shows("Please wait while the float plan is being printed.", 22)) ++floatPlans_;
+    if (Shows("Please wait while the float plan is being printed.", 22) || Shows("Page number", 12))
+      ++floatPlans_;
     if (Shows("File conversion in process... Please wait.", 13)) ++conversionShown_;
   }
   int browseShown() const { return browseShown_; }

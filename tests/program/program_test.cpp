@@ -6,10 +6,10 @@
 #include <set>
 
 #include "books/commands.h"
+#include "context_fixture.h"
 #include "keys.h"
 #include "platform/menu.h"
 #include "program/menus.h"
-#include "program/program_fixture.h"
 #include "state/desktop.h"
 
 namespace qf {

@@ -37,7 +37,7 @@ expect() {  # expected, words typed...
   [ "$got" = "$want" ] || fail "quillfin $* <Tab>: offered '$got', not '$want'"
 }
 
-expect "chart export import import-tds pos2td print-pdf print-text td2pos" ""
+expect "chart export import import-tds pos2td print-pdf print-text restore td2pos" ""
 expect "import import-tds" "im"
 expect "--help --init --sample --version -h" "-"
 expect "boats" --init ""

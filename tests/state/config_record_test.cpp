@@ -8,7 +8,7 @@
 #include <numeric>
 #include <vector>
 
-#include "program/program_fixture.h"
+#include "context_fixture.h"
 
 namespace qf {
 namespace {

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <variant>
 
+#include "context_fixture.h"
 #include "keys.h"
 #include "loran/formats.h"
-#include "program/program_fixture.h"
 #include "state/book_fixture.h"
 #include "tools/commands.h"
 

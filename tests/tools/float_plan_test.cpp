@@ -78,20 +78,22 @@ TEST_F(FloatPlanTest, StopsAreReadAsPagesOrRefused) {
       {"4,x", {}, "Page number x invalid."},
       {"", {}, "Page number  invalid."},
       {"4,9", {}, "Page number 9 invalid."},
+      {"0,4,9,x", {}, "Page numbers 0, 9 and x"},
       {"1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1", {}, "At most 19 stops can be"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stops);
     std::filesystem::remove(Path("lpt1.txt"));
     Fill("1", c.stops);
-    PrintPlan();
-    if (c.message) term.Push(Key::kEnter);  // Continue
+    PrintPlan();  // a refusal comes before the paper question: its Enter is the alert's Continue
     term.Push(Key::kEscape);
+    const int paperChecks = term.TimesShown("Adjust paper to top of form");
     FloatPlan(ctx);
     EXPECT_TRUE(term.ScriptDone());
     EXPECT_EQ(LegPages(), c.legs);
+    EXPECT_EQ(term.TimesShown("Adjust paper to top of form") > paperChecks, c.message == nullptr);
     if (c.message) {
-      EXPECT_TRUE(term.EverShown(c.message));
+      EXPECT_TRUE(term.EverShown(c.message)) << term.Dump();
       EXPECT_EQ(Printed(), "");
       // The focus went to the stops: its prompt is in the box.
       EXPECT_TRUE(term.EverShown("Enter the page numbers of the waypoints", 22));
@@ -117,7 +119,7 @@ TEST_F(FloatPlanTest, AnOriginThatNamesNoPageIsRefusedWhenConfirmedAndWhenPrinti
   term.Type("9");
   term.Push({kEnter, kEnter});  // checked, Continue
   // Around field 2 without confirming it: Shift+Tab to field 1, to Exit, to Print plan.
-  term.Push({kBackTab, kBackTab, kBackTab, kEnter, kEnter, kEnter, kEscape});
+  term.Push({kBackTab, kBackTab, kBackTab, kEnter, kEnter, kEscape});
   FloatPlan(ctx);
   EXPECT_TRUE(term.ScriptDone());
   EXPECT_EQ(term.TimesShown("<---<<< Page Number invalid."), 2);

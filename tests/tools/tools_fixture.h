@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "context_fixture.h"
 #include "loran/formats.h"
-#include "program/program_fixture.h"
 #include "state/book_file.h"
 
 namespace qf::testing {

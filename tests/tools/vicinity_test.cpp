@@ -8,6 +8,7 @@
 #include "keys.h"
 #include "platform/printer.h"
 #include "platform/record_file.h"
+#include "state/desktop.h"
 #include "state/vicinity_record.h"
 #include "tools/commands.h"
 #include "tools/report_lines.h"
@@ -310,6 +311,9 @@ TEST_F(VicinityCommand, PrinterSheetOfTheSmallBookAsLaidOut) {
   EXPECT_EQ(Printed(), Expected("vicinity_sheet.expected"));
   EXPECT_TRUE(term.EverShown("  Printing Page....", 13));
   EXPECT_EQ(ui.FindWindow(1), nullptr);
+  // The menu bar row says how many sheets went, and where.
+  EXPECT_EQ(ui.screen().Text(1, kMessageColumn, kMessageWidth).substr(0, 11), "1 sheet to ");
+  EXPECT_NE(ui.screen().Text(1, kMessageColumn, kMessageWidth).find("lpt1.txt"), std::string::npos);
 }
 
 TEST_F(VicinityCommand, EscapeDuringTheScanShowsAndPrintsNothing) {

@@ -15,9 +15,9 @@
 #include <random>
 #include <vector>
 
-#include "curses_to_file.h"
 #include "loran/formats.h"
 #include "loran/loran.h"
+#include "platform/curses_to_file.h"
 #include "state/book_records.h"
 #include "state/context.h"
 #include "tools/commands.h"

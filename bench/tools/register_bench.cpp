@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "curses_to_file.h"
+#include "platform/curses_to_file.h"
 #include "state/book_file.h"
 #include "state/context.h"
 #include "tools/commands.h"

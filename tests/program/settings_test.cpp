@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "context_fixture.h"
 #include "keys.h"
 #include "platform/menu.h"
 #include "program/menus.h"
-#include "program/program_fixture.h"
 #include "settings/commands.h"
 #include "state/desktop.h"
 
@@ -76,7 +76,9 @@ TEST_F(DriveList, ShowsAToEWithTheStoredDrivePreselected) {
   }
   EXPECT_EQ(s.At(8, 36).fg, colours.highlight);   // C:
   EXPECT_EQ(s.At(9, 36).fg, colours.windowFore);  // D:
-  EXPECT_EQ(s.At(6, 36).fg, colours.windowFore);  // A:, not mapped, looks like the rest
+  EXPECT_EQ(s.At(6, 36).fg, colours.windowFore);  // A:, not set up, marked as such
+  EXPECT_EQ(s.Text(6, 36, 11), "Drive A: --");
+  EXPECT_EQ(s.Text(8, 36, 11), "Drive C:   ");
   EXPECT_NE(s.RowText(12).find("OK"), std::string::npos);
   EXPECT_EQ(s.At(13, 32).ch, 192);  // the frame's bottom row follows the OK row
   EXPECT_EQ(config.dataDrive, "C:");
@@ -105,9 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DriveCase{"Enter", {}, "C:"}, DriveCase{"DownTab", {kDown, kTab}, "E:"},
                       DriveCase{"DownStopsAtTheLast", {kDown, kDown, kDown, kDown}, "E:"},
                       DriveCase{"End", {kEnd}, "E:"},
-                      // A: and B: are listed without being probed, and taken like any other entry.
-                      DriveCase{"HomeIsAnUnmappedA", {kHome}, "A:"},
-                      DriveCase{"PgUpDown", {kPageUp, kDown}, "B:"},
+                      // A: and B: are listed but not set up: choosing one keeps C:.
+                      DriveCase{"HomeIsAnUnmappedA", {kHome, kEnter, kEnter, kDown, kDown}, "C:"},
+                      DriveCase{"PgUpDown", {kPageUp, kDown, kEnter, kEnter, kDown}, "C:"},
                       DriveCase{"UpThenDown", {kUp, kUp, kUp, kDown, kDown, kDown}, "D:"},
                       DriveCase{"PgDnBackTab", {kPageDown, kBackTab}, "D:"},
                       DriveCase{"ClickOnE",
@@ -116,6 +118,16 @@ INSTANTIATE_TEST_SUITE_P(
                                 "E:"},
                       DriveCase{"OtherKeysDoNothing", {Event::Char('x'), kLeft}, "C:"}),
     [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(DriveList, ADriveNotSetUpNamesItsVariableAndKeepsTheDrive) {
+  term.Push({kHome, kEnter});
+  term.Push({kEnter, kEnd, kEnter});  // OK, then E:
+  ChooseDataDrive(ctx);
+  EXPECT_TRUE(term.EverShown("Drive A: is not set up.")) << term.Dump();
+  EXPECT_TRUE(term.EverShown("QUILLFIN_DRIVE_A names the directory it stands for."));
+  EXPECT_TRUE(term.EverShown("The data drive stays C:."));
+  EXPECT_EQ(config.dataDrive, "E:");
+}
 
 TEST_F(DriveList, EscapeChangesNothing) {
   term.Push({kHome, kEscape});

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "curses_to_file.h"
+#include "platform/curses_to_file.h"
 #include "platform/window.h"
 
 namespace {

@@ -1,0 +1,47 @@
+#include "cli/land_path_option.h"
+
+#include <cstdio>
+#include <map>
+
+#include "cli/cli.h"
+
+namespace qf::cli {
+
+void AddLandPathOptions(CLI::App& cmd, LandPathArguments& args) {
+  cmd.add_option("--asf", args.asf,
+                 "coast: take off the delay of signals crossing land, estimated from the "
+                 "coastline (exact positions); none: the sea-water model alone (default)")
+      ->check(CLI::IsMember({"none", "coast"}, CLI::ignore_case))
+      ->type_name("none|coast");
+  cmd.add_option("--land", args.land,
+                 "With --asf coast: the land's conductivity in mS/m and relative permittivity "
+                 "(default: 5,15)")
+      ->type_name("SIGMA,EPSILON");
+}
+
+std::unique_ptr<coast::AsfEstimate> OpenLandPath(const LandPathArguments& args,
+                                                 std::string& error) {
+  error.clear();
+  coast::Ground land = coast::kLand;
+  if (!args.land.empty()) {
+    double sigma = 0, epsilon = 0;
+    char extra = 0;
+    if (std::sscanf(args.land.c_str(), "%lf,%lf%c", &sigma, &epsilon, &extra) != 2 ||
+        !(sigma > 0 && sigma <= 5000) || !(epsilon >= 1 && epsilon <= 100)) {
+      error = "--land " + args.land +
+              ": give the conductivity in mS/m (above 0, up to 5000) and the relative "
+              "permittivity (1 to 100), as in 5,15";
+      return nullptr;
+    }
+    land = {sigma / 1000, epsilon};
+  }
+  if (args.asf != "coast") {
+    if (!args.land.empty()) error = "--land goes with --asf coast";
+    return nullptr;
+  }
+  std::unique_ptr<coast::AsfEstimate> asf = coast::AsfEstimate::Open(error, land);
+  if (!asf) error += "; --asf coast needs the coastline (Debian package gmt-gshhg-low)";
+  return asf;
+}
+
+}  // namespace qf::cli
