@@ -148,7 +148,8 @@ int RunCalibrate(const CalibrateArgs& a) {
   std::snprintf(note, sizeof note, "%zu known spots, %s%s", spots.size() - size_t(outliers),
                 c.offsets.plane() ? "a plane in latitude and longitude" : "their mean",
                 outliers > 0 ? ", one left out" : "");
-  if (DosStatus s = WriteTdOffsets(session.dos, name, c.offsets, note); s != DosStatus::kOk) {
+  if (DosStatus s = WriteTdOffsets(session.dos, name, c.offsets, note, c.expectedMetres);
+      s != DosStatus::kOk) {
     std::fprintf(stderr, "quillfin calibrate: %s cannot be written: %s\n", name.c_str(),
                  std::string(Describe(s)).c_str());
     return kExitFailure;

@@ -1,4 +1,5 @@
 // quillfin export: a book's pages as GPX or CSV waypoints, without the screen.
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -51,8 +52,10 @@ int RunExport(const ExportArgs& a) {
     return kExitFailure;
   }
   const bool exact = options.positions == PositionChoice::kExact;
+  OffsetsFile file;  // what the expected error is judged by
+  if (!a.offsets.empty()) file.kind = OffsetsFile::kSet;
   if (a.offsets.empty() && exact) {
-    OffsetsFile file = ReadTdOffsets(session.dos, OffsetsFileName(session.config));
+    file = ReadTdOffsets(session.dos, OffsetsFileName(session.config));
     if (file.kind == OffsetsFile::kDamaged) {
       std::fprintf(stderr, "quillfin export: the TD offsets beside %s are damaged\n",
                    a.book.c_str());
@@ -70,11 +73,14 @@ int RunExport(const ExportArgs& a) {
     std::fprintf(stderr, "quillfin export: %s\n", error.c_str());
     return kExitFailure;
   }
-  if (exact)
+  if (exact) {
     std::fprintf(stderr,
                  "%d pages written, TD offsets %s; largest move from a stored position %.1f m\n",
                  summary.written, OffsetsText(options.offsets).c_str(), summary.largestShiftMetres);
-  else
+    std::string expected = "Positions on WGS 84. " + ExpectedErrorText(file);
+    std::replace(expected.begin(), expected.end(), '|', ' ');
+    std::fprintf(stderr, "%s\n", expected.c_str());
+  } else
     std::fprintf(stderr, "%d pages written with their stored positions\n", summary.written);
   if (summary.unsolved > 0)
     std::fprintf(stderr, "%d pages kept their stored position: their TDs do not solve\n",

@@ -34,13 +34,19 @@ struct OffsetsFile {
   enum Kind : uint8_t { kNone, kSet, kDamaged };
   Kind kind = kNone;
   TdOffsets offsets;
-  std::string note;  // where they were measured, as written
+  std::string note;            // where they were measured, as written
+  double expectedMetres = -1;  // a calibration's expected error; -1 when not known
 };
 // kNone when the file is absent; kDamaged when it is there but does not hold two offsets.
 OffsetsFile ReadTdOffsets(const Dos& dos, std::string_view dosName);
 // `note` says where the offsets were measured (one line).
 DosStatus WriteTdOffsets(const Dos& dos, std::string_view dosName, const TdOffsets& offsets,
-                         std::string_view note);
+                         std::string_view note, double expectedMetres = -1);
+
+// How far exported positions can be expected to lie from the truth, from figures measured
+// against published positions: the calibration's own figure, or what is known without one.
+// Lines split by '|'.
+std::string ExpectedErrorText(const OffsetsFile& file);
 // Removes the file; a file that is not there is no failure.
 DosStatus ClearTdOffsets(const Dos& dos, std::string_view dosName);
 
