@@ -6,6 +6,7 @@
 #include "cli/book_on_path.h"
 #include "cli/cli.h"
 #include "cli/files.h"
+#include "cli/land_path_option.h"
 #include "cli/subcommands.h"
 #include "exchange/waypoint_export.h"
 
@@ -16,6 +17,7 @@ struct ExportArgs {
   std::string format, positions = "exact", offsets, book, out;
   bool force = false;
   bool includeUncharted = false;
+  LandPathArguments landPath;
 };
 
 bool ParseOffsets(const std::string& text, TdOffsets& offsets) {
@@ -37,6 +39,13 @@ int RunExport(const ExportArgs& a) {
     std::fprintf(stderr, "quillfin export: --td-offset wants two numbers, as in 1.2,-0.4\n");
     return kExitUsage;
   }
+  std::string error;
+  std::unique_ptr<coast::AsfEstimate> asf = OpenLandPath(a.landPath, error);
+  if (!error.empty()) {
+    std::fprintf(stderr, "quillfin export: %s\n", error.c_str());
+    return kExitUsage;
+  }
+  options.asf = asf.get();
   auto opened = BookOnPath::Open(a.book, Book::Access::kRead);
   if (!opened) {
     std::fprintf(stderr, "quillfin export: %s\n", opened.error().reason.c_str());
@@ -68,15 +77,16 @@ int RunExport(const ExportArgs& a) {
     std::fprintf(stderr, "quillfin export: %s\n", book->Explain(e).c_str());
     return kExitFailure;
   }
-  std::string error;
   if (!WriteOutput(a.out, summary.text, error)) {
     std::fprintf(stderr, "quillfin export: %s\n", error.c_str());
     return kExitFailure;
   }
   if (exact) {
     std::fprintf(stderr,
-                 "%d pages written, TD offsets %s; largest move from a stored position %.1f m\n",
-                 summary.written, OffsetsText(options.offsets).c_str(), summary.largestShiftMetres);
+                 "%d pages written, %sTD offsets %s; largest move from a stored position "
+                 "%.1f m\n",
+                 summary.written, asf ? "land-path delays from the coast, " : "",
+                 OffsetsText(options.offsets).c_str(), summary.largestShiftMetres);
     std::string expected = "Positions on WGS 84. " + ExpectedErrorText(file);
     std::replace(expected.begin(), expected.end(), '|', ' ');
     std::fprintf(stderr, "%s\n", expected.c_str());
@@ -126,6 +136,7 @@ void AddExport(CLI::App& parent, int& status) {
   cmd->add_flag("--force", args->force,
                 "Take solutions outside the triplet's coverage too (1000 nm from each station), "
                 "marked so");
+  AddLandPathOptions(*cmd, args->landPath);
   cmd->add_flag("--include-uncharted", args->includeUncharted,
                 "Also the pages flagged C (\"Don't chart this number\"), which are left out");
   SetFooter(*cmd, "", "quillfin export QF50BOOK.DEM -o spots.gpx");

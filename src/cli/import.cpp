@@ -4,6 +4,7 @@
 
 #include "cli/book_on_path.h"
 #include "cli/cli.h"
+#include "cli/land_path_option.h"
 #include "cli/subcommands.h"
 #include "exchange/waypoint_import.h"
 #include "platform/cp437.h"
@@ -14,6 +15,7 @@ namespace {
 
 struct ImportArgs {
   std::string file, book;
+  LandPathArguments landPath;
 };
 
 int RunImport(const ImportArgs& a) {
@@ -29,6 +31,12 @@ int RunImport(const ImportArgs& a) {
                  problem.Message().c_str());
     return kExitFailure;
   }
+  std::string error;
+  std::unique_ptr<coast::AsfEstimate> asf = OpenLandPath(a.landPath, error);
+  if (!error.empty()) {
+    std::fprintf(stderr, "quillfin import: %s\n", error.c_str());
+    return kExitUsage;
+  }
   auto opened = BookOnPath::Open(a.book, Book::Access::kWrite);
   if (!opened) {
     std::fprintf(stderr, "quillfin import: %s\n", opened.error().reason.c_str());
@@ -36,7 +44,8 @@ int RunImport(const ImportArgs& a) {
   }
   BookOnPath* book = opened->get();
   ImportSummary summary;
-  BookError e = ImportWaypoints(book->book(), book->session().triplet, waypoints, summary);
+  BookError e =
+      ImportWaypoints(book->book(), book->session().triplet, waypoints, summary, asf.get());
   if (e.ok()) e = book->book().Close();
   std::printf("%d of %zu waypoints added to %s\n", summary.added, waypoints.size(), a.book.c_str());
   for (const std::string& left : summary.leftOut)
@@ -57,6 +66,7 @@ void AddImport(CLI::App& parent, int& status) {
       "import", "Append the waypoints of a GPX or CSV file to a book as pages.");
   AddFileArgument(*cmd, args->file, "The GPX or CSV waypoint file")->required();
   AddBookArgument(*cmd, args->book);
+  AddLandPathOptions(*cmd, args->landPath);
   SetFooter(*cmd,
             "A CSV file names its columns in a header line: lat and lon (decimal degrees, east "
             "positive), and name, comment, notes and type when it has them.",

@@ -1,5 +1,4 @@
 // quillfin td2pos: the position of two TDs on a triplet, for scripts.
-#include <charconv>
 #include <cmath>
 #include <ostream>
 
@@ -16,10 +15,8 @@ namespace qf::cli {
 namespace {
 
 std::optional<double> ReadTd(const std::string& typed, int k, std::string& error) {
-  double v = 0;
-  const char* end = typed.data() + typed.size();
-  auto [at, ec] = std::from_chars(typed.data(), end, v);
-  if (ec != std::errc{} || at != end || !(v > 0)) {
+  const std::optional<double> v = NumberValue(typed);
+  if (!v || !(*v > 0)) {
     error = "TD" + std::to_string(k + 1) + " \"" + typed + "\" is not a TD in microseconds";
     return std::nullopt;
   }

@@ -4,6 +4,7 @@
 #include <GeographicLib/Geodesic.hpp>
 #include <GeographicLib/GeodesicLine.hpp>
 
+#include <atomic>
 #include <cmath>
 
 namespace qf::coast {
@@ -133,7 +134,17 @@ bool LandGrid::IsLand(double lat, double lon) {
   lon = std::fmod(lon, 360.0);
   if (lon < 0) lon += 360;
   const int south = int(std::floor(lat)), west = std::min(359, int(std::floor(lon)));
-  const Tile& tile = TileAt(south, west);
+  // A path stays in one square degree for a hundred samples: keep the last one at hand.
+  thread_local uint64_t lastGrid = 0;
+  thread_local int lastKey = -1;
+  thread_local const Tile* lastTile = nullptr;
+  const int key = (south + 90) * 360 + west;
+  if (lastGrid != serial_ || lastKey != key) {
+    lastTile = &TileAt(south, west);
+    lastGrid = serial_;
+    lastKey = key;
+  }
+  const Tile& tile = *lastTile;
   const int r = std::min(kCells - 1, int((lat - south) * kCells));
   const int c = std::min(kCells - 1, int((lon - west) * kCells));
   return tile[r * kCells + c];

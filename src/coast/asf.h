@@ -78,6 +78,7 @@ class LandGrid {
   const Tile& TileAt(int south, int west);
 
   std::shared_ptr<const Shoreline> shoreline_;
+  uint64_t serial_ = 0;  // tells grids apart where one took the place of another
   std::mutex mutex_;
   std::unordered_map<int, std::unique_ptr<Tile>> tiles_;
 };

@@ -10,6 +10,7 @@
 #include "exchange/csv.h"
 #include "exchange/datum.h"
 #include "exchange/exact_position.h"
+#include "exchange/land_path.h"
 #include "loran/coverage.h"
 #include "loran/formats.h"
 #include "platform/cp437.h"
@@ -49,8 +50,10 @@ std::string NameOf(const ExportedPage& p) {
 
 // Solved positions are on WGS 84; stored ones on whatever chart they were taken from.
 std::string_view DatumOf(Found found) {
-  return found == Found::kExact || found == Found::kCalibrated ? DatumName(Datum::kWgs84)
-                                                               : "as stored";
+  return found == Found::kStored || found == Found::kStoredUnsolved ||
+                 found == Found::kStoredOutside
+             ? "as stored"
+             : DatumName(Datum::kWgs84);
 }
 
 std::string TypeOf(const WaypointRecord& r) {
@@ -65,6 +68,10 @@ std::string_view FoundText(Found found) {
       return "exact";
     case Found::kCalibrated:
       return "exact with TD offsets";
+    case Found::kCoast:
+      return "exact with land-path delays";
+    case Found::kCoastCalibrated:
+      return "exact with land-path delays and TD offsets";
     case Found::kStored:
       return "stored";
     case Found::kStoredUnsolved:
@@ -79,13 +86,12 @@ std::string HowFound(const ExportedPage& page) {
   std::string text(FoundText(page.found));
   if (page.closest) text += ", where the lines of position come closest";
   if (page.shared) text += page.far ? ", far crossing" : ", near crossing";
-  if (page.outside && (page.found == Found::kExact || page.found == Found::kCalibrated))
-    text += ", outside the coverage";
+  if (page.outside && DatumOf(page.found) != "as stored") text += ", outside the coverage";
   return text;
 }
 
 bool PositionPage(const TripletGeometry& g, PositionChoice choice, const TdOffsets& offsets,
-                  ExportedPage& page, bool force) {
+                  ExportedPage& page, coast::AsfEstimate* asf, bool force) {
   const WaypointRecord& r = page.record;
   const bool stored = r.latitude != 0;
   const double storedLat = double(UnpackDms(r.latitude)),
@@ -93,14 +99,23 @@ bool PositionPage(const TripletGeometry& g, PositionChoice choice, const TdOffse
   page.shiftMetres = 0;
   page.shared = page.far = page.closest = page.outside = false;
   if (choice == PositionChoice::kExact && (r.td1 != 0 || r.td2 != 0)) {
-    auto fix = CalibratedFix(g, r.td1, r.td2, offsets);
+    std::optional<ExactFix> fix;
+    if (asf) {
+      const TdOffsets at = offsets.At(offsets.latitude, offsets.longitude);
+      fix = CoastTdToPosition(g, *asf, r.td1 - at.td1, r.td2 - at.td2);
+    } else {
+      fix = CalibratedFix(g, r.td1, r.td2, offsets);
+    }
     page.outside = fix && !Covers(g, fix->latitude, fix->longitude);
     if (fix && (!page.outside || force)) {
       // The model places fixes on WGS 72; a GPS counts on WGS 84.
       const GeoPoint gps = Wgs72ToWgs84({fix->latitude, fix->longitude});
       page.latitude = gps.latitude;
       page.longitude = gps.longitude;
-      page.found = offsets.any() ? Found::kCalibrated : Found::kExact;
+      if (asf)
+        page.found = offsets.any() ? Found::kCoastCalibrated : Found::kCoast;
+      else
+        page.found = offsets.any() ? Found::kCalibrated : Found::kExact;
       page.shared = fix->sharing > 0;
       page.far = fix->far;
       page.closest = fix->missTd > 0;
@@ -137,7 +152,8 @@ BookError ExportBook(Book& book, const TripletGeometry& g, const ExportOptions& 
       if (BookError e = book.ReadNotes(p.record.notesRecord); !e.ok()) return e;
       p.notes = TrimText(book.notes().notesText);
     }
-    const bool positioned = PositionPage(g, options.positions, options.offsets, p, options.force);
+    const bool positioned =
+        PositionPage(g, options.positions, options.offsets, p, options.asf, options.force);
     if (p.outside) summary.outside.push_back(page);
     if (!positioned) {
       summary.leftOut.push_back(page);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "coast/asf.h"
 #include "exchange/td_offsets.h"
 #include "loran/loran.h"
 #include "state/book_file.h"
@@ -23,11 +24,13 @@ enum class PositionChoice : uint8_t { kExact, kStored };
 
 // How an exported position was found.
 enum class Found : uint8_t {
-  kExact,           // the stored TDs solved on the ellipsoid
-  kCalibrated,      // the same after the book's TD offsets were taken off
-  kStored,          // as the book holds it
-  kStoredUnsolved,  // as the book holds it: the TDs did not solve
-  kStoredOutside,   // as the book holds it: the TDs solve outside the triplet's coverage
+  kExact,            // the stored TDs solved on the ellipsoid
+  kCalibrated,       // the same after the book's TD offsets were taken off
+  kCoast,            // the stored TDs solved with the land-path delays taken off
+  kCoastCalibrated,  // the same, then the book's TD offsets
+  kStored,           // as the book holds it
+  kStoredUnsolved,   // as the book holds it: the TDs did not solve
+  kStoredOutside,    // as the book holds it: the TDs solve outside the triplet's coverage
 };
 std::string_view FoundText(Found found);
 
@@ -50,14 +53,16 @@ std::string HowFound(const ExportedPage& page);
 
 // The page's exported position, or false when it has none (no TDs that solve, no stored
 // position).
-// A solution outside the triplet's coverage is no position unless `force`.
+// With `asf`, exact positions take the land-path delays off the TDs before the offsets. A
+// solution outside the triplet's coverage is no position unless `force`.
 bool PositionPage(const TripletGeometry& g, PositionChoice choice, const TdOffsets& offsets,
-                  ExportedPage& page, bool force = false);
+                  ExportedPage& page, coast::AsfEstimate* asf = nullptr, bool force = false);
 
 struct ExportOptions {
   ExportFormat format = ExportFormat::kGpx;
   PositionChoice positions = PositionChoice::kExact;
-  TdOffsets offsets;              // applied to exact positions only
+  TdOffsets offsets;                  // applied to exact positions only
+  coast::AsfEstimate* asf = nullptr;  // the land-path delays, on exact positions
   bool force = false;             // take solutions outside the triplet's coverage too, marked so
   bool includeUncharted = false;  // pages flagged C are left out unless this is set
 };

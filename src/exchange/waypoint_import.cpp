@@ -3,7 +3,6 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "exchange/csv.h"
@@ -34,11 +33,11 @@ std::string Lower(std::string_view text) {
 }
 
 bool ReadDegrees(std::string_view text, double limit, double& value) {
-  std::string t = TrimText(text);
-  if (!t.empty() && t[0] == '+') t.erase(0, 1);
-  auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-  return !t.empty() && ec == std::errc() && end == t.data() + t.size() && std::isfinite(value) &&
-         std::fabs(value) <= limit;
+  if (TrimText(text).empty()) return false;  // a missing coordinate is not 0
+  const std::optional<double> v = NumberValue(text);
+  if (!v || std::fabs(*v) > limit) return false;
+  value = *v;
+  return true;
 }
 
 int StructureTypeNamed(std::string_view name) {
@@ -198,7 +197,8 @@ std::string OutsideCoverage(const TripletGeometry& g, double latitude, double lo
 }
 
 BookError ImportWaypoints(Book& book, const TripletGeometry& g,
-                          const std::vector<ImportedWaypoint>& waypoints, ImportSummary& summary) {
+                          const std::vector<ImportedWaypoint>& waypoints, ImportSummary& summary,
+                          coast::AsfEstimate* asf) {
   summary = {};
   const std::string triplet = book.control().TripletCode();
   std::vector<WaypointRecord> pages;
@@ -214,6 +214,11 @@ BookError ImportWaypoints(Book& book, const TripletGeometry& g,
       std::string name = TrimText(page.name).empty() ? "(no name)" : TrimText(page.name);
       summary.leftOut.push_back(name + " (line " + std::to_string(w.line) + "): " + why);
       continue;
+    }
+    if (asf) {
+      const std::array<double, 2> c = asf->TdCorrections(g, model.latitude, model.longitude);
+      page.td1 += c[0];
+      page.td2 += c[1];
     }
     // The book's form of a position is the whole second, as a typed one would be; the TDs keep
     // the file's precision.

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "coast/asf.h"
 #include "loran/loran.h"
 #include "state/book_file.h"
 
@@ -45,7 +46,9 @@ struct ImportSummary {
 
 // Appends every waypoint in coverage as a page of the open book (opened for writing with its
 // notes), all or none: on a failure nothing is added and `added` is 0.
+// With `asf`, each page's TDs are those a receiver reads there: the land-path delays added.
 BookError ImportWaypoints(Book& book, const TripletGeometry& g,
-                          const std::vector<ImportedWaypoint>& waypoints, ImportSummary& summary);
+                          const std::vector<ImportedWaypoint>& waypoints, ImportSummary& summary,
+                          coast::AsfEstimate* asf = nullptr);
 
 }  // namespace qf

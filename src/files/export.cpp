@@ -22,11 +22,11 @@ namespace {
 
 enum : int { kAccept = 1, kCancel = 2, kChanged = 3 };
 constexpr Control kGpx = Button(1), kCsv = Button(2), kExact = Button(3), kStored = Button(4);
-constexpr Control kOk = Button(5), kQuit = Button(6), kUncharted = Button(7);
+constexpr Control kOk = Button(5), kQuit = Button(6), kUncharted = Button(7), kCoast = Button(8);
 constexpr Control kName = Field(1);
 
-// The check box below the positions is reached with Down or the mouse, so Tab and Enter take
-// the same path through the form as without it.
+// The check boxes below the positions are reached with Down or the mouse, so Tab and Enter
+// take the same path through the form as without them.
 // clang-format off
 constexpr FocusRow kExportMoves[] = {
     //          enter           tab          backTab      up           down             left         right
@@ -34,7 +34,8 @@ constexpr FocusRow kExportMoves[] = {
     {kCsv,       Act(kChanged), To(kExact),  To(kQuit),   To(kGpx),    kStay,           To(kGpx),    kStay},
     {kExact,     Act(kChanged), To(kName),   To(kGpx),    kStay,       To(kStored),     kStay,       To(kStored)},
     {kStored,    Act(kChanged), To(kName),   To(kGpx),    To(kExact),  To(kUncharted),  To(kExact),  kStay},
-    {kUncharted, Act(kChanged), To(kName),   To(kExact),  To(kStored), To(kName),       kStay,       kStay},
+    {kUncharted, Act(kChanged), To(kName),   To(kExact),  To(kStored), To(kCoast),      kStay,       kStay},
+    {kCoast,     Act(kChanged), To(kName),   To(kExact),  To(kUncharted), To(kName),    kStay,       kStay},
     {kName,      Act(kAccept),  To(kOk),     To(kExact),  To(kExact),  To(kOk),         kStay,       kStay},
     {kOk,        Act(kAccept),  To(kQuit),   To(kName),   To(kName),   kStay,           kStay,       To(kQuit)},
     {kQuit,      Act(kCancel),  To(kGpx),    To(kOk),     To(kName),   kStay,           To(kOk),     kStay},
@@ -53,11 +54,12 @@ std::string WithExtension(std::string name, bool csv) {
 struct Choice {
   ExportOptions options;
   std::string file;
+  bool coast = false;  // the land-path delays from the coastline
 };
 
 std::optional<Choice> AskExport(Context& ctx, const OffsetsFile& offsets) {
   Window w(ctx.ui, 1,
-           {{6, 10, 16, 70},
+           {{6, 10, 17, 70},
             FrameStyle::kSingle,
             "Export Waypoints",
             true,
@@ -75,22 +77,24 @@ std::optional<Choice> AskExport(Context& ctx, const OffsetsFile& offsets) {
           : offsets.kind == OffsetsFile::kDamaged ? "damaged file, not applied"
                                                   : "none");
   w.AddCheckBox(kUncharted.id, 8, 14, "Also pages flagged C (not to be charted)", false);
-  w.Print(9, 2, "File name:");
-  w.AddField(kName.id, 9, 14, 40, 64, "QF50" + ctx.config.bookSuffix + ".GPX",
+  w.AddCheckBox(kCoast.id, 9, 14, "Exact ones less the land-path delays", false);
+  w.Print(10, 2, "File name:");
+  w.AddField(kName.id, 10, 14, 40, 64, "QF50" + ctx.config.bookSuffix + ".GPX",
              FieldColoursOf(ctx.colours));
-  w.Separator(10);
-  w.AddButton(kOk.id, 11, 18, "OK", true);
-  w.AddButton(kQuit.id, 11, 34, "Cancel");
+  w.Separator(11);
+  w.AddButton(kOk.id, 12, 18, "OK", true);
+  w.AddButton(kQuit.id, 12, 34, "Cancel");
   w.SetFocus(kGpx);
   for (;;) {
     const bool wasCsv = w.Checked(kCsv.id), wasStored = w.Checked(kStored.id),
-               wasUncharted = w.Checked(kUncharted.id);
+               wasUncharted = w.Checked(kUncharted.id), wasCoast = w.Checked(kCoast.id);
     const int action = RunForm(w, {kExportMoves, kCancel, false});
     if (action == kCancel) return std::nullopt;
     const bool csv = w.Checked(kCsv.id);
     // A click or Space on an option changes the choice; Enter on one leaves it and accepts.
-    if (action == kChanged && (csv != wasCsv || w.Checked(kStored.id) != wasStored ||
-                               w.Checked(kUncharted.id) != wasUncharted)) {
+    if (action == kChanged &&
+        (csv != wasCsv || w.Checked(kStored.id) != wasStored ||
+         w.Checked(kUncharted.id) != wasUncharted || w.Checked(kCoast.id) != wasCoast)) {
       w.SetFieldText(kName.id, WithExtension(w.FieldText(kName.id), csv));
       continue;
     }
@@ -105,6 +109,7 @@ std::optional<Choice> AskExport(Context& ctx, const OffsetsFile& offsets) {
     c.options.positions = w.Checked(kStored.id) ? PositionChoice::kStored : PositionChoice::kExact;
     c.options.offsets = offsets.offsets;
     c.options.includeUncharted = w.Checked(kUncharted.id);
+    c.coast = w.Checked(kCoast.id) && c.options.positions == PositionChoice::kExact;
     // A bare name goes on the data drive, beside the book.
     c.file = name.size() > 1 && name[1] == ':' ? UpperCase(name)
                                                : ctx.config.dataDrive + UpperCase(name);
@@ -139,6 +144,16 @@ void ExportWaypoints(Context& ctx) {
       Alert(ctx.ui, choice->file + " is already there.| |Replace it?", AlertStyle::kCentred,
             {10, 20, 14, 60}, {"Replace", "Cancel"}) != 1)
     return;
+  std::unique_ptr<coast::AsfEstimate> asf;
+  if (choice->coast) {
+    std::string error;
+    asf = coast::AsfEstimate::Open(error);
+    if (!asf) {
+      ShowReport(ctx, "The land-path delays need the coastline:| " + error + ".");
+      return;
+    }
+    choice->options.asf = asf.get();
+  }
   ExportSummary summary;
   // A large book shows how far the solving has come.
   ProgressWindow progress(ctx, "Page");
@@ -165,6 +180,7 @@ void ExportWaypoints(Context& ctx) {
   std::string text = std::to_string(summary.written) + " pages written to " + choice->file +
                      ".| |Largest distance between a stored and an exported|position: " + shift +
                      ".";
+  if (asf) text += "|Positions less the land-path delays from the coast.";
   if (summary.unsolved > 0)
     text += "|" + std::to_string(summary.unsolved) +
             " pages kept their stored position: their TDs do not solve.";

@@ -1,5 +1,10 @@
 // Geodesy on the reference ellipsoid of the chain table: radians, reduced latitudes,
 // west-positive longitudes, distances as fractions of the equatorial radius.
+//
+// Accuracy against GeographicLib's exact geodesics, for arcs up to 0.15 rad (some 500 nautical
+// miles) between latitudes 80 S and 80 N: GeodesicInverse within 1e-9 of the equatorial radius
+// (6 mm) in arc and 2e-6 degrees in azimuth; GeodesicDirect within 1.5 m of the exact end point
+// (its second-order series drifts most along meridians at mid-latitudes).
 #pragma once
 
 #include <numbers>

@@ -1,5 +1,15 @@
 // LORAN computation: the triplet geometry set up from the chain table, and the single entry
 // point LoranCompute with its four operations. Pure: no screen, no files.
+//
+// Accuracy, measured against GeographicLib's exact geodesics on the same ellipsoid
+// (tests/loran/geodesy_test.cpp):
+// - PositionToTd and HeadingDistance rest on GeodesicInverse (loran/geodesy.h): arcs within 6 mm
+//   and azimuths within 2e-6 degrees up to some 500 nautical miles, so a TD is good to well below
+//   0.0001 microseconds and a distance to far below the 0.01 nautical mile it is shown to.
+// - TdToPosition, from TDs shown to 0.01 microseconds, over every triplet the chain window offers
+//   (positions between the two baselines within 300 nautical miles of the master): the median
+//   error of each triplet is under 100 m. Where the lines of position cross at a narrow angle
+//   the closed form is kilometres off; exchange/exact_position.h solves those exactly.
 #pragma once
 
 #include <array>

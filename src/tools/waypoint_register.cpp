@@ -249,19 +249,25 @@ void DrawFilledBox(Screen& screen, const Rect& r, int fg, int bg) {
   screen.Put(r.bottom, r.right, 188, fg, bg);
 }
 
+// A number right-aligned to end in column `last`, never cut to its last digits: a longer one
+// takes the blanks before its field.
+void PutWhole(std::string& line, int last, int value) {
+  const std::string digits = std::to_string(value);
+  Put(line, last + 1 - static_cast<int>(digits.size()), digits);
+}
+
 std::string RegisterLine(const WaypointRecord& p, int record) {
   std::string line(kLineWidth, ' ');
   Put(line, 1, FitText(p.name, 20));
-  // Right-aligned in 23 to 26; a fifth digit takes the blank before them, never one of its own.
-  const std::string page = std::to_string(record - 1);
-  Put(line, 27 - static_cast<int>(std::min<size_t>(page.size(), 5)), page);
+  // The page ends in 26, the notes record in 74, the memory in 88.
+  PutWhole(line, 26, record - 1);
   Put(line, 30, Fixed(p.td1));
   Put(line, 40, Fixed(p.td2));
   Put(line, 50, Fixed(p.latitudeDdmm));
   Put(line, 61, Fixed(p.longitudeDdmm));
-  Put(line, 71, FormatInteger(p.notesRecord, 4, 0));
+  PutWhole(line, 74, p.notesRecord);
   Put(line, 81, Digit(p.structureType));
-  Put(line, 87, FormatInteger(p.loranMemory, 2, 0));
+  PutWhole(line, 88, p.loranMemory);
   Put(line, 93, FitText(p.flags, 5));
   Put(line, 102, FitText(p.comments, 30));
   return line;

@@ -48,6 +48,7 @@ TEST(Conversions, TheLoranExamplesBothWays) {
   };
   const Case cases[] = {
       {"9960XW", {"25602.16", "14257.10"}, true, "4130.70N 07100.01W 41.511667 -71.000278 near\n"},
+      {"9960XW", {"25602,16", "14257,10"}, true, "4130.70N 07100.01W 41.511667 -71.000278 near\n"},
       {"9960-x-w",
        {"25602.16", "14257.10"},
        true,
@@ -154,6 +155,7 @@ TEST(Conversions, BadValuesAreNamed) {
   const Case cases[] = {
       {true, {"17000", "25602.16"}, "TD1 17000 lies outside 11000.00 to 16594.40"},
       {true, {"14257.1", "abc"}, "TD2 \"abc\" is not a TD"},
+      {true, {"14257.1", "2.56e4"}, "TD2 \"2.56e4\" is not a TD"},
       {true, {"14257.1"}, "give TD1 and TD2"},
       {false, {"91", "71"}, "\"91\" is beyond 90 degrees"},
       {false, {"4165.00N", "71"}, "more than 59 minutes"},

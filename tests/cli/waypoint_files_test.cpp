@@ -464,5 +464,39 @@ TEST_F(WaypointFiles, CommandLineRefusalsLeaveTheBookAndSayWhy) {
   EXPECT_EQ(FileBytes("out.csv").at(0), 'p');  // the CSV header, chosen by the name
 }
 
+// A reef off Mississippi as a receiver recorded it on 7980 W/Y, and where it lies (WGS 84).
+TEST_F(WaypointFiles, LandPathDelaysOutAndBack) {
+  WaypointRecord reef = Page("FH-9 CULVERTS A");
+  reef.td1 = 12227.0;
+  reef.td2 = 47082.2;
+  WriteBook({reef});
+  const double lat = 30.2650500, lon = -88.8980500;
+  const std::string gpx = (dir_ / "reef.gpx").string();
+  double miss[2];
+  for (int coast = 0; coast < 2; ++coast) {
+    std::vector<std::string> args = {"export", BookPath(), "-o", gpx};
+    if (coast) args.insert(args.end(), {"--asf", "coast"});
+    Outcome r = Cli(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("land-path delays from the coast") != std::string::npos, coast == 1)
+        << r.err;
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(gpx.c_str()));
+    const pugi::xml_node w = Waypoints(doc).at(0);
+    EXPECT_STREQ(w.child("extensions").child_value("qf:position"),
+                 coast ? "exact with land-path delays" : "exact");
+    miss[coast] =
+        DistanceMetres(w.attribute("lat").as_double(), -w.attribute("lon").as_double(), lat, -lon);
+  }
+  EXPECT_LT(miss[1], miss[0] - 50);
+
+  // The GPS position imported with the same estimate gives back what the receiver read.
+  Outcome r = Cli({"import", gpx, BookPath(), "--asf", "coast"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const WaypointRecord back = PageOnDisk(3);  // page 2
+  EXPECT_NEAR(back.td1, reef.td1, 0.01);
+  EXPECT_NEAR(back.td2, reef.td2, 0.01);
+}
+
 }  // namespace
 }  // namespace qf

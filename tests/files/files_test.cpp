@@ -146,6 +146,20 @@ TEST_F(FilesCommands, ExportLeavesOutPagesFlaggedCUnlessTheBoxIsTicked) {
   EXPECT_EQ(GpxPositions("QF50TST.GPX").size(), 2u);
 }
 
+TEST_F(FilesCommands, ExportLessTheLandPathDelays) {
+  WriteBook({ByTds("REEF", 30.0, 88.5)});
+  // The second box below the positions: Tab, Down three times, Space ticks it.
+  term.Push({Event::Of(Key::kTab), Event::Of(Key::kDown), Event::Of(Key::kDown),
+             Event::Of(Key::kDown), Event::Char(' '), Event::Of(Key::kEnter),
+             Event::Of(Key::kEnter)});
+  ExportWaypoints(ctx);
+  EXPECT_TRUE(term.Shows("Positions less the land-path delays from the coast.")) << term.Dump();
+  std::vector<uint8_t> bytes = FileBytes("QF50TST.GPX");
+  std::string text(bytes.begin(), bytes.end());
+  EXPECT_NE(text.find("<qf:position>exact with land-path delays</qf:position>"), std::string::npos)
+      << text;
+}
+
 TEST_F(FilesCommands, ExportNeverReplacesTheBookItselfNorAnotherFileOfTheProgram) {
   WriteBook({Typed("HOME", 27.78, 82.79)});
   const std::vector<uint8_t> before = FileBytes(BookFile());

@@ -101,10 +101,16 @@ TEST(ExchangeSort, KeysMoveWithTheirRecordAndProgressCountsEveryPosition) {
   EXPECT_EQ(entries[0].name[0], 'A');
 }
 
-// A five-digit page is shown whole, with blanks on both sides.
+// A five-digit page, notes record or a long memory number is shown whole, with blanks on both
+// sides.
 TEST(RegisterLines, PageNumbersKeepAllTheirDigits) {
   WaypointRecord p;
   p.name = FitText("REEF 12", 20);
+  p.notesRecord = 12345;
+  p.loranMemory = 321;
+  const std::string line = RegisterLine(p, 2);
+  EXPECT_EQ(line.substr(68, 7), " 12345 ");
+  EXPECT_EQ(line.substr(84, 5), " 321 ");
   struct Case {
     int record;
     const char* browse;     // columns 1 to 8
