@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 struct Rig {
   fs::path dir;
-  bench::CursesToFile io{"xterm-256color"};
+  bench::CursesToFile io;
   std::unique_ptr<Ui> ui;
   std::unique_ptr<Dos> dos;
   ConfigRecord config;
@@ -33,7 +33,8 @@ struct Rig {
   TripletGeometry triplet;
   std::unique_ptr<Context> ctx;
 
-  explicit Rig(int pages) {
+  explicit Rig(int pages, bench::CursesToFile::On on = bench::CursesToFile::On::kFile)
+      : io("xterm-256color", on) {
     std::string pattern = (fs::temp_directory_path() / "quillfin-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
     dir = pattern;
@@ -136,6 +137,31 @@ void LargeRegisterInPageOrder(benchmark::State& state) {
   state.counters["terminal_bytes"] = static_cast<double>(bytes) / n;
 }
 BENCHMARK(LargeRegisterInPageOrder)->Unit(benchmark::kMillisecond);
+
+// The same printout on a pseudo-terminal, where every keyboard poll between lines is the curses
+// backend's own, beside it on a file terminal whose polls are a queue: in turns, the median of
+// each.
+void LargeRegisterOnPty(benchmark::State& state) {
+  Rig file(32765), pty(32765, bench::CursesToFile::On::kPty);
+  std::vector<double> onFile, onPty;
+  auto timed = [](Rig& rig) {
+    auto start = std::chrono::steady_clock::now();
+    rig.PrintRegister(false);
+    rig.io.Sent();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  for (auto _ : state) {
+    onFile.push_back(timed(file));
+    onPty.push_back(timed(pty));
+  }
+  const double ratio = bench::Median(onPty) / bench::Median(onFile);
+  state.counters["pty_per_file"] = ratio;
+  std::printf(
+      "register of 32765 pages printed, on a pty / on a file terminal: %.2f (%.0f ms / "
+      "%.0f ms, goal <= 1.2)\n",
+      ratio, bench::Median(onPty) * 1000, bench::Median(onFile) * 1000);
+}
+BENCHMARK(LargeRegisterOnPty)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -3,7 +3,6 @@
 // to the terminal; and its peak heap, beside that of a smaller book: what grows with the book.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -11,40 +10,16 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <new>
 #include <random>
 #include <vector>
 
 #include "loran/formats.h"
 #include "loran/loran.h"
 #include "platform/curses_to_file.h"
+#include "platform/heap_peak.h"
 #include "state/book_records.h"
 #include "state/context.h"
 #include "tools/commands.h"
-
-// Heap in use and its peak, for the memory figure.
-namespace {
-std::atomic<long long> gHeapNow{0}, gHeapPeak{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  auto* p = static_cast<std::size_t*>(std::malloc(size + sizeof(std::max_align_t)));
-  if (!p) throw std::bad_alloc();
-  *p = size;
-  const long long now = gHeapNow += static_cast<long long>(size);
-  for (long long peak = gHeapPeak; now > peak && !gHeapPeak.compare_exchange_weak(peak, now);) {
-  }
-  return reinterpret_cast<char*>(p) + sizeof(std::max_align_t);
-}
-void operator delete(void* ptr) noexcept {
-  if (!ptr) return;
-  auto* p = reinterpret_cast<std::size_t*>(static_cast<char*>(ptr) - sizeof(std::max_align_t));
-  gHeapNow -= static_cast<long long>(*p);
-  std::free(p);
-}
-void operator delete(void* ptr, std::size_t) noexcept {
-  operator delete(ptr);
-}
 
 namespace {
 
@@ -89,6 +64,7 @@ struct Book {
 };
 
 struct Figures {
+  double seconds = 0;  // the run's time
   double ratio = 0;    // the run's time over that of HeadingDistance for every page
   long bytes = 0;      // sent to the terminal by the run
   long long heap = 0;  // peak heap above what was in use before
@@ -131,7 +107,8 @@ Figures Run(const Book& book, bench::CursesToFile& terminal) {
   const auto t1 = std::chrono::steady_clock::now();
   VicinityInfo(ctx);
   const auto run = std::chrono::steady_clock::now() - t1;
-  return {std::chrono::duration<double>(run) / std::chrono::duration<double>(headings),
+  return {std::chrono::duration<double>(run).count(),
+          std::chrono::duration<double>(run) / std::chrono::duration<double>(headings),
           terminal.Sent(), gHeapPeak - heapBefore};
 }
 
@@ -155,6 +132,27 @@ void BM_VicinityRun(benchmark::State& state) {
       f.heap, kPages, s.heap, kSmallPages, perPage);
 }
 BENCHMARK(BM_VicinityRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same run on a pseudo-terminal, where every keyboard poll of the scan is the curses
+// backend's own, beside the run on a file terminal whose polls are a queue: taken in turns, the
+// median of each.
+void BM_VicinityOnPty(benchmark::State& state) {
+  static Book book(kPages);
+  bench::CursesToFile file("xterm-256color");
+  bench::CursesToFile pty("xterm-256color", bench::CursesToFile::On::kPty);
+  std::vector<double> onFile, onPty;
+  for (auto _ : state) {
+    onFile.push_back(Run(book, file).seconds);
+    onPty.push_back(Run(book, pty).seconds);
+  }
+  const double ratio = bench::Median(onPty) / bench::Median(onFile);
+  state.counters["pty_per_file"] = ratio;
+  std::printf(
+      "vicinity run of %d pages on a pty / on a file terminal: %.2f (%.0f ms / %.0f ms, "
+      "goal <= 1.2)\n",
+      kPages, ratio, bench::Median(onPty) * 1000, bench::Median(onFile) * 1000);
+}
+BENCHMARK(BM_VicinityOnPty)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

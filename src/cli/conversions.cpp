@@ -1,5 +1,8 @@
 #include "cli/conversions.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -9,10 +12,31 @@
 #include "cli/cli.h"
 #include "cli/land_path_option.h"
 #include "loran/formats.h"
+#include "platform/parallel.h"
 #include "platform/text.h"
 
 namespace qf::cli {
 namespace {
+
+// Standard input in large reads; what a read brought is what in_avail counts as ready, so a
+// reader can tell whether another line is at hand without waiting for one.
+class StandardInput : public std::streambuf {
+ protected:
+  int_type underflow() override {
+    for (;;) {
+      const ssize_t n = ::read(STDIN_FILENO, buffer_.data(), buffer_.size());
+      if (n > 0) {
+        setg(buffer_.data(), buffer_.data(), buffer_.data() + n);
+        return traits_type::to_int_type(buffer_[0]);
+      }
+      if (n < 0 && errno == EINTR) continue;
+      return traits_type::eof();
+    }
+  }
+
+ private:
+  std::vector<char> buffer_ = std::vector<char>(size_t{1} << 20);
+};
 
 std::vector<std::string> Values(std::string_view line) {
   std::vector<std::string> values;
@@ -46,12 +70,13 @@ std::string TypedTripletCode(std::string_view typed) {
   return code;
 }
 
-std::optional<std::string> SetUpTypedTriplet(std::string_view typed, TripletGeometry& geometry) {
+Expected<void> SetUpTypedTriplet(std::string_view typed, TripletGeometry& geometry) {
   const std::string code = TypedTripletCode(typed);
   if (code.size() == 6 && SetUpTriplet(geometry, 0, code) == TripletStatus::kOk) return {};
-  return "\"" + std::string(typed) +
-         "\" is no triplet of the chain table: give the chain and the TD1 and TD2 secondaries, "
-         "as in 9960WX";
+  return Fail(
+      "\"" + std::string(typed) +
+      "\" is no triplet of the chain table: give the chain and the TD1 and TD2 secondaries, "
+      "as in 9960WX");
 }
 
 int ConvertLines(std::string_view command, const std::vector<std::string>& given, std::istream& in,
@@ -66,17 +91,40 @@ int ConvertLines(std::string_view command, const std::vector<std::string>& given
     out << result << "\n";
     return kExitOk;
   }
+  // The lines at hand are converted together on every core, and their results leave in input
+  // order in one write; a block ends early when the input has no more lines ready, so that a
+  // program feeding one line at a time gets each answer before it sends the next.
+  constexpr size_t kBlock = 16384;
   int status = kExitOk;
-  std::string line, result, error;
-  for (long number = 1; std::getline(in, line); ++number) {
-    const std::vector<std::string> values = Values(line);
-    result.clear();
-    if (!values.empty() && !convert(values, result, error)) {
-      err << prefix << "line " << number << ": " << error << "\n";
-      status = kExitFailure;
-      result.clear();
+  std::vector<std::string> lines(kBlock), results(kBlock), errors(kBlock);
+  std::vector<char> failed(kBlock);
+  std::string text, messages;
+  long number = 1;
+  for (bool more = true; more;) {
+    size_t n = 0;
+    while (n < kBlock && (n == 0 || in.rdbuf()->in_avail() > 0) &&
+           (more = bool(std::getline(in, lines[n]))))
+      ++n;
+    ParallelFor(n, 256, [&](size_t begin, size_t end) {
+      for (size_t i = begin; i < end; ++i) {
+        const std::vector<std::string> values = Values(lines[i]);
+        results[i].clear();
+        failed[i] = !values.empty() && !convert(values, results[i], errors[i]);
+        if (failed[i]) results[i].clear();
+      }
+    });
+    text.clear();
+    messages.clear();
+    for (size_t i = 0; i < n; ++i, ++number) {
+      if (failed[i]) {
+        messages += prefix + "line " + std::to_string(number) + ": " + errors[i] + "\n";
+        status = kExitFailure;
+      }
+      text += results[i];
+      text += '\n';
     }
-    out << result << "\n";
+    err << messages;
+    out.write(text.data(), std::streamsize(text.size())).flush();
   }
   return status;
 }
@@ -169,8 +217,8 @@ void AddConversion(CLI::App& parent, int& status, const Conversion& c) {
   cmd->callback([options, &status, c] {
     const std::string prefix = "quillfin " + std::string(c.name) + ": ";
     TripletGeometry g;
-    if (std::optional<std::string> error = SetUpTypedTriplet(options->triplet, g)) {
-      std::cerr << prefix << *error << "\n";
+    if (auto set = SetUpTypedTriplet(options->triplet, g); !set) {
+      std::cerr << prefix << set.error().reason << "\n";
       status = kExitUsage;
       return;
     }
@@ -189,7 +237,9 @@ void AddConversion(CLI::App& parent, int& status, const Conversion& c) {
     }
     ConversionOptions conversion = options->conversion;
     conversion.asf = asf.get();
-    status = c.run(g, conversion, options->values, std::cin, std::cout, std::cerr);
+    StandardInput input;
+    std::istream in(&input);
+    status = c.run(g, conversion, options->values, in, std::cout, std::cerr);
   });
 }
 

@@ -72,12 +72,20 @@ int RunExport(const ExportArgs& a) {
     }
     options.offsets = file.offsets;
   }
+  // The file is written as the pages are read, under a scratch name until it is whole.
+  HostOutput out = OpenOutput(a.out, error);
+  if (!out.isOpen()) {
+    std::fprintf(stderr, "quillfin export: %s\n", error.c_str());
+    return kExitFailure;
+  }
+  bool written = true;
+  auto write = [&](std::string_view piece) { return written = out.Write(piece, error); };
   ExportSummary summary;
-  if (BookError e = ExportBook(book->book(), session.triplet, options, summary); !e.ok()) {
+  if (BookError e = ExportBook(book->book(), session.triplet, options, summary, write); !e.ok()) {
     std::fprintf(stderr, "quillfin export: %s\n", book->Explain(e).c_str());
     return kExitFailure;
   }
-  if (!WriteOutput(a.out, summary.text, error)) {
+  if (!written || !out.Commit(error)) {
     std::fprintf(stderr, "quillfin export: %s\n", error.c_str());
     return kExitFailure;
   }

@@ -1,10 +1,9 @@
 #include "exchange/waypoint_export.h"
 
-#include <pugixml.hpp>
-
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <future>
 
 #include "exchange/calibration.h"
 #include "exchange/csv.h"
@@ -14,13 +13,12 @@
 #include "loran/coverage.h"
 #include "loran/formats.h"
 #include "platform/cp437.h"
+#include "platform/parallel.h"
 #include "platform/text.h"
 #include "state/book_session.h"
 
 namespace qf {
 namespace {
-
-constexpr char kExtensionNamespace[] = "urn:x-quillfin:waypoint:1";
 
 std::string Fixed(double value, int decimals) {
   char text[48];
@@ -60,6 +58,38 @@ std::string TypeOf(const WaypointRecord& r) {
   return r.structureType == 0 ? "" : StructureLegendName(r.structureType);
 }
 
+// The declaration and the root's start tag, open for its ">" or " />".
+constexpr char kGpxHead[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<gpx version=\"1.1\" creator=\"The Quillfin 5.04\" "
+    "xmlns=\"http://www.topografix.com/GPX/1/1\" xmlns:qf=\"urn:x-quillfin:waypoint:1\"";
+
+// An element of text on a line of its own: the markup characters, and control characters other
+// than tab and line ends, as references.
+void AppendElement(std::string& out, std::string_view indent, std::string_view name,
+                   std::string_view text) {
+  out += indent;
+  out += '<';
+  out += name;
+  out += '>';
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else if (u < 32 && c != '\t' && c != '\n' && c != '\r')
+      out += {'&', '#', char('0' + u / 10), char('0' + u % 10), ';'};
+    else
+      out += c;
+  }
+  out += "</";
+  out += name;
+  out += ">\n";
+}
+
 }  // namespace
 
 std::string_view FoundText(Found found) {
@@ -88,6 +118,37 @@ std::string HowFound(const ExportedPage& page) {
   if (page.shared) text += page.far ? ", far crossing" : ", near crossing";
   if (page.outside && DatumOf(page.found) != "as stored") text += ", outside the coverage";
   return text;
+}
+
+void AppendGpxWaypoint(std::string& out, const ExportedPage& p) {
+  const WaypointRecord& r = p.record;
+  // The book counts longitudes west positive; GPX east positive.
+  out += "  <wpt lat=\"" + Fixed(p.latitude, 9) + "\" lon=\"" + Fixed(-p.longitude, 9) + "\">\n";
+  constexpr std::string_view in = "    ", in2 = "      ";
+  AppendElement(out, in, "name", NameOf(p));
+  if (std::string c = TrimText(r.comments); !c.empty())
+    AppendElement(out, in, "cmt", Cp437ToUtf8(c));
+  if (!p.notes.empty()) AppendElement(out, in, "desc", Cp437ToUtf8(p.notes));
+  AppendElement(out, in, "sym", r.structureType == 0 ? "Waypoint" : TypeOf(r));
+  out += "    <extensions>\n";
+  AppendElement(out, in2, "qf:page", std::to_string(p.page));
+  AppendElement(out, in2, "qf:td1", Shortest(r.td1));
+  AppendElement(out, in2, "qf:td2", Shortest(r.td2));
+  AppendElement(out, in2, "qf:triplet", TrimText(r.triplet));
+  AppendElement(out, in2, "qf:flags", Cp437ToUtf8(r.flags));
+  AppendElement(out, in2, "qf:memory", std::to_string(r.loranMemory));
+  AppendElement(out, in2, "qf:position", HowFound(p));
+  AppendElement(out, in2, "qf:datum", DatumOf(p.found));
+  out += "    </extensions>\n  </wpt>\n";
+}
+
+void AppendCsvLine(std::string& out, const ExportedPage& p) {
+  const WaypointRecord& r = p.record;
+  out += CsvLine({std::to_string(p.page), NameOf(p), Fixed(p.latitude, 9), Fixed(-p.longitude, 9),
+                  DegreesMinutes(p.latitude), DegreesMinutes(-p.longitude), Shortest(r.td1),
+                  Shortest(r.td2), TrimText(r.triplet), TypeOf(r), Cp437ToUtf8(r.flags),
+                  std::to_string(r.loranMemory), Cp437ToUtf8(TrimText(r.comments)),
+                  Cp437ToUtf8(p.notes), HowFound(p), std::string(DatumOf(p.found))});
 }
 
 bool PositionPage(const TripletGeometry& g, PositionChoice choice, const TdOffsets& offsets,
@@ -133,38 +194,97 @@ bool PositionPage(const TripletGeometry& g, PositionChoice choice, const TdOffse
 }
 
 BookError ExportBook(Book& book, const TripletGeometry& g, const ExportOptions& options,
-                     ExportSummary& summary, const ExportProgress& progress) {
+                     ExportSummary& summary, const ExportSink& sink,
+                     const ExportProgress& progress) {
   summary = {};
-  std::vector<ExportedPage> pages;
+  const bool gpx = options.format == ExportFormat::kGpx;
+  // The GPX root closes itself when no waypoint follows, so its head waits for the first.
+  bool opened = false;
+  std::string out = gpx ? "" : CsvLine(CsvHeader());
   const int count = book.pageCount();
-  pages.reserve(size_t(count));
-  for (int page = 1; page <= count; ++page) {
-    if (progress) progress(page, count);
-    if (BookError e = book.ReadPage(PageToRecord(page)); !e.ok()) return e;
-    if (!options.includeUncharted && IsUncharted(book.page())) {
-      ++summary.uncharted;
-      continue;
+  constexpr int kBlock = 2048;
+  struct Block {
+    std::vector<ExportedPage> pages;
+    std::vector<char> positioned;
+    std::vector<std::string> texts;
+  };
+  // While the pages of one block are solved on the other cores, this thread writes the block
+  // before and reads the block after.
+  Block blocks[2];
+  std::vector<WaypointRecord> records(size_t(std::min(kBlock, std::max(count, 0))));
+  std::future<void> solving;
+  const Block* solved = nullptr;  // the block `solving` works on
+  bool stopped = false;
+  auto emit = [&](const Block& b) {
+    for (size_t i = 0; i < b.pages.size(); ++i) {
+      const ExportedPage& p = b.pages[i];
+      if (p.outside) summary.outside.push_back(p.page);
+      if (!b.positioned[i]) {
+        summary.leftOut.push_back(p.page);
+        continue;
+      }
+      if (p.found == Found::kStoredUnsolved) ++summary.unsolved;
+      summary.largestShiftMetres = std::max(summary.largestShiftMetres, p.shiftMetres);
+      ++summary.written;
+      if (gpx && !opened) {
+        out += kGpxHead;
+        out += ">\n";
+        opened = true;
+      }
+      out += b.texts[i];
     }
-    ExportedPage p;
-    p.page = page;
-    p.record = book.page();
-    if (p.record.notesRecord > 0) {
-      if (BookError e = book.ReadNotes(p.record.notesRecord); !e.ok()) return e;
-      p.notes = TrimText(book.notes().notesText);
+    stopped = !sink(out);
+    out.clear();
+  };
+  auto finish = [&] {
+    if (!solving.valid()) return;
+    solving.get();
+    if (!stopped) emit(*solved);
+  };
+  for (int first = 1, k = 0; first <= count && !stopped; first += kBlock, ++k) {
+    const size_t n = size_t(std::min(kBlock, count - first + 1));
+    Block& b = blocks[k % 2];
+    BookError read = book.ReadPages(PageToRecord(first), std::span(records).first(n));
+    b.pages.clear();
+    for (size_t i = 0; i < n && read.ok(); ++i) {
+      const int page = first + int(i);
+      if (progress) progress(page, count);
+      if (!options.includeUncharted && IsUncharted(records[i])) {
+        ++summary.uncharted;
+        continue;
+      }
+      ExportedPage& p = b.pages.emplace_back();
+      p.page = page;
+      p.record = records[i];
+      if (p.record.notesRecord > 0) {
+        read = book.ReadNotes(p.record.notesRecord);
+        p.notes = TrimText(book.notes().notesText);
+      }
     }
-    const bool positioned =
-        PositionPage(g, options.positions, options.offsets, p, options.asf, options.force);
-    if (p.outside) summary.outside.push_back(page);
-    if (!positioned) {
-      summary.leftOut.push_back(page);
-      continue;
+    if (!read.ok()) {
+      if (solving.valid()) solving.get();
+      return read;
     }
-    if (p.found == Found::kStoredUnsolved) ++summary.unsolved;
-    summary.largestShiftMetres = std::max(summary.largestShiftMetres, p.shiftMetres);
-    pages.push_back(std::move(p));
+    b.positioned.assign(b.pages.size(), 0);
+    b.texts.resize(b.pages.size());
+    finish();
+    solved = &b;
+    solving = std::async(std::launch::async, [&b, &g, &options, gpx] {
+      ParallelFor(b.pages.size(), 64, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+          b.positioned[i] = PositionPage(g, options.positions, options.offsets, b.pages[i],
+                                         options.asf, options.force);
+          b.texts[i].clear();
+          if (b.positioned[i])
+            gpx ? AppendGpxWaypoint(b.texts[i], b.pages[i]) : AppendCsvLine(b.texts[i], b.pages[i]);
+        }
+      });
+    });
   }
-  summary.written = int(pages.size());
-  summary.text = options.format == ExportFormat::kGpx ? GpxText(pages) : CsvText(pages);
+  finish();
+  if (stopped) return {};
+  if (gpx) out += opened ? std::string("</gpx>\n") : std::string(kGpxHead) + " />\n";
+  sink(out);
   return {};
 }
 
@@ -186,46 +306,10 @@ bool IsFileOfTheBook(const BookSession& session, const std::filesystem::path& pa
 }
 
 std::string GpxText(const std::vector<ExportedPage>& pages) {
-  pugi::xml_document doc;
-  pugi::xml_node declaration = doc.append_child(pugi::node_declaration);
-  declaration.append_attribute("version") = "1.0";
-  declaration.append_attribute("encoding") = "UTF-8";
-  pugi::xml_node gpx = doc.append_child("gpx");
-  gpx.append_attribute("version") = "1.1";
-  gpx.append_attribute("creator") = "The Quillfin 5.04";
-  gpx.append_attribute("xmlns") = "http://www.topografix.com/GPX/1/1";
-  gpx.append_attribute("xmlns:qf") = kExtensionNamespace;
-  auto text = [](pugi::xml_node parent, const char* name, const std::string& value) {
-    parent.append_child(name).text().set(value.c_str());
-  };
-  for (const ExportedPage& p : pages) {
-    const WaypointRecord& r = p.record;
-    pugi::xml_node wpt = gpx.append_child("wpt");
-    // The book counts longitudes west positive; GPX east positive.
-    wpt.append_attribute("lat") = Fixed(p.latitude, 9).c_str();
-    wpt.append_attribute("lon") = Fixed(-p.longitude, 9).c_str();
-    text(wpt, "name", NameOf(p));
-    if (std::string c = TrimText(r.comments); !c.empty()) text(wpt, "cmt", Cp437ToUtf8(c));
-    if (!p.notes.empty()) text(wpt, "desc", Cp437ToUtf8(p.notes));
-    text(wpt, "sym", r.structureType == 0 ? "Waypoint" : TypeOf(r));
-    pugi::xml_node ext = wpt.append_child("extensions");
-    text(ext, "qf:page", std::to_string(p.page));
-    text(ext, "qf:td1", Shortest(r.td1));
-    text(ext, "qf:td2", Shortest(r.td2));
-    text(ext, "qf:triplet", TrimText(r.triplet));
-    text(ext, "qf:flags", Cp437ToUtf8(r.flags));
-    text(ext, "qf:memory", std::to_string(r.loranMemory));
-    text(ext, "qf:position", HowFound(p));
-    text(ext, "qf:datum", std::string(DatumOf(p.found)));
-  }
-  struct Writer : pugi::xml_writer {
-    std::string out;
-    void write(const void* data, size_t size) override {
-      out.append(static_cast<const char*>(data), size);
-    }
-  } writer;
-  doc.save(writer, "  ", pugi::format_default, pugi::encoding_utf8);
-  return writer.out;
+  if (pages.empty()) return std::string(kGpxHead) + " />\n";
+  std::string out = std::string(kGpxHead) + ">\n";
+  for (const ExportedPage& p : pages) AppendGpxWaypoint(out, p);
+  return out + "</gpx>\n";
 }
 
 const std::vector<std::string>& CsvHeader() {
@@ -238,14 +322,7 @@ const std::vector<std::string>& CsvHeader() {
 
 std::string CsvText(const std::vector<ExportedPage>& pages) {
   std::string out = CsvLine(CsvHeader());
-  for (const ExportedPage& p : pages) {
-    const WaypointRecord& r = p.record;
-    out += CsvLine({std::to_string(p.page), NameOf(p), Fixed(p.latitude, 9), Fixed(-p.longitude, 9),
-                    DegreesMinutes(p.latitude), DegreesMinutes(-p.longitude), Shortest(r.td1),
-                    Shortest(r.td2), TrimText(r.triplet), TypeOf(r), Cp437ToUtf8(r.flags),
-                    std::to_string(r.loranMemory), Cp437ToUtf8(TrimText(r.comments)),
-                    Cp437ToUtf8(p.notes), HowFound(p), std::string(DatumOf(p.found))});
-  }
+  for (const ExportedPage& p : pages) AppendCsvLine(out, p);
   return out;
 }
 

@@ -68,7 +68,6 @@ struct ExportOptions {
 };
 
 struct ExportSummary {
-  std::string text;  // the file's bytes
   int written = 0;
   std::vector<int> leftOut;  // pages without any position
   int uncharted = 0;         // pages flagged C, left out
@@ -78,10 +77,15 @@ struct ExportSummary {
 };
 
 using ExportProgress = std::function<void(int page, int pages)>;
+// Takes the file's text piece by piece, in order; false stops the export (the write failed).
+using ExportSink = std::function<bool(std::string_view text)>;
 
-// Reads every page of the open book (with its notes) and composes the file.
+// Reads every page of the open book (with its notes) a block at a time, positions the block's
+// pages on every core and hands their text to `sink`, so that the memory used does not grow
+// with the book.
 BookError ExportBook(Book& book, const TripletGeometry& g, const ExportOptions& options,
-                     ExportSummary& summary, const ExportProgress& progress = {});
+                     ExportSummary& summary, const ExportSink& sink,
+                     const ExportProgress& progress = {});
 
 // The CSV columns, in their order: the header line.
 const std::vector<std::string>& CsvHeader();
@@ -90,6 +94,10 @@ const std::vector<std::string>& CsvHeader();
 // an export written there would destroy the book it was read from.
 bool IsFileOfTheBook(const BookSession& session, const std::filesystem::path& path);
 
+// One page's waypoint, or its CSV line.
+void AppendGpxWaypoint(std::string& out, const ExportedPage& page);
+void AppendCsvLine(std::string& out, const ExportedPage& page);
+// A whole file of the pages.
 std::string GpxText(const std::vector<ExportedPage>& pages);
 std::string CsvText(const std::vector<ExportedPage>& pages);
 

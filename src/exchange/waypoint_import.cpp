@@ -11,6 +11,7 @@
 #include "loran/coverage.h"
 #include "loran/formats.h"
 #include "platform/cp437.h"
+#include "platform/parallel.h"
 #include "platform/text.h"
 
 namespace qf {
@@ -201,39 +202,53 @@ BookError ImportWaypoints(Book& book, const TripletGeometry& g,
                           coast::AsfEstimate* asf) {
   summary = {};
   const std::string triplet = book.control().TripletCode();
+  // Each waypoint's page is its own work, the coverage check's exact solve the most of it: made
+  // on every core, then taken in the file's order.
+  struct Made {
+    WaypointRecord page;
+    std::string notes, why;  // `why` it was left out
+  };
+  std::vector<Made> made(waypoints.size());
+  ParallelFor(waypoints.size(), 64, [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+      const ImportedWaypoint& w = waypoints[i];
+      WaypointRecord& page = made[i].page;
+      page.name = Fit(w.name, 20);
+      const double west = w.longitude == 0 ? 0 : -w.longitude;
+      // The file counts on WGS 84, the TD model on WGS 72; the page keeps the file's position.
+      const GeoPoint model = Wgs84ToWgs72({w.latitude, west});
+      made[i].why = OutsideCoverage(g, model.latitude, model.longitude, page.td1, page.td2);
+      if (!made[i].why.empty()) continue;
+      if (asf) {
+        const std::array<double, 2> c = asf->TdCorrections(g, model.latitude, model.longitude);
+        page.td1 += c[0];
+        page.td2 += c[1];
+      }
+      // The book's form of a position is the whole second, as a typed one would be; the TDs keep
+      // the file's precision.
+      page.latitude = PackPosition(w.latitude);
+      page.longitude = PackPosition(west);
+      ToDegreesMinutes(page.latitude, page.longitude, page.latitudeDdmm, page.longitudeDdmm);
+      page.triplet = FitText(triplet, 6);
+      page.comments = Fit(w.comments, 30);
+      page.structureType = int16_t(w.structureType);
+      // Some writers repeat a waypoint's text as both cmt and desc: once is enough when the
+      // comments hold it whole.
+      made[i].notes = Fit(w.notes, 254);
+      if (TrimText(made[i].notes) == TrimText(page.comments)) made[i].notes.clear();
+    }
+  });
   std::vector<WaypointRecord> pages;
   std::vector<std::string> notes;
-  for (const ImportedWaypoint& w : waypoints) {
-    WaypointRecord page;
-    page.name = Fit(w.name, 20);
-    const double west = w.longitude == 0 ? 0 : -w.longitude;
-    // The file counts on WGS 84, the TD model on WGS 72; the page keeps the file's position.
-    const GeoPoint model = Wgs84ToWgs72({w.latitude, west});
-    if (std::string why = OutsideCoverage(g, model.latitude, model.longitude, page.td1, page.td2);
-        !why.empty()) {
-      std::string name = TrimText(page.name).empty() ? "(no name)" : TrimText(page.name);
-      summary.leftOut.push_back(name + " (line " + std::to_string(w.line) + "): " + why);
+  for (size_t i = 0; i < made.size(); ++i) {
+    if (!made[i].why.empty()) {
+      const std::string name = TrimText(made[i].page.name);
+      summary.leftOut.push_back((name.empty() ? "(no name)" : name) + " (line " +
+                                std::to_string(waypoints[i].line) + "): " + made[i].why);
       continue;
     }
-    if (asf) {
-      const std::array<double, 2> c = asf->TdCorrections(g, model.latitude, model.longitude);
-      page.td1 += c[0];
-      page.td2 += c[1];
-    }
-    // The book's form of a position is the whole second, as a typed one would be; the TDs keep
-    // the file's precision.
-    page.latitude = PackPosition(w.latitude);
-    page.longitude = PackPosition(west);
-    ToDegreesMinutes(page.latitude, page.longitude, page.latitudeDdmm, page.longitudeDdmm);
-    page.triplet = FitText(triplet, 6);
-    page.comments = Fit(w.comments, 30);
-    page.structureType = int16_t(w.structureType);
-    // Some writers repeat a waypoint's text as both cmt and desc: once is enough when the
-    // comments hold it whole.
-    std::string text = Fit(w.notes, 254);
-    if (TrimText(text) == TrimText(page.comments)) text.clear();
-    pages.push_back(std::move(page));
-    notes.push_back(std::move(text));
+    pages.push_back(std::move(made[i].page));
+    notes.push_back(std::move(made[i].notes));
   }
   // All the pages or none, so that a failure part way leaves nothing to import twice.
   if (BookError e = book.AppendPages(pages, notes); !e.ok()) return e;

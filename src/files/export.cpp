@@ -12,6 +12,7 @@
 #include "platform/output_stream.h"
 #include "platform/text.h"
 #include "platform/window.h"
+#include "state/book_alerts.h"
 #include "state/book_file.h"
 #include "state/colour_scheme.h"
 #include "state/context.h"
@@ -155,10 +156,15 @@ void ExportWaypoints(Context& ctx) {
     choice->options.asf = asf.get();
   }
   ExportSummary summary;
-  // A large book shows how far the solving has come.
+  std::string file;
+  auto collect = [&file](std::string_view piece) {
+    file += piece;
+    return true;
+  };
+  // A large book shows how far the export has come.
   ProgressWindow progress(ctx, "Page");
   const BookError exported =
-      ExportBook(book, ctx.triplet, choice->options, summary, [&](int page, int pages) {
+      ExportBook(book, ctx.triplet, choice->options, summary, collect, [&](int page, int pages) {
         progress.Show(static_cast<size_t>(page), static_cast<size_t>(pages));
       });
   progress.Close();
@@ -169,7 +175,7 @@ void ExportWaypoints(Context& ctx) {
   book.Close();
   DosStatus status;
   OutputStream out = OutputStream::OpenFile(ctx.dos, choice->file, status);
-  if (status == DosStatus::kOk) status = out.Write(summary.text);
+  if (status == DosStatus::kOk) status = out.Write(file);
   if (DosStatus closed = out.Close(); status == DosStatus::kOk) status = closed;
   if (status != DosStatus::kOk) {
     ShowReport(ctx, choice->file + " cannot be written:| " + std::string(Describe(status)) + ".");

@@ -83,38 +83,49 @@ bool TdToPosition(const TripletGeometry& g, double td1, double td2, double& lati
   return TdToCrossing(g, g.branchSign, td1, td2, latitude, longitude);
 }
 
-bool TdToCrossing(const TripletGeometry& g, int branchSign, double td1, double td2,
-                  double& latitude, double& longitude, bool nearestWhenApart) {
+namespace {
+
+// What the two crossings of a pair of lines of position have in common.
+struct CrossingTerms {
+  long double a[2], b[2], c[2], alpha[2];
+  long double gamma, acosY;
+};
+
+bool SharedTerms(const TripletGeometry& g, double td1, double td2, CrossingTerms& t,
+                 bool nearestWhenApart = false) {
   if (!g.valid) return false;
   const double td[2] = {td1, td2};
-  long double a[2], b[2], c[2], alpha[2];
   for (int k = 0; k < 2; ++k) {
     const TripletPair& p = g.pair[k];
     long double v = (long double)td[k] - p.codingDelay - p.baselineTime;
     // Written so that a NaN is out of range too.
     if (!(std::fabs(v) < p.baselineTime)) return false;
     long double x = v / kRangeScale;
-    a[k] = std::sin(x);
-    c[k] = std::cos(x) - std::cos((long double)p.baselineArc);
-    b[k] = std::sin((long double)p.baselineArc);
-    alpha[k] = p.baselineAzimuth;
+    t.a[k] = std::sin(x);
+    t.c[k] = std::cos(x) - std::cos((long double)p.baselineArc);
+    t.b[k] = std::sin((long double)p.baselineArc);
+    t.alpha[k] = p.baselineAzimuth;
   }
 
   // Eliminating the distance from the master leaves P cos(theta) + Q sin(theta) = R.
-  long double P = std::cos(alpha[1]) * c[0] * b[1] - std::cos(alpha[0]) * c[1] * b[0];
-  long double Q = std::sin(alpha[1]) * c[0] * b[1] - std::sin(alpha[0]) * c[1] * b[0];
-  long double R = c[1] * a[0] - c[0] * a[1];
+  long double P = std::cos(t.alpha[1]) * t.c[0] * t.b[1] - std::cos(t.alpha[0]) * t.c[1] * t.b[0];
+  long double Q = std::sin(t.alpha[1]) * t.c[0] * t.b[1] - std::sin(t.alpha[0]) * t.c[1] * t.b[0];
+  long double R = t.c[1] * t.a[0] - t.c[0] * t.a[1];
   long double N = std::sqrt(P * P + Q * Q);
   if (N == 0) return false;  // no bearing is defined
-  long double gamma = ArcTan2(Q, P);
+  t.gamma = ArcTan2(Q, P);
   long double y = R / N;
   if (nearestWhenApart) y = std::clamp(y, -1.0L, 1.0L);
   if (std::fabs(y) > 1) return false;  // the lines of position do not meet
-  long double acosY = std::atan(std::sqrt(1 - y * y) / (y == 0 ? kGuard : y));
-  if (y < 0) acosY += kPi;
+  t.acosY = std::atan(std::sqrt(1 - y * y) / (y == 0 ? kGuard : y));
+  if (y < 0) t.acosY += kPi;
+  return true;
+}
 
-  long double theta = branchSign * acosY + gamma;
-  long double rho = ArcTan2(c[1], a[1] + b[1] * std::cos(theta - alpha[1]));
+void CrossingOf(const TripletGeometry& g, const CrossingTerms& t, int branchSign, double& latitude,
+                double& longitude) {
+  long double theta = branchSign * t.acosY + t.gamma;
+  long double rho = ArcTan2(t.c[1], t.a[1] + t.b[1] * std::cos(theta - t.alpha[1]));
   DirectResult fix = GeodesicDirect(g.pair[1].masterLat, g.pair[1].masterLon, theta, rho);
 
   long double latDeg = std::atan(std::tan(fix.beta2) / (1 - kFlattening)) / kRadiansPerDegree;
@@ -124,6 +135,24 @@ bool TdToCrossing(const TripletGeometry& g, int branchSign, double td1, double t
   if (lonDeg < -180) lonDeg += 360;
   latitude = PackPosition(latDeg);
   longitude = PackPosition(lonDeg);
+}
+
+}  // namespace
+
+bool TdToCrossing(const TripletGeometry& g, int branchSign, double td1, double td2,
+                  double& latitude, double& longitude, bool nearestWhenApart) {
+  CrossingTerms t;
+  if (!SharedTerms(g, td1, td2, t, nearestWhenApart)) return false;
+  CrossingOf(g, t, branchSign, latitude, longitude);
+  return true;
+}
+
+bool TdToCrossings(const TripletGeometry& g, double td1, double td2, double latitude[2],
+                   double longitude[2]) {
+  CrossingTerms t;
+  if (!SharedTerms(g, td1, td2, t)) return false;
+  CrossingOf(g, t, g.branchSign, latitude[0], longitude[0]);
+  CrossingOf(g, t, -g.branchSign, latitude[1], longitude[1]);
   return true;
 }
 

@@ -63,11 +63,15 @@ void LoranCompute(TripletGeometry& geometry, int16_t& operation, double& a, doub
 bool TdToPosition(const TripletGeometry& g, double td1, double td2, double& latitude,
                   double& longitude);
 // The same on a chosen crossing of the two lines of position: branchSign +1 or -1 (TdToPosition
-// takes the geometry's). `nearestWhenApart`: where the lines just miss each other (near a
-// baseline extension the series can part them), the point where they come closest instead of
-// false.
+// takes the geometry's).
+// `nearestWhenApart`: where the lines just miss each other (near a baseline extension the
+// series can part them), the point where they come closest instead of false.
 bool TdToCrossing(const TripletGeometry& g, int branchSign, double td1, double td2,
                   double& latitude, double& longitude, bool nearestWhenApart = false);
+// Both crossings at the cost of little more than one: [0] the one TdToPosition gives, [1] the
+// other.
+bool TdToCrossings(const TripletGeometry& g, double td1, double td2, double latitude[2],
+                   double longitude[2]);
 // PositionToTd returns false only when the geometry is not set up (outputs untouched).
 bool PositionToTd(const TripletGeometry& g, double latitude, double longitude, double& td1,
                   double& td2);

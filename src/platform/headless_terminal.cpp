@@ -12,9 +12,15 @@ void HeadlessTerminal::Present(const Screen& screen) {
 
 std::optional<Event> HeadlessTerminal::Poll(int timeoutMs) {
   if (!script_.empty()) {
-    Event e = script_.front();
+    Scripted next = script_.front();
+    // A waiting read waits for the event; a poll finds it only once it is typed.
+    if (next.at > elapsed_) {
+      if (timeoutMs >= 0) return std::nullopt;
+      elapsed_ = next.at;
+    }
     script_.pop_front();
-    return e;
+    lastReadAt_ = elapsed_;
+    return next.event;
   }
   if (timeoutMs >= 0) return std::nullopt;
   // A waiting read after the script ended: report the end of input. Code that keeps waiting
@@ -27,17 +33,32 @@ std::optional<Event> HeadlessTerminal::Poll(int timeoutMs) {
   return Event::Of(Key::kHangup);
 }
 
+std::chrono::steady_clock::time_point HeadlessTerminal::Now() {
+  if (!step_) return std::chrono::steady_clock::now();
+  elapsed_ += *step_;
+  return std::chrono::steady_clock::time_point(elapsed_);
+}
+
+void HeadlessTerminal::RunClock(std::chrono::microseconds step) {
+  step_ = step;
+  elapsed_ = {};
+}
+
 void HeadlessTerminal::Push(std::initializer_list<Event> events) {
-  for (const Event& e : events) script_.push_back(e);
+  for (const Event& e : events) Push(e);
+}
+
+void HeadlessTerminal::PushAt(std::chrono::microseconds at, Event event) {
+  script_.push_back({event, at});
 }
 
 void HeadlessTerminal::Type(std::string_view text) {
-  for (char c : text) script_.push_back(Event::Char(static_cast<uint8_t>(c)));
+  for (char c : text) Push(Event::Char(static_cast<uint8_t>(c)));
 }
 
 void HeadlessTerminal::Click(int row, int col) {
-  script_.push_back(Event::Mouse(Key::kMouseDown, row, col));
-  script_.push_back(Event::Mouse(Key::kMouseUp, row, col));
+  Push(Event::Mouse(Key::kMouseDown, row, col));
+  Push(Event::Mouse(Key::kMouseUp, row, col));
 }
 
 std::string HeadlessTerminal::Dump() const {

@@ -18,12 +18,22 @@ class HeadlessTerminal : public Terminal {
   void Suspend() override { ++suspends_; }
   void ClearWhileSuspended() override { ++clearsWhileSuspended_; }
   void Resume() override { ++resumes_; }
+  // The real clock, until RunClock: from then on a clock of the test's own that every reading
+  // moves on by `step`, so that paced jobs can be timed by their steps.
+  std::chrono::steady_clock::time_point Now() override;
+  void RunClock(std::chrono::microseconds step);
+  // Time on the test's clock since RunClock.
+  std::chrono::microseconds Elapsed() const { return elapsed_; }
 
   // Script input. Type() queues one kChar event per byte (code page 437).
-  void Push(Event event) { script_.push_back(event); }
+  void Push(Event event) { script_.push_back({event}); }
   void Push(std::initializer_list<Event> events);
   void Push(Key key) { Push(Event::Of(key)); }
   void Type(std::string_view text);
+  // An event typed once the test's clock has reached `at`: the events behind it wait too.
+  void PushAt(std::chrono::microseconds at, Event event);
+  // When on the test's clock the last event was read.
+  std::chrono::microseconds lastReadAt() const { return lastReadAt_; }
   // A mouse press and release at a screen position.
   void Click(int row, int col);
   bool ScriptDone() const { return script_.empty(); }
@@ -45,7 +55,13 @@ class HeadlessTerminal : public Terminal {
   int resumes() const { return resumes_; }
 
  private:
-  std::deque<Event> script_;
+  struct Scripted {
+    Event event;
+    std::chrono::microseconds at{0};
+  };
+  std::deque<Scripted> script_;
+  std::optional<std::chrono::microseconds> step_;
+  std::chrono::microseconds elapsed_{0}, lastReadAt_{0};
   Screen shown_;
   int beeps_ = 0, presents_ = 0, suspends_ = 0, resumes_ = 0, clearsWhileSuspended_ = 0;
   int pollsAfterEnd_ = 0;

@@ -5,25 +5,24 @@
 namespace qf {
 
 PacedPresent::PacedPresent(Ui& ui, std::chrono::milliseconds interval)
-    : ui_(ui), interval_(interval), last_(std::chrono::steady_clock::now()) {}
-
-bool PacedPresent::Due() const {
-  return std::chrono::steady_clock::now() - last_ >= interval_;
-}
+    : ui_(ui), interval_(interval), shown_(ui.Now()), polled_(shown_ - interval_) {}
 
 void PacedPresent::Tick() {
-  if (Due()) Flush();
+  if (ui_.Now() - shown_ >= interval_) Flush();
 }
 
 std::optional<Event> PacedPresent::Poll() {
-  if (!Due()) return ui_.PollEvent(false);
-  last_ = std::chrono::steady_clock::now();
-  return ui_.PollEvent(true);
+  const Time now = ui_.Now();
+  if (now - polled_ < interval_) return std::nullopt;
+  polled_ = now;
+  const bool show = now - shown_ >= interval_;
+  if (show) shown_ = now;
+  return ui_.PollEvent(show);
 }
 
 void PacedPresent::Flush() {
   ui_.Present();
-  last_ = std::chrono::steady_clock::now();
+  shown_ = ui_.Now();
 }
 
 }  // namespace qf

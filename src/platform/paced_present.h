@@ -1,5 +1,6 @@
-// Long jobs write their progress for every step, but the terminal is shown the screen only as
-// often as a person can read it, so that a fast job does not flood the terminal.
+// Long jobs write their progress for every step, but the terminal is shown the screen, and the
+// keyboard is looked at, only as often as a person can notice: a fast job neither floods the
+// terminal nor spends its time on terminal updates and input system calls.
 #pragma once
 
 #include <chrono>
@@ -18,18 +19,19 @@ class PacedPresent {
   explicit PacedPresent(Ui& ui, std::chrono::milliseconds interval = kInterval);
   // Shows the screen when the interval has passed since it was last shown.
   void Tick();
-  // Keyboard polling between steps: an event already waiting, if any. The screen is shown only
-  // when it is due.
+  // Keyboard polling between steps: the first call and then one call an interval returns an
+  // event already waiting, if any, after showing the screen when that is due; the calls between
+  // return nothing at once. A key is so seen within one interval and one step.
   std::optional<Event> Poll();
   // Shows the screen now.
   void Flush();
 
  private:
-  bool Due() const;
+  using Time = std::chrono::steady_clock::time_point;
 
   Ui& ui_;
   std::chrono::steady_clock::duration interval_;
-  std::chrono::steady_clock::time_point last_;
+  Time shown_, polled_;
 };
 
 }  // namespace qf

@@ -1,6 +1,7 @@
 // A terminal shows the Screen and delivers input events.
 #pragma once
 
+#include <chrono>
 #include <optional>
 
 #include "platform/event.h"
@@ -26,6 +27,8 @@ class Terminal {
   // While handed over: clears the terminal's own screen again (what was written there is not
   // to stay behind when the other program could not be started).
   virtual void ClearWhileSuspended() {}
+  // The clock long jobs pace their screen updates and key checks by.
+  virtual std::chrono::steady_clock::time_point Now() { return std::chrono::steady_clock::now(); }
 };
 
 }  // namespace qf

@@ -94,6 +94,7 @@ class Ui {
   // `present`: the screen is sent to the terminal first.
   std::optional<Event> PollEvent(bool present = true);
   bool hungUp() const { return hungUp_; }
+  std::chrono::steady_clock::time_point Now() { return terminal_.Now(); }
 
   // Colours of windows and edit fields that do not name their own.
   void SetWindowColours(const WindowColours& c) { windowColours_ = c; }

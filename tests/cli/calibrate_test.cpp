@@ -13,7 +13,6 @@ namespace {
 
 class CalibrateCommand : public BookTest {
  public:
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
   static std::string Spots() {
     std::ifstream in(std::string(QF_SOURCE_DIR) + "/tests/data/known_spots_7980.csv");
     std::stringstream text;
@@ -27,8 +26,8 @@ class CalibrateCommand : public BookTest {
     WriteBook(c, {});
   }
   Outcome Calibrate(const std::string& spots) {
-    WriteFile("spots.csv", std::vector<uint8_t>(spots.begin(), spots.end()));
-    const std::string book = Path(BookFile()), file = Path("spots.csv");
+    WriteBytes("spots.csv", std::vector<uint8_t>(spots.begin(), spots.end()));
+    const std::string book = Path(BookFile()).string(), file = Path("spots.csv").string();
     return RunWith({"calibrate", book.c_str(), file.c_str()});
   }
   struct Row {
@@ -125,7 +124,7 @@ TEST_F(CalibrateCommand, OffsetsFileKeepsAPlaneAndReadsTwoOffsetsAsBefore) {
   EXPECT_NEAR(at.td2, -1.25 + 0.3 * 0.5 + 0.04 * -0.5, 1e-12);
 
   const std::string old = "# measured at page 2\r\ntd1 = 1.5\r\ntd2 = -0.25\r\n";
-  WriteFile("QF50OFFS.TST", std::vector<uint8_t>(old.begin(), old.end()));
+  WriteBytes("QF50OFFS.TST", std::vector<uint8_t>(old.begin(), old.end()));
   read = ReadTdOffsets(dos, "QF50OFFS.TST");
   ASSERT_EQ(read.kind, OffsetsFile::kSet);
   EXPECT_FALSE(read.offsets.plane());

@@ -217,6 +217,31 @@ TEST(TdToPosition, LinesOfPositionThatDoNotMeetAreOutOfRange) {
   EXPECT_EQ(lon, 8);
 }
 
+TEST(TdToCrossings, BothCrossingsAsEachAlone) {
+  const TripletGeometry g = Geometry("9960WX");
+  const struct {
+    double td1, td2;
+    bool meet;
+  } cases[] = {{14902.39, 26141.78, true},
+               {13433.13, 25324.16, true},
+               {11027.97, 26398.65, false},
+               {1, 26141.78, false}};
+  for (const auto& c : cases) {
+    double lat[2] = {7, 7}, lon[2] = {8, 8}, oneLat = 0, oneLon = 0;
+    ASSERT_EQ(TdToCrossings(g, c.td1, c.td2, lat, lon), c.meet) << c.td1;
+    if (!c.meet) {
+      EXPECT_EQ(lat[0] + lat[1] + lon[0] + lon[1], 30);  // untouched
+      continue;
+    }
+    for (int k = 0; k < 2; ++k) {
+      ASSERT_TRUE(
+          TdToCrossing(g, k == 0 ? g.branchSign : -g.branchSign, c.td1, c.td2, oneLat, oneLon));
+      EXPECT_EQ(lat[k], oneLat) << k;  // to the bit
+      EXPECT_EQ(lon[k], oneLon) << k;
+    }
+  }
+}
+
 // A station that serves several chains stands at one place: two rows within a few kilometres of
 // each other name the same station and agree to the rounding of their digits (0.1", 3 m).
 TEST(ChainTable, SameStationSamePlaceInEveryChain) {

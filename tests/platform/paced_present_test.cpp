@@ -1,4 +1,5 @@
-// Progress drawn at a person's pace: polling and ticking show the screen only when it is due.
+// Progress drawn at a person's pace: the screen is shown, and the keyboard looked at, only when
+// it is due.
 #include "platform/paced_present.h"
 
 #include <gtest/gtest.h>
@@ -9,27 +10,46 @@
 namespace qf {
 namespace {
 
+using std::chrono::microseconds, std::chrono::milliseconds;
+
 TEST(PacedPresent, ShowsTheScreenOnlyWhenDue) {
   HeadlessTerminal term;
   Ui ui(term);
-  PacedPresent slow(ui, std::chrono::hours(1));
-  term.Type("ab");
-  for (int i = 0; i < 100; ++i) {
-    ui.screen().Print(1, 1, std::to_string(i), 7, 0);
-    slow.Tick();
-  }
-  EXPECT_EQ(slow.Poll(), Event::Char('a'));
-  EXPECT_EQ(slow.Poll(), Event::Char('b'));
-  EXPECT_EQ(slow.Poll(), std::nullopt);
+  term.RunClock(microseconds(1));
+  PacedPresent paced(ui, milliseconds(1));
+  auto tick = [&](int from, int to) {
+    for (int i = from; i < to; ++i) {
+      ui.screen().Print(1, 1, std::to_string(i), 7, 0);
+      paced.Tick();
+    }
+  };
+  tick(0, 999);
   EXPECT_EQ(term.presents(), 0);
-  slow.Flush();
+  tick(999, 1500);  // the 1,000th reading of the clock is 1 ms on
   EXPECT_EQ(term.presents(), 1);
-  EXPECT_EQ(term.Text(1, 1, 2), "99");
+  EXPECT_EQ(term.Text(1, 1, 4), "999 ");
+  paced.Flush();
+  EXPECT_EQ(term.presents(), 2);
+  EXPECT_EQ(term.Text(1, 1, 4), "1499");
+}
 
-  PacedPresent always(ui, std::chrono::milliseconds(0));
-  always.Tick();
-  EXPECT_EQ(always.Poll(), std::nullopt);
-  EXPECT_EQ(term.presents(), 3);
+TEST(PacedPresent, LooksAtTheKeyboardAtOnceAndThenOnceAnInterval) {
+  HeadlessTerminal term;
+  Ui ui(term);
+  term.RunClock(microseconds(100));  // one step of the job: one reading of the clock
+  term.Type("a");
+  term.PushAt(milliseconds(7), Event::Char('b'));
+  PacedPresent paced(ui, milliseconds(5));
+  EXPECT_EQ(paced.Poll(), Event::Char('a'));  // typed before the job began
+  EXPECT_EQ(term.presents(), 0);              // the job has just shown its screen
+  std::optional<Event> got;
+  for (int steps = 0; !got && steps < 1000; ++steps) got = paced.Poll();
+  EXPECT_EQ(got, Event::Char('b'));
+  // Typed at 7 ms, 'b' is seen by the poll at 10.2 ms, the second after the one that found 'a';
+  // each of the two showed the screen.
+  EXPECT_EQ(term.lastReadAt(), microseconds(10200));
+  EXPECT_EQ(term.presents(), 2);
+  EXPECT_EQ(paced.Poll(), std::nullopt);
 }
 
 }  // namespace

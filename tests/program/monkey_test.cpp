@@ -18,6 +18,7 @@
 
 #include "keys.h"
 #include "platform/headless_terminal.h"
+#include "platform/paced_present.h"
 #include "program/program.h"
 #include "state/book_check.h"
 #include "state/book_records.h"
@@ -209,7 +210,11 @@ class Monkey {
 // have ended.
 class MonkeyTerminal : public HeadlessTerminal {
  public:
-  MonkeyTerminal(unsigned seed, int events) : seed_(seed), monkey_(seed), left_(events) {}
+  // The terminal's own clock, one paced interval a reading: every poll of a long job finds the
+  // monkey's next event, and a seed takes the same path on a loaded machine as on an idle one.
+  MonkeyTerminal(unsigned seed, int events) : seed_(seed), monkey_(seed), left_(events) {
+    RunClock(PacedPresent::kInterval);
+  }
 
   std::optional<Event> Poll(int timeoutMs) override {
     if (ScriptDone() && left_ > 0) {

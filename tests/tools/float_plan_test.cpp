@@ -143,8 +143,9 @@ TEST_F(FloatPlanTest, EscapeDuringPrintAllSkipsOnlyTheSheetBeingRead) {
   WriteSmallBook();
   Fill("1", "2,4");
   PrintAll();
-  // The first sheet's scan polls once for each of the three other pages; the second reads Escape.
-  for (int i = 0; i < 3; ++i) term.Push(Event::Char('a'));
+  // Each sheet's scan looks at the keyboard as it begins: the first finds a key that is not
+  // Escape, the second finds Escape.
+  term.Push(Event::Char('a'));
   term.Push(Key::kEscape);
   FloatPlan(ctx);
   EXPECT_EQ(Sheets(), (std::vector<std::string>{"PLAN", "PLAN", "NORTH REEF", "HOME DOCK"}));

@@ -332,6 +332,20 @@ TEST_F(VicinityCommand, EscapeDuringTheScanShowsAndPrintsNothing) {
   }
 }
 
+TEST_F(VicinityCommand, EscapeTypedDuringTheScanIsSeenWithinTheInterval) {
+  std::vector<WaypointRecord> pages;
+  for (int k = 0; k < 3000; ++k) pages.push_back(NorthOf("P" + std::to_string(k + 1), k % 50));
+  WriteBook(pages);
+  Choose("5", false);
+  // Each page of the scan reads the clock once: 3,000 pages take 300 ms; Escape comes at 20.
+  term.RunClock(std::chrono::microseconds(100));
+  term.PushAt(std::chrono::milliseconds(20), kEscape);
+  VicinityInfo(ctx);
+  EXPECT_TRUE(term.ScriptDone());
+  EXPECT_FALSE(term.EverShown("Waypoints in vicinity of:"));
+  EXPECT_LE(term.lastReadAt(), std::chrono::milliseconds(20 + 100));
+}
+
 TEST_F(VicinityCommand, LeavingTheChoicesEndsTheCommandAtEachStep) {
   WriteSmallBook();
   // Escape in the output question leaves as Exit does.
