@@ -17,6 +17,7 @@ struct ExportArgs {
   std::string format, positions = "exact", offsets, book, out;
   bool force = false;
   bool includeUncharted = false;
+  bool rawCells = false;
   LandPathArguments landPath;
 };
 
@@ -35,6 +36,7 @@ int RunExport(const ExportArgs& a) {
   options.positions = a.positions == "stored" ? PositionChoice::kStored : PositionChoice::kExact;
   options.force = a.force;
   options.includeUncharted = a.includeUncharted;
+  options.rawCells = a.rawCells;
   if (!a.offsets.empty() && !ParseOffsets(a.offsets, options.offsets)) {
     std::fprintf(stderr, "quillfin export: --td-offset wants two numbers, as in 1.2,-0.4\n");
     return kExitUsage;
@@ -145,6 +147,9 @@ void AddExport(CLI::App& parent, int& status) {
                 "Take solutions outside the triplet's coverage too (1000 nm from each station), "
                 "marked so");
   AddLandPathOptions(*cmd, args->landPath);
+  cmd->add_flag("--raw-cells", args->rawCells,
+                "CSV: write cells that begin with = + - @ as they are, without the apostrophe that "
+                "keeps a spreadsheet from taking them for formulas");
   cmd->add_flag("--include-uncharted", args->includeUncharted,
                 "Also the pages flagged C (\"Don't chart this number\"), which are left out");
   SetFooter(*cmd, "", "quillfin export QF50BOOK.DEM -o spots.gpx");

@@ -142,13 +142,27 @@ void AppendGpxWaypoint(std::string& out, const ExportedPage& p) {
   out += "    </extensions>\n  </wpt>\n";
 }
 
-void AppendCsvLine(std::string& out, const ExportedPage& p) {
+void AppendCsvLine(std::string& out, const ExportedPage& p, bool rawCells) {
   const WaypointRecord& r = p.record;
-  out += CsvLine({std::to_string(p.page), NameOf(p), Fixed(p.latitude, 9), Fixed(-p.longitude, 9),
-                  DegreesMinutes(p.latitude), DegreesMinutes(-p.longitude), Shortest(r.td1),
-                  Shortest(r.td2), TrimText(r.triplet), TypeOf(r), Cp437ToUtf8(r.flags),
-                  std::to_string(r.loranMemory), Cp437ToUtf8(TrimText(r.comments)),
-                  Cp437ToUtf8(p.notes), HowFound(p), std::string(DatumOf(p.found))});
+  std::vector<std::string> cells = {std::to_string(p.page),
+                                    NameOf(p),
+                                    Fixed(p.latitude, 9),
+                                    Fixed(-p.longitude, 9),
+                                    DegreesMinutes(p.latitude),
+                                    DegreesMinutes(-p.longitude),
+                                    Shortest(r.td1),
+                                    Shortest(r.td2),
+                                    TrimText(r.triplet),
+                                    TypeOf(r),
+                                    Cp437ToUtf8(r.flags),
+                                    std::to_string(r.loranMemory),
+                                    Cp437ToUtf8(TrimText(r.comments)),
+                                    Cp437ToUtf8(p.notes),
+                                    HowFound(p),
+                                    std::string(DatumOf(p.found))};
+  if (!rawCells)
+    for (std::string& cell : cells) cell = GuardCell(cell);
+  out += CsvLine(cells);
 }
 
 bool PositionPage(const TripletGeometry& g, PositionChoice choice, const TdOffsets& offsets,
@@ -276,7 +290,8 @@ BookError ExportBook(Book& book, const TripletGeometry& g, const ExportOptions& 
                                          options.asf, options.force);
           b.texts[i].clear();
           if (b.positioned[i])
-            gpx ? AppendGpxWaypoint(b.texts[i], b.pages[i]) : AppendCsvLine(b.texts[i], b.pages[i]);
+            gpx ? AppendGpxWaypoint(b.texts[i], b.pages[i])
+                : AppendCsvLine(b.texts[i], b.pages[i], options.rawCells);
         }
       });
     });
@@ -320,9 +335,9 @@ const std::vector<std::string>& CsvHeader() {
   return header;
 }
 
-std::string CsvText(const std::vector<ExportedPage>& pages) {
+std::string CsvText(const std::vector<ExportedPage>& pages, bool rawCells) {
   std::string out = CsvLine(CsvHeader());
-  for (const ExportedPage& p : pages) AppendCsvLine(out, p);
+  for (const ExportedPage& p : pages) AppendCsvLine(out, p, rawCells);
   return out;
 }
 

@@ -187,6 +187,39 @@ TEST(CsvText, QuotesWhatNeedsItAndSplitsMinutesWithoutSixty) {
       "line one,,exact,WGS 84\r\n");
 }
 
+TEST(CsvText, CellsASpreadsheetWouldRunAreGuardedAndReadBackAsTheyWere) {
+  struct Case {
+    const char* name;
+    const char* cell;  // as written
+  };
+  const Case cases[] = {
+      {"=cmd|' /C calc'!A0", "'=cmd|' /C calc'!A0"},
+      {"+1 REEF", "'+1 REEF"},
+      {"-EAST LEDGE", "'-EAST LEDGE"},
+      {"-12.5", "-12.5"},  // a number stays one
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"'=QUOTED", "''=QUOTED"},
+      {"'PLAIN", "'PLAIN"},
+      {"REEF", "REEF"},
+  };
+  for (const Case& c : cases) {
+    ExportedPage p;
+    p.page = 1;
+    p.record.name = FitText(c.name, 20);
+    p.latitude = 27.5;
+    p.longitude = 82.5;
+    p.found = Found::kExact;
+    const std::string text = CsvText({p});
+    EXPECT_NE(text.find("\r\n1," + std::string(c.cell) + ","), std::string::npos) << text;
+    EXPECT_NE(CsvText({p}, true).find("\r\n1," + std::string(c.name) + ","), std::string::npos);
+    std::vector<ImportedWaypoint> back;
+    FileProblem problem;
+    ASSERT_TRUE(ReadWaypointFile(text, back, problem)) << problem.Message();
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].name, c.name);
+  }
+}
+
 TEST_F(WaypointFiles, ALargeBookComesOutInPageOrderAsEachPageAlone) {
   // More pages than one block, some without any position, solved on every core.
   std::vector<WaypointRecord> pages;
@@ -407,6 +440,36 @@ TEST_F(WaypointFiles, GpxWrittenByGpsbabelImportsWithinAMetre) {
   }
 }
 
+// A book exported and imported again, or a file imported twice, gains nothing: a waypoint of
+// a page's name (in any case) and TDs is there already; --allow-duplicates adds it anyway.
+TEST_F(WaypointFiles, ImportedTwiceAddsNothingTheSecondTime) {
+  WriteBook({Typed("HOME", 27.78, 82.79)});
+  const std::string gpx = (dir / "back.gpx").string();
+  ASSERT_EQ(Cli({"export", BookPath(), "-o", gpx}).status, cli::kExitOk);
+  const fs::path csv = Save("new.csv", "name,lat,lon\nReef,27.5,-82.9\nREEF,27.5,-82.9\n");
+  struct Step {
+    std::vector<std::string> args;
+    std::string out;
+    int pages;  // in the book after the step
+  };
+  const Step steps[] = {
+      {{"import", gpx, BookPath()},
+       "0 of 1 waypoints added to " + BookPath() +
+           ", 1 in the book already (--allow-duplicates adds them)\nin the book already: HOME "
+           "(line 3)",
+       1},
+      {{"import", csv.string(), BookPath()}, "1 of 2 waypoints added", 2},  // the same one twice
+      {{"import", csv.string(), BookPath()}, "0 of 2 waypoints added", 2},
+      {{"import", "--allow-duplicates", csv.string(), BookPath()}, "2 of 2 waypoints added", 4},
+  };
+  for (const Step& s : steps) {
+    Outcome o = Cli(s.args);
+    EXPECT_EQ(o.status, cli::kExitOk) << o.err;
+    EXPECT_NE(o.out.find(s.out), std::string::npos) << o.out;
+    EXPECT_EQ(ControlOnDisk().lastRecord, s.pages + 1) << s.out;
+  }
+}
+
 TEST_F(WaypointFiles, CommandLineRefusalsLeaveTheBookAndSayWhy) {
   WriteBook({Typed("HOME", 27.78, 82.79)});
   const std::vector<uint8_t> before = ReadBytes(BookFile());
@@ -517,8 +580,9 @@ TEST_F(WaypointFiles, LandPathDelaysOutAndBack) {
   }
   EXPECT_LT(miss[1], miss[0] - 50);
 
-  // The GPS position imported with the same estimate gives back what the receiver read.
-  Outcome r = Cli({"import", gpx, BookPath(), "--asf", "coast"});
+  // The GPS position imported with the same estimate gives back what the receiver read: the
+  // very page, so it is taken only as a duplicate.
+  Outcome r = Cli({"import", gpx, BookPath(), "--asf", "coast", "--allow-duplicates"});
   ASSERT_EQ(r.status, 0) << r.err;
   const WaypointRecord back = PageOnDisk(3);  // page 2
   EXPECT_NEAR(back.td1, reef.td1, 0.01);
