@@ -11,6 +11,7 @@
 #include "cli/files.h"
 #include "cli/init.h"
 #include "cli/subcommands.h"
+#include "platform/file_lock.h"
 
 namespace qf::cli {
 namespace {
@@ -85,6 +86,8 @@ std::optional<int> RunCommandLine(int argc, const char* const* argv) {
   if (argc <= 1) return std::nullopt;
   // Past a file size limit a write fails with its reason, as on the screen.
   std::signal(SIGXFSZ, SIG_IGN);
+  // Named in the lock of a book it writes, for another program that has to wait.
+  if (argv[1][0] != '-') FileLock::SetHolderName(std::string("quillfin ") + argv[1]);
   CLI::App app{
       "The Quillfin: an electronic numbers book of LORAN-C waypoints.\n"
       "Without arguments the full-screen program starts in the current directory."};
