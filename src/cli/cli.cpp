@@ -48,7 +48,7 @@ std::string WrongCall(const CLI::App* app, const CLI::Error& e) {
 // One line per subcommand; the help lists them in this order.
 const std::vector<AddSubcommand> kSubcommands = {
     AddExport,    AddImport, AddPrintPdf, AddPrintText, AddChart,
-    AddImportTds, AddTd2Pos, AddPos2Td,   AddRestore,
+    AddImportTds, AddTd2Pos, AddPos2Td,   AddRestore,   AddCalibrate,
 };
 
 // `status`, unless what went to standard output was lost (a full disk, a closed pipe): a text

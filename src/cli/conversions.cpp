@@ -203,6 +203,9 @@ void AddConversion(CLI::App& parent, int& status, const Conversion& c) {
       ->expected(0, 2)
       ->option_text(c.values);
   cmd->add_flag("--exact", options->conversion.exact, c.exactHelp);
+  cmd->add_flag("--force", options->conversion.force,
+                "Compute outside the triplet's coverage too (1000 nm from each station), the line "
+                "marked outside");
   cmd->add_option("--datum", options->conversion.datum,
                   "wgs84: positions as a GPS counts them (default); wgs72: the TD model's own "
                   "frame, some 15 m away")

@@ -45,6 +45,7 @@ struct ConversionOptions {
   bool exact = false;                 // the exact solutions on the ellipsoid, not the closed forms
   Datum datum = Datum::kWgs84;        // of the positions printed and read
   coast::AsfEstimate* asf = nullptr;  // the land-path delays, on the exact solutions
+  bool force = false;                 // outside the coverage too, the line marked "outside"
 };
 
 int Td2PosLines(const TripletGeometry& g, const ConversionOptions& options,

@@ -1,4 +1,5 @@
 // quillfin export: a book's pages as GPX or CSV waypoints, without the screen.
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -14,6 +15,7 @@ namespace {
 
 struct ExportArgs {
   std::string format, positions = "exact", offsets, book, out;
+  bool force = false;
   bool includeUncharted = false;
   bool rawCells = false;
   LandPathArguments landPath;
@@ -32,6 +34,7 @@ int RunExport(const ExportArgs& a) {
   options.format =
       a.format == "csv" || (a.format.empty() && csvName) ? ExportFormat::kCsv : ExportFormat::kGpx;
   options.positions = a.positions == "stored" ? PositionChoice::kStored : PositionChoice::kExact;
+  options.force = a.force;
   options.includeUncharted = a.includeUncharted;
   options.rawCells = a.rawCells;
   if (!a.offsets.empty() && !ParseOffsets(a.offsets, options.offsets)) {
@@ -60,8 +63,10 @@ int RunExport(const ExportArgs& a) {
     return kExitFailure;
   }
   const bool exact = options.positions == PositionChoice::kExact;
+  OffsetsFile file;  // what the expected error is judged by
+  if (!a.offsets.empty()) file.kind = OffsetsFile::kSet;
   if (a.offsets.empty() && exact) {
-    OffsetsFile file = ReadTdOffsets(session.dos, OffsetsFileName(session.config));
+    file = ReadTdOffsets(session.dos, OffsetsFileName(session.config));
     if (file.kind == OffsetsFile::kDamaged) {
       std::fprintf(stderr, "quillfin export: the TD offsets beside %s are damaged\n",
                    a.book.c_str());
@@ -86,17 +91,27 @@ int RunExport(const ExportArgs& a) {
     std::fprintf(stderr, "quillfin export: %s\n", error.c_str());
     return kExitFailure;
   }
-  if (exact)
+  if (exact) {
     std::fprintf(stderr,
                  "%d pages written, %sTD offsets %s; largest move from a stored position "
                  "%.1f m\n",
                  summary.written, asf ? "land-path delays from the coast, " : "",
                  OffsetsText(options.offsets).c_str(), summary.largestShiftMetres);
-  else
+    std::string expected = "Positions on WGS 84. " + ExpectedErrorText(file);
+    std::replace(expected.begin(), expected.end(), '|', ' ');
+    std::fprintf(stderr, "%s\n", expected.c_str());
+  } else
     std::fprintf(stderr, "%d pages written with their stored positions\n", summary.written);
   if (summary.unsolved > 0)
     std::fprintf(stderr, "%d pages kept their stored position: their TDs do not solve\n",
                  summary.unsolved);
+  for (int page : summary.outside)
+    std::fprintf(stderr,
+                 a.force ? "page %d: its TDs solve outside the coverage of the triplet; exported "
+                           "marked so\n"
+                         : "page %d: its TDs solve outside the coverage of the triplet; not "
+                           "exported as solved (--force takes the solution)\n",
+                 page);
   for (int page : summary.leftOut)
     std::fprintf(stderr, "page %d left out: it has no position\n", page);
   if (summary.uncharted > 0)
@@ -104,7 +119,7 @@ int RunExport(const ExportArgs& a) {
                  "%d pages flagged C (not to be charted) left out; --include-uncharted takes "
                  "them\n",
                  summary.uncharted);
-  return kExitOk;
+  return summary.outside.empty() || a.force ? kExitOk : kExitFailure;
 }
 
 }  // namespace
@@ -128,6 +143,9 @@ void AddExport(CLI::App& parent, int& status) {
                   "TD offsets A,B in microseconds taken off the TDs before solving (default: the "
                   "book's own, from a calibration)")
       ->type_name("A,B");
+  cmd->add_flag("--force", args->force,
+                "Take solutions outside the triplet's coverage too (1000 nm from each station), "
+                "marked so");
   AddLandPathOptions(*cmd, args->landPath);
   cmd->add_flag("--raw-cells", args->rawCells,
                 "CSV: write cells that begin with = + - @ as they are, without the apostrophe that "

@@ -61,7 +61,7 @@ int RunImport(const ImportArgs& a) {
                  book->Explain(e).c_str());
     return kExitFailure;
   }
-  return kExitOk;
+  return summary.leftOut.empty() ? kExitOk : kExitFailure;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "cli/subcommands.h"
 #include "exchange/exact_position.h"
 #include "exchange/land_path.h"
+#include "loran/coverage.h"
 #include "loran/formats.h"
 
 namespace qf::cli {
@@ -27,6 +28,11 @@ int Pos2TdLines(const TripletGeometry& g, const ConversionOptions& options,
         std::optional<double> lon = ReadCoordinate(values[1], false, error);
         if (!lon) return false;
         const GeoPoint at = ToModel({*lat, *lon}, options.datum);
+        const bool covered = Covers(g, at.latitude, at.longitude);
+        if (!covered && !options.force) {
+          error = values[0] + " " + values[1] + " " + kOutsideCoverage;
+          return false;
+        }
         double td1 = 0, td2 = 0;
         if (options.exact || options.asf) {
           std::optional<ExactTds> tds =
@@ -36,7 +42,7 @@ int Pos2TdLines(const TripletGeometry& g, const ConversionOptions& options,
         } else {
           PositionToTd(g, PackDegrees(at.latitude), PackDegrees(at.longitude), td1, td2);
         }
-        result = TwoDecimals(td1) + " " + TwoDecimals(td2);
+        result = TwoDecimals(td1) + " " + TwoDecimals(td2) + (covered ? "" : " outside");
         return true;
       });
 }

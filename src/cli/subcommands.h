@@ -18,6 +18,7 @@ void AddImportTds(CLI::App& parent, int& status);  // import_tds.cpp
 void AddTd2Pos(CLI::App& parent, int& status);     // td2pos.cpp
 void AddPos2Td(CLI::App& parent, int& status);     // pos2td.cpp
 void AddRestore(CLI::App& parent, int& status);    // restore.cpp
+void AddCalibrate(CLI::App& parent, int& status);  // calibrate.cpp
 
 // The arguments that several subcommands take, named and explained alike: BOOK, the book's
 // file; FILE, what is read; OUT, what is written.

@@ -7,6 +7,7 @@
 #include "cli/subcommands.h"
 #include "exchange/exact_position.h"
 #include "exchange/land_path.h"
+#include "loran/coverage.h"
 #include "loran/formats.h"
 #include "loran/geodesy.h"
 
@@ -22,16 +23,23 @@ std::optional<double> ReadTd(const std::string& typed, int k, std::string& error
   return v;
 }
 
-// Which of the two crossings of the lines of position the solver gave ([0]): the one nearer the
-// master, or the other.
-const char* Crossing(const TripletGeometry& g, const double lat[2], const double lon[2]) {
+// Whether the closed form's crossing is the one further from the master of the two.
+bool Crossing(const TripletGeometry& g, double td1, double td2, double lat, double lon) {
+  double otherLat, otherLon;
+  if (!TdToCrossing(g, -g.branchSign, td1, td2, otherLat, otherLon)) return false;
   auto fromMaster = [&](double la, double lo) {
     return GeodesicInverse(g.pair[0].masterLat, g.pair[0].masterLon,
                            ReducedLatitude(UnpackDms(la) * kRadiansPerDegree),
                            UnpackDms(lo) * kRadiansPerDegree)
         .s;
   };
-  return fromMaster(lat[0], lon[0]) <= fromMaster(lat[1], lon[1]) ? "near" : "far";
+  return fromMaster(lat, lon) > fromMaster(otherLat, otherLon);
+}
+
+// Decimal degrees as DDMM.mm.
+double Ddmm(double degrees) {
+  const double whole = std::trunc(degrees);
+  return whole * 100 + (degrees - whole) * 60;
 }
 
 }  // namespace
@@ -52,47 +60,73 @@ int Td2PosLines(const TripletGeometry& g, const ConversionOptions& options,
           if (!v) return false;
           td[k] = *v;
         }
-        for (int k = 0; k < 2; ++k) {
-          const TripletPair& p = g.pair[k];
-          if (!(td[k] > p.codingDelay && td[k] < p.codingDelay + 2 * p.baselineTime)) {
-            char range[96];
-            std::snprintf(range, sizeof range, "%.2f to %.2f", p.codingDelay,
-                          p.codingDelay + 2 * p.baselineTime);
-            error = "TD" + std::to_string(k + 1) + " " + values[k] + " lies outside " + range +
-                    ", the TDs of secondary " + std::string(1, p.letter);
-            return false;
+        // Positions on the model's frame, decimal degrees west positive; the first is the
+        // answer, the others the crossings that share its TDs within the coverage.
+        struct Found {
+          double lat, lon;
+          bool far;
+          bool packed;           // the closed form's, in the book's packed form
+          bool closest = false;  // the lines only come close here
+        };
+        std::vector<Found> found;
+        double lat, lon;
+        if (!options.exact && !options.asf && TdToPosition(g, td[0], td[1], lat, lon)) {
+          found.push_back({lat, lon, Crossing(g, td[0], td[1], lat, lon), true});
+          double otherLat, otherLon;
+          if (TdToCrossing(g, -g.branchSign, td[0], td[1], otherLat, otherLon))
+            found.push_back({otherLat, otherLon, !found[0].far, true});
+        } else if (std::optional<ExactFix> fix =
+                       options.asf ? CoastTdToPosition(g, *options.asf, td[0], td[1])
+                                   : ExactTdToPosition(g, td[0], td[1])) {
+          found.push_back({fix->latitude, fix->longitude, fix->far, false, fix->missTd > 0});
+          // The other crossings of the sea-water model; the land-path delays move only the one.
+          for (const ExactFix& f :
+               options.asf ? std::vector<ExactFix>{} : ExactCrossings(g, td[0], td[1]))
+            if (DistanceMetres(f.latitude, f.longitude, fix->latitude, fix->longitude) > 1)
+              found.push_back({f.latitude, f.longitude, f.far, false});
+        } else {
+          for (int k = 0; k < 2; ++k) {
+            const TripletPair& p = g.pair[k];
+            if (!(td[k] > p.codingDelay && td[k] < p.codingDelay + 2 * p.baselineTime)) {
+              char range[96];
+              std::snprintf(range, sizeof range, "%.2f to %.2f", p.codingDelay,
+                            p.codingDelay + 2 * p.baselineTime);
+              error = "TD" + std::to_string(k + 1) + " " + values[k] + " lies outside " + range +
+                      ", the TDs of secondary " + std::string(1, p.letter);
+              return false;
+            }
           }
-        }
-        double crossings[2][2];  // latitudes, longitudes
-        if (!TdToCrossings(g, td[0], td[1], crossings[0], crossings[1])) {
           error = "the lines of position of " + values[0] + " and " + values[1] + " do not meet";
           return false;
         }
-        const double lat = crossings[0][0], lon = crossings[1][0];
-        const char* crossing = Crossing(g, crossings[0], crossings[1]);
-        auto ddmm = [](double degrees) {
-          const double whole = std::trunc(degrees);
-          return whole * 100 + (degrees - whole) * 60;
+        auto degrees = [](const Found& f) {
+          return f.packed ? GeoPoint{double(UnpackDms(f.lat)), double(UnpackDms(f.lon))}
+                          : GeoPoint{f.lat, f.lon};
         };
-        if (options.exact || options.asf) {
-          std::optional<ExactFix> fix = options.asf
-                                            ? CoastTdToPosition(g, *options.asf, td[0], td[1])
-                                            : ExactTdToPosition(g, td[0], td[1]);
-          if (!fix) {
-            error = "the exact solution of " + values[0] + " and " + values[1] + " does not settle";
-            return false;
+        auto text = [&](const Found& f) {
+          const GeoPoint model = degrees(f);
+          std::string line;
+          if (f.packed && options.datum == Datum::kWgs72) {
+            double latDdmm, lonDdmm;
+            ToDegreesMinutes(f.lat, f.lon, latDdmm, lonDdmm);
+            line = PositionText(latDdmm, lonDdmm, model.latitude, model.longitude);
+          } else {
+            const GeoPoint p = FromModel(model, options.datum);
+            line = PositionText(Ddmm(p.latitude), Ddmm(p.longitude), p.latitude, p.longitude);
           }
-          const GeoPoint p = FromModel({fix->latitude, fix->longitude}, options.datum);
-          result = PositionText(ddmm(p.latitude), ddmm(p.longitude), p.latitude, p.longitude);
-        } else if (options.datum == Datum::kWgs72) {
-          double latDdmm, lonDdmm;
-          ToDegreesMinutes(lat, lon, latDdmm, lonDdmm);
-          result = PositionText(latDdmm, lonDdmm, double(UnpackDms(lat)), double(UnpackDms(lon)));
-        } else {
-          const GeoPoint p = Wgs72ToWgs84({double(UnpackDms(lat)), double(UnpackDms(lon))});
-          result = PositionText(ddmm(p.latitude), ddmm(p.longitude), p.latitude, p.longitude);
+          return line + (f.closest ? " closest" : f.far ? " far" : " near");
+        };
+        const GeoPoint answer = degrees(found[0]);
+        const bool covered = Covers(g, answer.latitude, answer.longitude);
+        if (!covered && !options.force) {
+          error = "the position of " + values[0] + " and " + values[1] + " " + kOutsideCoverage;
+          return false;
         }
-        result += std::string(" ") + crossing;
+        result = text(found[0]) + (covered ? "" : " outside");
+        for (size_t i = 1; i < found.size(); ++i) {
+          const GeoPoint other = degrees(found[i]);
+          if (Covers(g, other.latitude, other.longitude)) result += " " + text(found[i]);
+        }
         return true;
       });
 }
@@ -104,7 +138,8 @@ void AddTd2Pos(CLI::App& parent, int& status) {
        "The position: DDMM.mm with N or S and W or E (two decimals, cut rather than rounded as "
        "every screen shows a stored position), decimal "
        "degrees (east positive), and which crossing of the lines of position it is (near or far "
-       "from the master).",
+       "from the master, or closest where the lines only come within a microsecond of each "
+       "other); where the other crossing lies in the coverage too, it follows the same way.",
        "TD1 TD2",
        "The exact solution on the ellipsoid (to a centimetre) in place of the closed form that "
        "the book's pages take",

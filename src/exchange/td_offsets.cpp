@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "platform/output_stream.h"
 #include "state/config_record.h"
@@ -39,6 +41,13 @@ OffsetsFile ReadTdOffsets(const Dos& dos, std::string_view dosName) {
     if (line.rfind(kNotePrefix, 0) == 0) file.note = line.substr(sizeof kNotePrefix - 1);
     have1 = ReadNumber(line, "td1 = ", file.offsets.td1) || have1;
     have2 = ReadNumber(line, "td2 = ", file.offsets.td2) || have2;
+    TdOffsets& o = file.offsets;
+    const std::pair<const char*, double*> keys[] = {
+        {"td1_north = ", &o.td1North}, {"td1_west = ", &o.td1West},
+        {"td2_north = ", &o.td2North}, {"td2_west = ", &o.td2West},
+        {"latitude = ", &o.latitude},  {"longitude = ", &o.longitude}};
+    for (auto [key, value] : keys) ReadNumber(line, key, *value);
+    ReadNumber(line, "expected = ", file.expectedMetres);
   }
   file.kind = have1 && have2 ? OffsetsFile::kSet : OffsetsFile::kDamaged;
   if (file.kind == OffsetsFile::kDamaged) file.offsets = {};
@@ -46,10 +55,21 @@ OffsetsFile ReadTdOffsets(const Dos& dos, std::string_view dosName) {
 }
 
 DosStatus WriteTdOffsets(const Dos& dos, std::string_view dosName, const TdOffsets& offsets,
-                         std::string_view note) {
-  char numbers[96];
-  std::snprintf(numbers, sizeof numbers, "td1 = %.17g\r\ntd2 = %.17g\r\n", offsets.td1,
-                offsets.td2);
+                         std::string_view note, double expectedMetres) {
+  char numbers[400];
+  int n = std::snprintf(numbers, sizeof numbers, "td1 = %.17g\r\ntd2 = %.17g\r\n", offsets.td1,
+                        offsets.td2);
+  // A plane keeps its slopes and centre; a reader that knows only td1 and td2 takes the centre's.
+  if (offsets.plane())
+    std::snprintf(numbers + n, sizeof numbers - size_t(n),
+                  "td1_north = %.17g\r\ntd1_west = %.17g\r\ntd2_north = %.17g\r\n"
+                  "td2_west = %.17g\r\nlatitude = %.17g\r\nlongitude = %.17g\r\n",
+                  offsets.td1North, offsets.td1West, offsets.td2North, offsets.td2West,
+                  offsets.latitude, offsets.longitude);
+  if (expectedMetres >= 0) {
+    n = int(std::strlen(numbers));
+    std::snprintf(numbers + n, sizeof numbers - size_t(n), "expected = %.0f\r\n", expectedMetres);
+  }
   std::string text = "# TD offsets: stored TDs minus the TDs of a known position, in us\r\n" +
                      std::string(kNotePrefix) + std::string(note) + "\r\n" + numbers;
   DosStatus status;
@@ -65,10 +85,26 @@ DosStatus ClearTdOffsets(const Dos& dos, std::string_view dosName) {
   return dos.Delete(dosName);
 }
 
+std::string ExpectedErrorText(const OffsetsFile& file) {
+  if (file.kind == OffsetsFile::kSet && file.expectedMetres >= 0) {
+    char text[96];
+    std::snprintf(text, sizeof text,
+                  "Expected error: about %.0f m, the calibration's|median error at a spot left out "
+                  "of it.",
+                  file.expectedMetres);
+    return text;
+  }
+  if (file.kind == OffsetsFile::kSet)
+    return "Expected error: some 15 to 190 m within 50 km of the|spot calibrated from, more "
+           "further off.";
+  return "Expected error: 60 to 70 m where the signals cross only|sea, 340 to 670 m where they "
+         "cross land: calibrate|from known spots (Files, Calibrate).";
+}
+
 std::string OffsetsText(const TdOffsets& offsets) {
   char text[48];
   std::snprintf(text, sizeof text, "%+.2f / %+.2f", offsets.td1, offsets.td2);
-  return text;
+  return offsets.plane() ? std::string(text) + " (a plane)" : std::string(text);
 }
 
 }  // namespace qf

@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <future>
 
+#include "exchange/calibration.h"
 #include "exchange/csv.h"
 #include "exchange/datum.h"
 #include "exchange/exact_position.h"
 #include "exchange/land_path.h"
+#include "loran/coverage.h"
 #include "loran/formats.h"
 #include "platform/cp437.h"
 #include "platform/parallel.h"
@@ -46,8 +48,10 @@ std::string NameOf(const ExportedPage& p) {
 
 // Solved positions are on WGS 84; stored ones on whatever chart they were taken from.
 std::string_view DatumOf(Found found) {
-  return found == Found::kStored || found == Found::kStoredUnsolved ? "as stored"
-                                                                    : DatumName(Datum::kWgs84);
+  return found == Found::kStored || found == Found::kStoredUnsolved ||
+                 found == Found::kStoredOutside
+             ? "as stored"
+             : DatumName(Datum::kWgs84);
 }
 
 std::string TypeOf(const WaypointRecord& r) {
@@ -102,8 +106,18 @@ std::string_view FoundText(Found found) {
       return "stored";
     case Found::kStoredUnsolved:
       return "stored: TDs do not solve";
+    case Found::kStoredOutside:
+      return "stored: TDs solve outside the coverage";
   }
   return "";
+}
+
+std::string HowFound(const ExportedPage& page) {
+  std::string text(FoundText(page.found));
+  if (page.closest) text += ", where the lines of position come closest";
+  if (page.shared) text += page.far ? ", far crossing" : ", near crossing";
+  if (page.outside && DatumOf(page.found) != "as stored") text += ", outside the coverage";
+  return text;
 }
 
 void AppendGpxWaypoint(std::string& out, const ExportedPage& p) {
@@ -123,7 +137,7 @@ void AppendGpxWaypoint(std::string& out, const ExportedPage& p) {
   AppendElement(out, in2, "qf:triplet", TrimText(r.triplet));
   AppendElement(out, in2, "qf:flags", Cp437ToUtf8(r.flags));
   AppendElement(out, in2, "qf:memory", std::to_string(r.loranMemory));
-  AppendElement(out, in2, "qf:position", FoundText(p.found));
+  AppendElement(out, in2, "qf:position", HowFound(p));
   AppendElement(out, in2, "qf:datum", DatumOf(p.found));
   out += "    </extensions>\n  </wpt>\n";
 }
@@ -144,7 +158,7 @@ void AppendCsvLine(std::string& out, const ExportedPage& p, bool rawCells) {
                                     std::to_string(r.loranMemory),
                                     Cp437ToUtf8(TrimText(r.comments)),
                                     Cp437ToUtf8(p.notes),
-                                    std::string(FoundText(p.found)),
+                                    HowFound(p),
                                     std::string(DatumOf(p.found))};
   if (!rawCells)
     for (std::string& cell : cells) cell = GuardCell(cell);
@@ -152,15 +166,23 @@ void AppendCsvLine(std::string& out, const ExportedPage& p, bool rawCells) {
 }
 
 bool PositionPage(const TripletGeometry& g, PositionChoice choice, const TdOffsets& offsets,
-                  ExportedPage& page, coast::AsfEstimate* asf) {
+                  ExportedPage& page, coast::AsfEstimate* asf, bool force) {
   const WaypointRecord& r = page.record;
   const bool stored = r.latitude != 0;
   const double storedLat = double(UnpackDms(r.latitude)),
                storedLon = double(UnpackDms(r.longitude));
   page.shiftMetres = 0;
+  page.shared = page.far = page.closest = page.outside = false;
   if (choice == PositionChoice::kExact && (r.td1 != 0 || r.td2 != 0)) {
-    const double td1 = r.td1 - offsets.td1, td2 = r.td2 - offsets.td2;
-    if (auto fix = asf ? CoastTdToPosition(g, *asf, td1, td2) : ExactTdToPosition(g, td1, td2)) {
+    std::optional<ExactFix> fix;
+    if (asf) {
+      const TdOffsets at = offsets.At(offsets.latitude, offsets.longitude);
+      fix = CoastTdToPosition(g, *asf, r.td1 - at.td1, r.td2 - at.td2);
+    } else {
+      fix = CalibratedFix(g, r.td1, r.td2, offsets);
+    }
+    page.outside = fix && !Covers(g, fix->latitude, fix->longitude);
+    if (fix && (!page.outside || force)) {
       // The model places fixes on WGS 72; a GPS counts on WGS 84.
       const GeoPoint gps = Wgs72ToWgs84({fix->latitude, fix->longitude});
       page.latitude = gps.latitude;
@@ -169,11 +191,14 @@ bool PositionPage(const TripletGeometry& g, PositionChoice choice, const TdOffse
         page.found = offsets.any() ? Found::kCoastCalibrated : Found::kCoast;
       else
         page.found = offsets.any() ? Found::kCalibrated : Found::kExact;
+      page.shared = fix->sharing > 0;
+      page.far = fix->far;
+      page.closest = fix->missTd > 0;
       if (stored)
         page.shiftMetres = DistanceMetres(storedLat, storedLon, gps.latitude, gps.longitude);
       return true;
     }
-    page.found = Found::kStoredUnsolved;
+    page.found = page.outside ? Found::kStoredOutside : Found::kStoredUnsolved;
   } else {
     page.found = Found::kStored;
   }
@@ -207,6 +232,7 @@ BookError ExportBook(Book& book, const TripletGeometry& g, const ExportOptions& 
   auto emit = [&](const Block& b) {
     for (size_t i = 0; i < b.pages.size(); ++i) {
       const ExportedPage& p = b.pages[i];
+      if (p.outside) summary.outside.push_back(p.page);
       if (!b.positioned[i]) {
         summary.leftOut.push_back(p.page);
         continue;
@@ -260,8 +286,8 @@ BookError ExportBook(Book& book, const TripletGeometry& g, const ExportOptions& 
     solving = std::async(std::launch::async, [&b, &g, &options, gpx] {
       ParallelFor(b.pages.size(), 64, [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) {
-          b.positioned[i] =
-              PositionPage(g, options.positions, options.offsets, b.pages[i], options.asf);
+          b.positioned[i] = PositionPage(g, options.positions, options.offsets, b.pages[i],
+                                         options.asf, options.force);
           b.texts[i].clear();
           if (b.positioned[i])
             gpx ? AppendGpxWaypoint(b.texts[i], b.pages[i])

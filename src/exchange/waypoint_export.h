@@ -30,6 +30,7 @@ enum class Found : uint8_t {
   kCoastCalibrated,  // the same, then the book's TD offsets
   kStored,           // as the book holds it
   kStoredUnsolved,   // as the book holds it: the TDs did not solve
+  kStoredOutside,    // as the book holds it: the TDs solve outside the triplet's coverage
 };
 std::string_view FoundText(Found found);
 
@@ -40,20 +41,29 @@ struct ExportedPage {
   double latitude = 0;   // decimal degrees, north positive
   double longitude = 0;  // decimal degrees, west positive like the book's
   Found found = Found::kStored;
+  // Of a solved position: another crossing in the coverage shares its TDs, and this one is the
+  // further from the master; or the lines of position only come close; or it lies outside the
+  // triplet's coverage (taken only when forced).
+  bool shared = false, far = false, closest = false, outside = false;
   double shiftMetres = 0;  // from the stored position; 0 when there is none
 };
 
+// FoundText with the crossing a solved position was taken from, where that needs saying.
+std::string HowFound(const ExportedPage& page);
+
 // The page's exported position, or false when it has none (no TDs that solve, no stored
 // position).
-// With `asf`, exact positions take the land-path delays off the TDs before the offsets.
+// With `asf`, exact positions take the land-path delays off the TDs before the offsets. A
+// solution outside the triplet's coverage is no position unless `force`.
 bool PositionPage(const TripletGeometry& g, PositionChoice choice, const TdOffsets& offsets,
-                  ExportedPage& page, coast::AsfEstimate* asf = nullptr);
+                  ExportedPage& page, coast::AsfEstimate* asf = nullptr, bool force = false);
 
 struct ExportOptions {
   ExportFormat format = ExportFormat::kGpx;
   PositionChoice positions = PositionChoice::kExact;
   TdOffsets offsets;                  // applied to exact positions only
   coast::AsfEstimate* asf = nullptr;  // the land-path delays, on exact positions
+  bool force = false;                 // take solutions outside the triplet's coverage too, marked
   bool includeUncharted = false;      // pages flagged C are left out unless this is set
   bool rawCells = false;              // CSV cells without the spreadsheet guard: see CsvText
 };
@@ -63,6 +73,7 @@ struct ExportSummary {
   std::vector<int> leftOut;  // pages without any position
   int uncharted = 0;         // pages flagged C, left out
   int unsolved = 0;          // pages exported with their stored position for want of a solution
+  std::vector<int> outside;  // pages whose TDs solve outside the coverage (taken when forced)
   double largestShiftMetres = 0;
 };
 

@@ -9,6 +9,7 @@
 #include "exchange/datum.h"
 #include "exchange/exact_position.h"
 #include "exchange/page_duplicates.h"
+#include "loran/coverage.h"
 #include "loran/formats.h"
 #include "platform/cp437.h"
 #include "platform/parallel.h"
@@ -190,6 +191,8 @@ bool ReadWaypointFile(std::string_view bytes, std::vector<ImportedWaypoint>& way
 std::string OutsideCoverage(const TripletGeometry& g, double latitude, double longitudeWest,
                             double& td1, double& td2) {
   PositionToTd(g, PackDegrees(latitude), PackDegrees(longitudeWest), td1, td2);
+  if (!Covers(g, latitude, longitudeWest))
+    return "outside the coverage: more than 1000 nm from the master or a secondary";
   auto fix = ExactTdToPosition(g, td1, td2);
   if (!fix) return "outside the coverage: its TDs do not solve";
   if (DistanceMetres(fix->latitude, fix->longitude, latitude, longitudeWest) > kSolveBackMetres)

@@ -1,10 +1,14 @@
 // Files: Calibrate. At a page whose true position the user knows, the TD offsets are the page's
-// stored TDs minus the exact TDs of that position; kept beside the book, exports take them off.
+// stored TDs minus the exact TDs of that position; from several such spots they are fitted over
+// all of them. Kept beside the book, exports take them off.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "dialogs/report_window.h"
 #include "dialogs/select_page.h"
+#include "exchange/calibration.h"
 #include "exchange/datum.h"
 #include "exchange/exact_position.h"
 #include "exchange/td_offsets.h"
@@ -23,18 +27,20 @@
 namespace qf {
 namespace {
 
-enum : int { kAccept = 1, kCancel = 2, kClear = 3 };
+enum : int { kAccept = 1, kCancel = 2, kClear = 3, kAnother = 4 };
 constexpr Control kLatitude = Field(1), kLongitude = Field(2);
-constexpr Control kOk = Button(1), kClearOffsets = Button(2), kQuit = Button(3);
+constexpr Control kOk = Button(1), kClearOffsets = Button(2), kQuit = Button(3),
+                  kAnotherSpot = Button(4);
 
 // clang-format off
 constexpr FocusRow kCalibrateMoves[] = {
     //            enter          tab                backTab          up            down            left   right
-    {kLatitude,     To(kLongitude), To(kLongitude),   To(kQuit),       kStay,        To(kLongitude), kStay, kStay},
+    {kLatitude,     To(kLongitude), To(kLongitude),   To(kAnotherSpot), kStay,       To(kLongitude), kStay, kStay},
     {kLongitude,    Act(kAccept),   To(kOk),          To(kLatitude),   To(kLatitude), To(kOk),       kStay, kStay},
     {kOk,           Act(kAccept),   To(kClearOffsets), To(kLongitude), To(kLongitude), kStay,        kStay, To(kClearOffsets)},
     {kClearOffsets, Act(kClear),    To(kQuit),        To(kOk),         To(kLongitude), kStay,        To(kOk), To(kQuit)},
-    {kQuit,         Act(kCancel),   To(kLatitude),    To(kClearOffsets), To(kLongitude), kStay,      To(kClearOffsets), kStay},
+    {kQuit,         Act(kCancel),   To(kAnotherSpot), To(kClearOffsets), To(kLongitude), kStay,      To(kClearOffsets), To(kAnotherSpot)},
+    {kAnotherSpot,  Act(kAnother),  To(kLatitude),    To(kQuit),       To(kLongitude), kStay,        To(kQuit), kStay},
 };
 // clang-format on
 
@@ -62,6 +68,46 @@ std::string Tds(double td1, double td2) {
   return "TD1 " + TwoDecimals(td1) + "   TD2 " + TwoDecimals(td2);
 }
 
+// The fit over several spots: each spot's distance from its true position before, after and
+// when left out, and the offsets to keep if the user says so.
+void KeepFittedOffsets(Context& ctx, const std::string& offsetsName,
+                       const std::vector<KnownSpot>& spots) {
+  const Calibration c = Calibrate(ctx.triplet, spots);
+  if (!c.error.empty()) return;
+  std::string text = " Metres from the true position: before, after, left out";
+  size_t shown = 0;
+  int outliers = 0;
+  for (const SpotResult& r : c.spots) {
+    outliers += r.outlier;
+    if (++shown > 10) continue;
+    char line[96];
+    std::snprintf(line, sizeof line, "| %-22.22s %5.0f %5.0f %5.0f%s", r.spot.name.c_str(),
+                  r.before, r.after, r.leftOut, r.outlier ? "  far out: not in the fit" : "");
+    text += line;
+  }
+  if (shown > 10) text += "| and " + std::to_string(shown - 10) + " more";
+  char summary[160];
+  std::snprintf(summary, sizeof summary, "| | TD offsets %s us%s", OffsetsText(c.offsets).c_str(),
+                c.expectedMetres >= 0 ? "" : ".");
+  text += summary;
+  if (c.expectedMetres >= 0) {
+    std::snprintf(summary, sizeof summary, ", expected error %.0f m.", c.expectedMetres);
+    text += summary;
+  }
+  text += "| Keep these offsets for this book?";
+  const int rows = int(std::min<size_t>(shown, 11)) + 6;
+  if (Alert(ctx.ui, text, AlertStyle::kLeft, {4, 6, 4 + rows, 74}, {"Keep", "Cancel"}) != 1) return;
+  char note[96];
+  std::snprintf(note, sizeof note, "%zu known spots, %s%s", spots.size() - size_t(outliers),
+                c.offsets.plane() ? "a plane in latitude and longitude" : "their mean",
+                outliers > 0 ? ", one left out" : "");
+  const DosStatus s = WriteTdOffsets(ctx.dos, offsetsName, c.offsets, note, c.expectedMetres);
+  ShowReport(ctx, s == DosStatus::kOk
+                      ? "TD offsets " + OffsetsText(c.offsets) + " us kept in " + offsetsName +
+                            ":| exports of this book take them off the TDs."
+                      : offsetsName + " cannot be written:| " + std::string(Describe(s)) + ".");
+}
+
 }  // namespace
 
 void CalibrateTds(Context& ctx) {
@@ -76,76 +122,100 @@ void CalibrateTds(Context& ctx) {
     ShowReport(ctx, "There are no waypoints in this book to calibrate from.");
     return;
   }
-  std::optional<int> record = SelectPage(ctx);
-  ClearPageNumber(ctx);  // the dialog names the page itself
-  if (!record) return;
-  if (BookError e = book.ReadPage(*record); !e.ok()) {
-    ShowBookError(ctx.ui, e);
-    return;
-  }
   book.Close();
-  const WaypointRecord page = book.page();
-  const int pageNumber = *record - 1;
-  if (page.td1 == 0 && page.td2 == 0) {
-    ShowReport(ctx, "Page " + std::to_string(pageNumber) +
-                        " has no TDs: choose a page whose TDs were taken at the spot.");
-    return;
-  }
-  Window w(
-      ctx.ui, 1,
-      {{6, 10, 16, 70}, FrameStyle::kSingle, "Calibrate TDs", true, WindowColoursOf(ctx.colours)});
-  w.Print(1, 2, "Page " + std::to_string(pageNumber) + "  " + TrimText(page.name));
-  w.Print(2, 2, "Stored   " + Tds(page.td1, page.td2));
-  // Shown beside the fields rather than in them: typing into a filled field would append to the
-  // stored position, and the offsets would come out near nothing.
-  w.Print(3, 2,
-          "Stored   position " + (page.latitude != 0 ? Ddmm(page.latitudeDdmm) + " N  " +
-                                                           Ddmm(page.longitudeDdmm) + " W"
-                                                     : std::string("none")));
-  w.Print(
-      4, 2,
-      "Offsets now: " + (current.kind == OffsetsFile::kSet ? OffsetsText(current.offsets) + " us"
-                                                           : std::string("none")));
-  w.Print(5, 2, "Type the true position of this spot (a buoy, an inlet,");
-  w.Print(6, 2, "a place fixed with a GPS):");
-  w.Print(7, 14, "DDMM.mm");
-  w.Print(7, 36, "(D)DDMM.mm");
-  w.Print(8, 3, "Latitude:");
-  w.Print(8, 26, "Longitude:");
-  w.AddField(kLatitude.id, 8, 14, 10, 12, "", FieldColoursOf(ctx.colours));
-  w.AddField(kLongitude.id, 8, 37, 11, 12, "", FieldColoursOf(ctx.colours));
-  w.Separator(10);
-  w.AddButton(kOk.id, 11, 8, "OK", true);
-  w.AddButton(kClearOffsets.id, 11, 22, "Clear Offsets");
-  w.AddButton(kQuit.id, 11, 44, "Cancel");
-  w.SetFocus(kLatitude);
+  // Another Spot keeps the spot typed and asks for the next page; OK fits them all.
+  std::vector<KnownSpot> spots;
   for (;;) {
-    const int action = RunForm(w, {kCalibrateMoves, kCancel, false});
-    if (action == kCancel) return;
-    if (action == kClear) {
-      w.Close();
-      const DosStatus s = ClearTdOffsets(ctx.dos, offsetsName);
-      ShowReport(ctx, s == DosStatus::kOk
-                          ? "TD offsets cleared: exports solve the stored TDs as they are."
-                          : offsetsName + " cannot be removed:| " + std::string(Describe(s)) + ".");
+    std::optional<int> record = SelectPage(ctx);
+    ClearPageNumber(ctx);  // the dialog names the page itself
+    if (!record) {
+      if (spots.size() >= 2) KeepFittedOffsets(ctx, offsetsName, spots);
       return;
     }
-    std::optional<double> lat = Degrees(w.FieldText(kLatitude.id), 90);
-    std::optional<double> lon = Degrees(w.FieldText(kLongitude.id), 180);
-    if (!lat || !lon || *lat == 0) {
+    if (BookError e = book.OpenBook(Book::Access::kRead); !e.ok()) {
+      ShowBookError(ctx.ui, e);
+      return;
+    }
+    if (BookError e = book.ReadPage(*record); !e.ok()) {
+      ShowBookError(ctx.ui, e);
+      return;
+    }
+    book.Close();
+    const WaypointRecord page = book.page();
+    const int pageNumber = *record - 1;
+    if (page.td1 == 0 && page.td2 == 0) {
+      ShowReport(ctx, "Page " + std::to_string(pageNumber) +
+                          " has no TDs: choose a page whose TDs were taken at the spot.");
+      if (spots.empty()) return;
+      continue;
+    }
+    Window w(
+        ctx.ui, 1,
+        {{6, 5, 16, 75}, FrameStyle::kSingle, "Calibrate TDs", true, WindowColoursOf(ctx.colours)});
+    w.Print(1, 2, "Page " + std::to_string(pageNumber) + "  " + TrimText(page.name));
+    w.Print(2, 2, "Stored   " + Tds(page.td1, page.td2));
+    // Shown beside the fields rather than in them: typing into a filled field would append to
+    // the stored position, and the offsets would come out near nothing.
+    w.Print(3, 2,
+            "Stored   position " + (page.latitude != 0 ? Ddmm(page.latitudeDdmm) + " N  " +
+                                                             Ddmm(page.longitudeDdmm) + " W"
+                                                       : std::string("none")));
+    w.Print(4, 2,
+            spots.empty() ? "Offsets now: " + (current.kind == OffsetsFile::kSet
+                                                   ? OffsetsText(current.offsets) + " us"
+                                                   : std::string("none"))
+                          : "Spots kept so far: " + std::to_string(spots.size()));
+    w.Print(5, 2, "Type the true position of this spot (a buoy, an inlet,");
+    w.Print(6, 2, "a place fixed with a GPS):");
+    w.Print(7, 14, "DDMM.mm");
+    w.Print(7, 36, "(D)DDMM.mm");
+    w.Print(8, 3, "Latitude:");
+    w.Print(8, 26, "Longitude:");
+    w.AddField(kLatitude.id, 8, 14, 10, 12, "", FieldColoursOf(ctx.colours));
+    w.AddField(kLongitude.id, 8, 37, 11, 12, "", FieldColoursOf(ctx.colours));
+    w.Separator(10);
+    w.AddButton(kOk.id, 11, 8, "OK", true);
+    w.AddButton(kClearOffsets.id, 11, 22, "Clear Offsets");
+    w.AddButton(kQuit.id, 11, 44, "Cancel");
+    w.AddButton(kAnotherSpot.id, 11, 56, "Another Spot");
+    w.SetFocus(kLatitude);
+    int action;
+    std::optional<double> lat, lon;
+    for (;;) {
+      action = RunForm(w, {kCalibrateMoves, kCancel, false});
+      if (action == kCancel) return;
+      if (action == kClear) {
+        w.Close();
+        const DosStatus s = ClearTdOffsets(ctx.dos, offsetsName);
+        ShowReport(ctx, s == DosStatus::kOk ? "TD offsets cleared: exports solve the stored TDs "
+                                              "as they are."
+                                            : offsetsName + " cannot be removed:| " +
+                                                  std::string(Describe(s)) + ".");
+        return;
+      }
+      lat = Degrees(w.FieldText(kLatitude.id), 90);
+      lon = Degrees(w.FieldText(kLongitude.id), 180);
+      if (lat && lon && *lat != 0) break;
       Alert(ctx.ui,
             "Type the latitude as DDMM.mm and the longitude as DDDMM.mm,|west positive, "
             "minutes below 60.",
             AlertStyle::kCentred, {20, 10, 22, 70});
       w.SetFocus(lat && *lat != 0 ? kLongitude : kLatitude);
-      continue;
     }
+    w.Close();
+    spots.push_back({"page " + std::to_string(pageNumber) + " " + TrimText(page.name), page.td1,
+                     page.td2, *lat, *lon});
+    if (action == kAnother) continue;
+    if (spots.size() >= 2) {
+      KeepFittedOffsets(ctx, offsetsName, spots);
+      return;
+    }
+    // One spot: its offsets as they are.
     // A position fixed with a GPS is on WGS 84; the TDs are the model's, on WGS 72.
     const GeoPoint model = Wgs84ToWgs72({*lat, *lon});
     std::optional<ExactTds> truth = ExactPositionToTd(ctx.triplet, model.latitude, model.longitude);
     if (!truth) return;
     const TdOffsets offsets{page.td1 - truth->td1, page.td2 - truth->td2};
-    w.Close();
     char where[80];
     std::snprintf(where, sizeof where, "page %d, %.6f N %.6f W", pageNumber, *lat, *lon);
     std::string away;

@@ -193,6 +193,8 @@ void ExportWaypoints(Context& ctx) {
   if (!summary.leftOut.empty())
     text +=
         "|" + std::to_string(summary.leftOut.size()) + " pages without a position were left out.";
+  if (choice->options.positions == PositionChoice::kExact)
+    text += "| |Positions on WGS 84. " + ExpectedErrorText(offsets);
   if (summary.uncharted > 0)
     text += "|" + std::to_string(summary.uncharted) +
             " pages flagged C (not to be charted) were left out.";

@@ -56,4 +56,15 @@ TripletCoverage CoverageOf(const TripletGeometry& g) {
   return coverage;
 }
 
+bool Covers(const TripletGeometry& g, double latitude, double longitude) {
+  if (!g.valid || !std::isfinite(latitude) || !std::isfinite(longitude)) return false;
+  const long double reach = kCoverageMiles / kNauticalMilesPerRadian;
+  const long double beta = ReducedLatitude(latitude * kRadiansPerDegree);
+  const long double lambda = longitude * kRadiansPerDegree;
+  if (Arc(beta, lambda, g.pair[0].masterLat, g.pair[0].masterLon) > reach) return false;
+  for (const TripletPair& p : g.pair)
+    if (Arc(beta, lambda, p.secondaryLat, p.secondaryLon) > reach) return false;
+  return true;
+}
+
 }  // namespace qf

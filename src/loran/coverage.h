@@ -10,6 +10,9 @@ namespace qf {
 // A triplet covers the points that lie within this many nautical miles of its master and of
 // both secondaries: the reach of the ground wave.
 inline constexpr double kCoverageMiles = 1000;
+// Said of a position that a triplet does not cover.
+inline constexpr char kOutsideCoverage[] =
+    "lies outside the coverage of the triplet, more than 1000 nm from its master or a secondary";
 
 struct TdRange {
   double low = 0, high = 0;  // microseconds
@@ -24,5 +27,9 @@ struct TripletCoverage {
 // ray by ray from the master out to its edge. Empty ranges (0, 0) when the geometry is not set
 // up.
 TripletCoverage CoverageOf(const TripletGeometry& g);
+
+// Whether a position (decimal degrees, west positive) lies within kCoverageMiles of the master
+// and of both secondaries of a set-up triplet.
+bool Covers(const TripletGeometry& g, double latitude, double longitude);
 
 }  // namespace qf

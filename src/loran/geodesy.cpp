@@ -15,6 +15,14 @@ constexpr long double kF = kFlattening;
 // its round trip through the stored geometry.
 constexpr long double kSamePoint = 1e-24L;
 
+constexpr long double kMicrosecondsPerRadian = 21282.3593L;  // of equatorial radius
+// The sea-water phase correction near a station: a / t + b + c t. Its fit holds out from where
+// it is least (t = sqrt(a / c), some 27 km); nearer, the 1/t term would grow without bound, so
+// there the correction shrinks with the path instead, to nothing at the station.
+constexpr long double kNearA = 2.7412979L, kNearB = -0.011402L, kNearC = 0.00032774624L;
+const long double kNearTime = std::sqrt(kNearA / kNearC);
+const long double kNearRatio = (kNearA / kNearTime + kNearB + kNearC * kNearTime) / kNearTime;
+
 long double Reduce(long double x, long double p) {
   return x - std::floor(x / p) * p;
 }
@@ -22,13 +30,20 @@ long double Reduce(long double x, long double p) {
 }  // namespace
 
 long double PathTime(long double arc) {
-  long double t = arc * 21282.3593L;  // microseconds per radian of equatorial radius
-  // The sea-water phase correction grows without bound as t goes to 0; a path of no length
-  // takes no time.
-  if (t <= 0) return 0;
-  long double correction = t < 537 ? 2.7412979L / t - 0.011402L + 0.00032774624L * t
-                                   : 129.04398L / t - 0.40758L + 0.00064576438L * t;
+  const long double t = arc * kMicrosecondsPerRadian;
+  if (t <= 0) return 0;  // a path of no length takes no time
+  if (t < kNearTime) return t * (1 + kNearRatio);
+  const long double correction =
+      t < 537 ? kNearA / t + kNearB + kNearC * t : 129.04398L / t - 0.40758L + 0.00064576438L * t;
   return t + correction;
+}
+
+long double PathTimeRate(long double arc) {
+  const long double t = arc * kMicrosecondsPerRadian;
+  if (t < kNearTime) return kMicrosecondsPerRadian * (1 + kNearRatio);
+  const long double slope =
+      t < 537 ? -kNearA / (t * t) + kNearC : -129.04398L / (t * t) + 0.00064576438L;
+  return kMicrosecondsPerRadian * (1 + slope);
 }
 
 long double ReducedLatitude(long double phi) {

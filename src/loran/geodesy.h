@@ -18,6 +18,7 @@ inline constexpr long double kRadiansPerDegree = kPi / 180;
 inline constexpr long double kNauticalMilesPerRadian = 3443.9174L;  // of equatorial radius
 
 long double PathTime(long double arc);
+long double PathTimeRate(long double arc);  // d PathTime / d arc
 long double ReducedLatitude(long double phi);
 long double ArcTan2(long double y, long double x);
 struct InverseResult {

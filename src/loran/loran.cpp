@@ -91,7 +91,8 @@ struct CrossingTerms {
   long double gamma, acosY;
 };
 
-bool SharedTerms(const TripletGeometry& g, double td1, double td2, CrossingTerms& t) {
+bool SharedTerms(const TripletGeometry& g, double td1, double td2, CrossingTerms& t,
+                 bool nearestWhenApart = false) {
   if (!g.valid) return false;
   const double td[2] = {td1, td2};
   for (int k = 0; k < 2; ++k) {
@@ -114,6 +115,7 @@ bool SharedTerms(const TripletGeometry& g, double td1, double td2, CrossingTerms
   if (N == 0) return false;  // no bearing is defined
   t.gamma = ArcTan2(Q, P);
   long double y = R / N;
+  if (nearestWhenApart) y = std::clamp(y, -1.0L, 1.0L);
   if (std::fabs(y) > 1) return false;  // the lines of position do not meet
   t.acosY = std::atan(std::sqrt(1 - y * y) / (y == 0 ? kGuard : y));
   if (y < 0) t.acosY += kPi;
@@ -138,9 +140,9 @@ void CrossingOf(const TripletGeometry& g, const CrossingTerms& t, int branchSign
 }  // namespace
 
 bool TdToCrossing(const TripletGeometry& g, int branchSign, double td1, double td2,
-                  double& latitude, double& longitude) {
+                  double& latitude, double& longitude, bool nearestWhenApart) {
   CrossingTerms t;
-  if (!SharedTerms(g, td1, td2, t)) return false;
+  if (!SharedTerms(g, td1, td2, t, nearestWhenApart)) return false;
   CrossingOf(g, t, branchSign, latitude, longitude);
   return true;
 }

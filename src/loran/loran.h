@@ -64,8 +64,10 @@ bool TdToPosition(const TripletGeometry& g, double td1, double td2, double& lati
                   double& longitude);
 // The same on a chosen crossing of the two lines of position: branchSign +1 or -1 (TdToPosition
 // takes the geometry's).
+// `nearestWhenApart`: where the lines just miss each other (near a baseline extension the
+// series can part them), the point where they come closest instead of false.
 bool TdToCrossing(const TripletGeometry& g, int branchSign, double td1, double td2,
-                  double& latitude, double& longitude);
+                  double& latitude, double& longitude, bool nearestWhenApart = false);
 // Both crossings at the cost of little more than one: [0] the one TdToPosition gives, [1] the
 // other.
 bool TdToCrossings(const TripletGeometry& g, double td1, double td2, double latitude[2],

@@ -95,6 +95,58 @@ TEST(Conversions, GpsPositionsAreOnWgs84) {
   }
 }
 
+TEST(Conversions, NothingOutsideTheCoveragePassesUnlessForced) {
+  // Sydney on 9960: refused, or computed and marked when forced.
+  Lines refused = Convert(false, "9960WX", {"-33.9", "151.2"});
+  EXPECT_EQ(refused.status, kExitFailure);
+  EXPECT_NE(refused.err.find("outside the coverage"), std::string::npos) << refused.err;
+  EXPECT_EQ(refused.out, "");
+  std::istringstream in;
+  std::ostringstream out, err;
+  ConversionOptions forced;
+  forced.force = true;
+  EXPECT_EQ(Pos2TdLines(Triplet("9960WX"), forced, {"-33.9", "151.2"}, in, out, err), kExitOk);
+  EXPECT_TRUE(out.str().ends_with(" outside\n")) << out.str();
+
+  // TDs whose crossing lies out in the Atlantic, far beyond the ground wave's reach.
+  for (bool exact : {false, true}) {
+    Lines far = Convert(true, "9960WX", {"12077.35", "25001.91"}, "", exact);
+    EXPECT_EQ(far.status, kExitFailure) << far.out;
+    EXPECT_NE(far.err.find("outside the coverage"), std::string::npos) << far.err;
+  }
+}
+
+TEST(Conversions, PairsNearABaselineExtensionSolveWithBothCrossings) {
+  // Off Nantucket, near the X baseline extension of 9960, where the closed form's lines of
+  // position miss each other; the last pair is what the closed form gives for 41.138 N 70.018 W.
+  const std::vector<std::vector<std::string>> pairs = {{"13970", "25010"},
+                                                       {"13980", "25020"},
+                                                       {"13990", "25030"},
+                                                       {"14000", "25040"},
+                                                       {"14000.33", "25041.21"}};
+  for (const auto& pair : pairs)
+    for (bool exact : {false, true}) {
+      Lines r = Convert(true, "9960WX", pair, "", exact);
+      ASSERT_EQ(r.status, kExitOk) << pair[0] << " " << r.err;
+      double lat, lon;
+      ASSERT_EQ(std::sscanf(r.out.c_str(), "%*s %*s %lf %lf", &lat, &lon), 2) << r.out;
+      EXPECT_LT(DistanceMetres(lat, -lon, 41.25, 70.0), 40000) << pair[0] << ": " << r.out;
+    }
+  // The two crossings of the program's own pair lie either side of where it came from.
+  Lines own = Convert(true, "9960WX", {"14000.33", "25041.21"}, "", true);
+  double lat[2], lon[2];
+  char label[2][8];
+  ASSERT_EQ(std::sscanf(own.out.c_str(), "%*s %*s %lf %lf %7s %*s %*s %lf %lf %7s", &lat[0],
+                        &lon[0], label[0], &lat[1], &lon[1], label[1]),
+            6)
+      << own.out;
+  EXPECT_STREQ(label[0], "near");
+  EXPECT_STREQ(label[1], "far");
+  for (int i = 0; i < 2; ++i) EXPECT_LT(DistanceMetres(lat[i], -lon[i], 41.138, 70.018), 1500);
+  EXPECT_GT(lat[0], 41.138);
+  EXPECT_LT(lat[1], 41.138);
+}
+
 TEST(Conversions, BadValuesAreNamed) {
   struct Case {
     bool td2pos;
@@ -337,6 +389,10 @@ TEST_F(ImportTdsCommand, NewMakesTheBookForATriplet) {
   EXPECT_EQ(badName.status, kExitFailure);
   EXPECT_NE(badName.err.find("is not named like a book"), std::string::npos) << badName.err;
   EXPECT_EQ(badName.err.find("--new"), std::string::npos) << badName.err;
+  Outcome noDirectory =
+      RunWith({"import-tds", list.c_str(), Path("none/QF50BOOK.NEW").c_str(), "--new", "9960XW"});
+  EXPECT_EQ(noDirectory.status, kExitFailure);
+  EXPECT_NE(noDirectory.err.find("there is no directory"), std::string::npos) << noDirectory.err;
   EXPECT_EQ(PageNames(), std::vector<std::string>{"A"});
 }
 

@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 #include <GeographicLib/Geodesic.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "loran/chain_table.h"
+#include "loran/coverage.h"
 #include "loran/geodesy.h"
 #include "loran/loran.h"
 
@@ -96,6 +101,86 @@ TEST(ExactTdToPosition, AFixHasTheTdsItWasAskedFor) {
     EXPECT_NEAR(tds->td1, 14805.14, 1e-4);
     EXPECT_NEAR(tds->td2, 43610.50, 1e-4);
   }
+}
+
+// Every triplet of the chain table (each pair of secondaries once).
+std::vector<std::string> AllTriplets() {
+  std::vector<std::string> codes;
+  for (const LoranChain& chain : kChainTable) {
+    if (chain.text.size() != 4) continue;
+    for (int i = 0; i < chain.secondaries; ++i)
+      for (int j = i + 1; j < chain.secondaries; ++j)
+        codes.push_back(std::string(chain.text) + chain.station[i].letter +
+                        chain.station[j].letter);
+  }
+  return codes;
+}
+
+struct Place {
+  double lat, lonWest;
+};
+
+Place Along(Place from, double azimuth, double metres) {
+  double lat, lon;
+  kUnit.Direct(from.lat, -from.lonWest, azimuth, metres / 6378135, lat, lon);
+  return {lat, -std::remainder(lon, 360.0)};
+}
+
+// Places across a triplet's coverage: a coarse grid, and the narrow strips where the exact
+// solution is hard, beside each baseline extension (where the two crossings close in on each
+// other) and round each station.
+std::vector<Place> HardAndPlainPlaces(const TripletGeometry& g, double gridDegrees) {
+  std::vector<Place> places;
+  const Place master{Geodetic(g.pair[0].masterLat), g.pair[0].masterLon * 180 / M_PI};
+  for (double dLat = -18; dLat <= 18; dLat += gridDegrees)
+    for (double dLon = -30; dLon <= 30; dLon += gridDegrees)
+      places.push_back({master.lat + dLat, std::remainder(master.lonWest + dLon, 360.0)});
+  for (const TripletPair& p : g.pair) {
+    const Place secondary{Geodetic(p.secondaryLat), p.secondaryLon * 180 / M_PI};
+    for (const Place& station : {master, secondary}) {
+      for (double km : {0.3, 2.0, 8.0, 30.0})
+        for (double azimuth = 15; azimuth < 360; azimuth += 90)
+          places.push_back(Along(station, azimuth, km * 1000));
+    }
+    // Beyond each end of the baseline, a little to either side of its extension.
+    double azimuthMS, azimuthSM, unused, s;
+    kUnit.Inverse(master.lat, -master.lonWest, secondary.lat, -secondary.lonWest, s, unused,
+                  azimuthMS);
+    kUnit.Inverse(secondary.lat, -secondary.lonWest, master.lat, -master.lonWest, s, unused,
+                  azimuthSM);
+    const std::pair<Place, double> ends[] = {{secondary, azimuthMS}, {master, azimuthSM}};
+    for (const auto& [end, outward] : ends)
+      for (double nm : {20.0, 120.0, 400.0}) {
+        const Place on = Along(end, outward, nm * 1852);
+        for (double side : {-50.0, -10.0, -1.0, 1.0, 10.0, 50.0})
+          places.push_back(Along(on, outward + 90, side * 1852));
+      }
+  }
+  std::erase_if(places, [&](const Place& p) {
+    return std::fabs(p.lat) > 85 || !Covers(g, p.lat, p.lonWest);
+  });
+  return places;
+}
+
+// Through the exact TDs and back: to within a centimetre, as the answer or as the other crossing
+// that shares its TDs.
+TEST(ExactCrossings, EveryTripletSolvesAcrossItsWholeCoverage) {
+  int places = 0;
+  for (const std::string& code : AllTriplets()) {
+    TripletGeometry g;
+    ASSERT_EQ(SetUpTriplet(g, 0, code), TripletStatus::kOk) << code;
+    for (const Place& p : HardAndPlainPlaces(g, 4)) {
+      ++places;
+      const ExactTds tds = *ExactPositionToTd(g, p.lat, p.lonWest);
+      const std::vector<ExactFix> crossings = ExactCrossings(g, tds.td1, tds.td2);
+      double nearest = INFINITY;
+      for (const ExactFix& f : crossings)
+        nearest = std::min(nearest, DistanceMetres(f.latitude, f.longitude, p.lat, p.lonWest));
+      EXPECT_LT(nearest, 0.01) << code << " at " << p.lat << " " << p.lonWest << ": "
+                               << crossings.size() << " crossings";
+    }
+  }
+  EXPECT_GT(places, 2000);
 }
 
 TEST(DistanceMetres, MeasuresOnTheSolversEllipsoid) {

@@ -3,7 +3,11 @@
 
 #include <pugixml.hpp>
 
+#include <cmath>
+#include <cstdio>
+
 #include "exchange/datum.h"
+#include "exchange/exact_position.h"
 #include "exchange/td_offsets.h"
 #include "exchange/waypoint_fixture.h"
 #include "keys.h"
@@ -71,6 +75,45 @@ TEST_F(FilesCommands, CalibrateAtAKnownSpotThenExportThenClear) {
   const GeoPoint buoyGps = Wgs72ToWgs84({27.6, 82.85});
   EXPECT_LT(DistanceMetres(plain[0].first, plain[0].second, buoyGps.latitude, buoyGps.longitude),
             0.05);
+}
+
+TEST_F(FilesCommands, CalibrateFromSeveralSpotsFitsThemAll) {
+  WriteBook({Typed("BUOY", 27.6, 82.85), Typed("REEF", 27.74, 82.91), Typed("LEDGE", 27.8, 83.0)});
+  // Each spot is really 150 m north of where its TDs say; typed as DDMM.mmmm from a GPS.
+  auto ddmm = [](double degrees) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%.4f",
+                  std::floor(degrees) * 100 + (degrees - std::floor(degrees)) * 60);
+    return std::string(text);
+  };
+  const double spots[][2] = {{27.6, 82.85}, {27.74, 82.91}, {27.8, 83.0}};
+  for (int i = 0; i < 3; ++i) {
+    const GeoPoint gps = Wgs72ToWgs84({spots[i][0] + 150.0 / 111000, spots[i][1]});
+    term.Type(std::to_string(i + 1));
+    term.Push(Key::kEnter);
+    term.Type(ddmm(gps.latitude));
+    term.Push(Key::kEnter);
+    term.Type(ddmm(gps.longitude));
+    if (i < 2) {
+      // Tab past OK, Clear Offsets and Cancel to Another Spot.
+      term.Push({kTab, kTab, kTab, kTab, kEnter});
+    } else {
+      term.Push(Key::kEnter);
+    }
+  }
+  term.Push({kEnter, kEnter});  // Keep, then the closing alert
+  CalibrateTds(ctx);
+  EXPECT_TRUE(term.Shows("kept in C:QF50OFFS.TST:")) << term.Dump();
+  OffsetsFile kept = ReadTdOffsets(dos, OffsetsFileName(config));
+  ASSERT_EQ(kept.kind, OffsetsFile::kSet) << term.Dump();
+  EXPECT_EQ(kept.note, "3 known spots, their mean");
+  // Nearly the same offsets at every spot: each one left out lands within metres.
+  EXPECT_GE(kept.expectedMetres, 0);
+  EXPECT_LT(kept.expectedMetres, 20);
+  const WaypointRecord buoy = PageOnDisk(2);
+  const GeoPoint truth = Wgs84ToWgs72(Wgs72ToWgs84({27.6 + 150.0 / 111000, 82.85}));
+  const ExactTds tds = *ExactPositionToTd(triplet, truth.latitude, truth.longitude);
+  EXPECT_NEAR(kept.offsets.td1, buoy.td1 - tds.td1, 0.02);
 }
 
 TEST_F(FilesCommands, ExportAsCsvOfStoredPositions) {
@@ -151,7 +194,7 @@ TEST_F(FilesCommands, ImportNamesWhatItLeftOutAndRefusesADamagedFile) {
   int row = 1;
   while (row < kScreenRows && term.Row(row).find("A LONG WAY FROM HOME") == std::string::npos)
     ++row;
-  EXPECT_EQ(term.Text(row + 1, 9, 15), " lead elsewhere") << term.Dump();
+  EXPECT_EQ(term.Text(row + 1, 9, 15), " 1000 nm from t") << term.Dump();
   EXPECT_EQ(PageNames(), (std::vector<std::string>{"HOME", "WRECK"}));
 
   const std::vector<uint8_t> before = ReadBytes(BookFile());

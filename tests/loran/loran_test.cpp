@@ -274,6 +274,47 @@ TEST(ChainTable, SameStationSamePlaceInEveryChain) {
   EXPECT_GE(shared, 20);  // the check saw the stations that chains share
 }
 
+// Round every station the TDs change no faster than the signal travels: the sea-water
+// correction's 1/t term is bounded where its fit stops holding.
+TEST(PositionToTd, StaysBoundedRoundEveryStation) {
+  constexpr double kMetresPerMicrosecond = 299.69;
+  for (const LoranChain& chain : kChainTable) {
+    if (chain.text.size() != 4) continue;
+    for (int i = 1; i < chain.secondaries; ++i) {
+      const std::string code =
+          std::string(chain.text) + chain.station[0].letter + chain.station[i].letter;
+      TripletGeometry g = Geometry(code);
+      const double stations[][2] = {{chain.masterLatitude, chain.masterLongitude},
+                                    {chain.station[0].latitude, chain.station[0].longitude},
+                                    {chain.station[i].latitude, chain.station[i].longitude}};
+      for (const auto& s : stations) {
+        double at1, at2;
+        PositionToTd(g, s[0], s[1], at1, at2);
+        const long double beta = ReducedLatitude(UnpackDms(s[0]) * kRadiansPerDegree);
+        for (double metres : {30.0, 1000.0, 10000.0})
+          for (double azimuth : {0.3, 2.0, 4.5}) {
+            DirectResult p = GeodesicDirect(beta, UnpackDms(s[1]) * kRadiansPerDegree, azimuth,
+                                            metres / 1852 / kNauticalMilesPerRadian);
+            const double lat =
+                double(std::atan(std::tan(p.beta2) / (1 - kFlattening)) / kRadiansPerDegree);
+            double td1, td2;
+            PositionToTd(g, PackDegrees(lat), PackDegrees(double(p.lambda2 / kRadiansPerDegree)),
+                         td1, td2);
+            // Twice the path (both ranges change) plus the whole second a position is kept to.
+            const double most = 2 * (metres + 40) / kMetresPerMicrosecond + 0.1;
+            EXPECT_LT(std::fabs(td1 - at1), most) << code << " " << metres << " m";
+            EXPECT_LT(std::fabs(td2 - at2), most) << code << " " << metres << " m";
+          }
+      }
+    }
+  }
+  // The 9960 master itself: TD1 at the top of its range.
+  TripletGeometry g = Geometry("9960WX");
+  double td1, td2;
+  PositionToTd(g, PackDegrees(42.7139), PackDegrees(76.8261), td1, td2);
+  EXPECT_NEAR(td1, 16594.4, 1);
+}
+
 TEST(DegeneratePaths, GiveFiniteResults) {
   TripletGeometry g = Geometry("9960WX");
   double heading = -1, distance = -1;

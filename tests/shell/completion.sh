@@ -37,11 +37,11 @@ expect() {  # expected, words typed...
   [ "$got" = "$want" ] || fail "quillfin $* <Tab>: offered '$got', not '$want'"
 }
 
-expect "chart export import import-tds pos2td print-pdf print-text restore td2pos" ""
+expect "calibrate chart export import import-tds pos2td print-pdf print-text restore td2pos" ""
 expect "import import-tds" "im"
 expect "--help --init --sample --version -h" "-"
 expect "boats" --init ""
-expect "--format" export --f
+expect "--force --format" export --f
 expect "csv gpx" export --format ""
 expect "exact" export QF50BOOK.DEM --positions e
 expect "a4" print-pdf --paper a

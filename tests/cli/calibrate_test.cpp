@@ -1,0 +1,135 @@
+// quillfin calibrate on the published reef spots off Mississippi (chain 7980).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "cli/run_cli.h"
+#include "exchange/td_offsets.h"
+#include "state/book_fixture.h"
+
+namespace qf::cli {
+namespace {
+
+class CalibrateCommand : public BookTest {
+ public:
+  static std::string Spots() {
+    std::ifstream in(std::string(QF_SOURCE_DIR) + "/tests/data/known_spots_7980.csv");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  void WriteBookOn(const char* secondary2) {
+    BookControlRecord c = Control();
+    c.secondary2 = secondary2;
+    c.lastRecord = 1;
+    WriteBook(c, {});
+  }
+  Outcome Calibrate(const std::string& spots) {
+    WriteBytes("spots.csv", std::vector<uint8_t>(spots.begin(), spots.end()));
+    const std::string book = Path(BookFile()).string(), file = Path("spots.csv").string();
+    return RunWith({"calibrate", book.c_str(), file.c_str()});
+  }
+  struct Row {
+    std::string name;
+    double before, after, leftOut;
+    bool outlier;
+  };
+  static std::vector<Row> Rows(const std::string& out) {
+    std::vector<Row> rows;
+    std::istringstream in(out);
+    std::string line;
+    std::getline(in, line);  // the heading
+    while (std::getline(in, line) && line.size() > 40 && line[0] != 'T') {
+      Row r;
+      r.name = line.substr(0, 40);
+      std::istringstream numbers(line.substr(40));
+      numbers >> r.before >> r.after >> r.leftOut;
+      r.outlier = line.find("not in the fit") != std::string::npos;
+      rows.push_back(r);
+    }
+    return rows;
+  }
+};
+
+TEST_F(CalibrateCommand, ReefSpotsComeWithinAboutAHundredMetresFromTheOthers) {
+  for (const char* pair : {"X", "Y"}) {
+    WriteBookOn(pair);
+    Outcome o = Calibrate(Spots());
+    ASSERT_EQ(o.status, kExitOk) << o.err;
+    std::vector<Row> rows = Rows(o.out);
+    ASSERT_EQ(rows.size(), 7u) << o.out;
+    int outliers = 0;
+    for (const Row& r : rows) {
+      outliers += r.outlier;
+      if (r.outlier) continue;
+      EXPECT_GT(r.before, 200) << pair << r.name;
+      EXPECT_LT(r.after, r.before) << pair << r.name;
+      EXPECT_LT(r.leftOut, 150) << pair << r.name;
+    }
+    EXPECT_LE(outliers, 1) << o.out;
+    EXPECT_NE(o.out.find("7 rows on other triplets passed over"), std::string::npos);
+    EXPECT_NE(o.out.find("expected error of exported positions: "), std::string::npos);
+    OffsetsFile kept = ReadTdOffsets(dos, OffsetsFileName(config));
+    EXPECT_EQ(kept.kind, OffsetsFile::kSet);
+    EXPECT_TRUE(kept.offsets.any());
+  }
+}
+
+TEST_F(CalibrateCommand, AWrongPositionIsNamedAndLeftOut) {
+  WriteBookOn("X");
+  // The DISH wreck's latitude mistyped by two minutes, some 3.7 km.
+  std::string spots = Spots();
+  for (size_t at; (at = spots.find("29.9971500")) != std::string::npos;)
+    spots.replace(at, 10, "29.9638167");
+  Outcome o = Calibrate(spots);
+  ASSERT_EQ(o.status, kExitOk) << o.err;
+  for (const Row& r : Rows(o.out)) {
+    EXPECT_EQ(r.outlier, r.name.find("DISH Wreck") != std::string::npos) << o.out;
+    if (!r.outlier) {
+      EXPECT_LT(r.leftOut, 150) << r.name;
+    }
+  }
+  EXPECT_NE(o.out.find("6 known spots, their mean, one left out"), std::string::npos) << o.out;
+}
+
+TEST_F(CalibrateCommand, RefusesWhatItCannotUse) {
+  WriteBookOn("Y");
+  struct Case {
+    const char* spots;
+    const char* err;
+  } cases[] = {
+      {"name,td1,td2\nA,12454.8,47020.9\n", "names no latitude and longitude"},
+      {"name,td1,td2,lat,lon\nA,12454.8,47020.9,95,-88\n", "line 2: \"95\" is beyond 90"},
+      {"name,page,lat,lon\nA,3,29.99,-88.53\n", "the book has no page \"3\""},
+      {"triplet,td1,td2,lat,lon\n9960WX,13970,25010,41.2,-70\n", "no spot on the book's triplet"},
+  };
+  for (const Case& c : cases) {
+    Outcome o = Calibrate(c.spots);
+    EXPECT_EQ(o.status, kExitFailure) << c.spots;
+    EXPECT_NE(o.err.find(c.err), std::string::npos) << o.err;
+  }
+  EXPECT_FALSE(FileExists("QF50OFFS.TST"));
+}
+
+// A plane keeps its slopes and centre; a file of two offsets (one spot) still reads as before.
+TEST_F(CalibrateCommand, OffsetsFileKeepsAPlaneAndReadsTwoOffsetsAsBefore) {
+  TdOffsets plane{0.5, -1.25, 0.1, -0.2, 0.3, 0.04, 30.1, 88.6};
+  ASSERT_EQ(WriteTdOffsets(dos, "QF50OFFS.TST", plane, "spots"), DosStatus::kOk);
+  OffsetsFile read = ReadTdOffsets(dos, "QF50OFFS.TST");
+  ASSERT_EQ(read.kind, OffsetsFile::kSet);
+  EXPECT_TRUE(read.offsets.plane());
+  const TdOffsets at = read.offsets.At(30.6, 88.1);
+  EXPECT_NEAR(at.td1, 0.5 + 0.1 * 0.5 - 0.2 * -0.5, 1e-12);
+  EXPECT_NEAR(at.td2, -1.25 + 0.3 * 0.5 + 0.04 * -0.5, 1e-12);
+
+  const std::string old = "# measured at page 2\r\ntd1 = 1.5\r\ntd2 = -0.25\r\n";
+  WriteBytes("QF50OFFS.TST", std::vector<uint8_t>(old.begin(), old.end()));
+  read = ReadTdOffsets(dos, "QF50OFFS.TST");
+  ASSERT_EQ(read.kind, OffsetsFile::kSet);
+  EXPECT_FALSE(read.offsets.plane());
+  EXPECT_EQ(read.offsets.At(10, 10).td1, 1.5);
+}
+
+}  // namespace
+}  // namespace qf::cli
