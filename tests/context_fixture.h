@@ -1,7 +1,13 @@
-// A whole program around a headless terminal, with a temporary directory as drive C:.
+// The one test context: a temporary directory as drive C:, an environment of the test's own, a
+// fixed clock, the recording terminal, the shared records and the Context over them.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -17,13 +23,11 @@
 #include "platform/recording_terminal.h"
 #include "state/context.h"
 
-namespace qf::testing {
+namespace qf {
 
-using qf::RecordingTerminal;
-
-class ProgramTest : public ::testing::Test {
- protected:
-  ProgramTest()
+class ContextTest : public ::testing::Test {
+ public:
+  ContextTest()
       : dir(MakeTempDir()), dos(dir, [this](std::string_view name) -> std::optional<std::string> {
           auto it = env.find(name);
           if (it == env.end()) return std::nullopt;
@@ -36,7 +40,8 @@ class ProgramTest : public ::testing::Test {
       return t;
     });
   }
-  ~ProgramTest() override {
+  ~ContextTest() override {
+    for (const std::string& path : immutable_) SetImmutable(path, false);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
   }
@@ -46,9 +51,20 @@ class ProgramTest : public ::testing::Test {
     std::ofstream out(Path(name), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
   }
+  // Empty when the file is missing.
   std::vector<uint8_t> ReadBytes(const std::string& name) const {
     std::ifstream in(Path(name), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
+  }
+  bool FileExists(const std::string& name) const { return std::filesystem::exists(Path(name)); }
+  // Makes a file of the test directory unwritable, for root too through the immutable flag;
+  // false where the file system has no such flag.
+  bool MakeUnwritable(const std::string& name) {
+    const std::string path = Path(name).string();
+    if (::geteuid() != 0) return ::chmod(path.c_str(), 0444) == 0;
+    if (!SetImmutable(path, true)) return false;
+    immutable_.push_back(path);
+    return true;
   }
   void WriteConfigFile(const ConfigRecord& record) const {
     auto bytes = EncodeConfig(record);
@@ -61,7 +77,7 @@ class ProgramTest : public ::testing::Test {
     return DecodeConfig(std::span<const uint8_t, kConfigRecordSize>(bytes.data(), bytes.size()));
   }
   // An empty file under the book's name is enough for the default-book check.
-  void CreateBook(const std::string& suffix) const { WriteBytes("QF50BOOK." + suffix, {}); }
+  void CreateEmptyBook(const std::string& suffix) const { WriteBytes("QF50BOOK." + suffix, {}); }
   // A directory for drive `letter`, named in the environment.
   void AddDrive(char letter) {
     std::filesystem::path d = dir / (std::string("drive_") + letter);
@@ -74,7 +90,18 @@ class ProgramTest : public ::testing::Test {
     if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
     return pattern;
   }
+  static bool SetImmutable(const std::string& path, bool on) {
+    int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+  }
 
+  std::vector<std::string> immutable_;
   std::filesystem::path dir;
   std::map<std::string, std::string, std::less<>> env;
   Dos dos;
@@ -86,6 +113,8 @@ class ProgramTest : public ::testing::Test {
   TripletGeometry triplet;
   Context ctx{config, colours, book, triplet, ui, dos};
 };
+
+namespace testing {
 
 // The offsets at which two byte strings of the same length differ.
 inline std::set<size_t> DifferingOffsets(const std::vector<uint8_t>& a,
@@ -121,4 +150,5 @@ inline ConfigRecord SampleConfig() {
   return c;
 }
 
-}  // namespace qf::testing
+}  // namespace testing
+}  // namespace qf

@@ -9,6 +9,7 @@
 #include "loran/formats.h"
 #include "platform/alert.h"
 #include "platform/window.h"
+#include "state/book_alerts.h"
 #include "state/book_file.h"
 #include "state/colour_scheme.h"
 #include "state/context.h"

@@ -3,6 +3,7 @@
 #include "dialogs/select_page.h"
 #include "platform/alert.h"
 #include "platform/text.h"
+#include "state/book_alerts.h"
 #include "state/book_file.h"
 #include "state/context.h"
 #include "state/deleted_pages.h"

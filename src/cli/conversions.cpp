@@ -70,12 +70,13 @@ std::string TypedTripletCode(std::string_view typed) {
   return code;
 }
 
-std::optional<std::string> SetUpTypedTriplet(std::string_view typed, TripletGeometry& geometry) {
+Expected<void> SetUpTypedTriplet(std::string_view typed, TripletGeometry& geometry) {
   const std::string code = TypedTripletCode(typed);
   if (code.size() == 6 && SetUpTriplet(geometry, 0, code) == TripletStatus::kOk) return {};
-  return "\"" + std::string(typed) +
-         "\" is no triplet of the chain table: give the chain and the TD1 and TD2 secondaries, "
-         "as in 9960WX";
+  return Fail(
+      "\"" + std::string(typed) +
+      "\" is no triplet of the chain table: give the chain and the TD1 and TD2 secondaries, "
+      "as in 9960WX");
 }
 
 int ConvertLines(std::string_view command, const std::vector<std::string>& given, std::istream& in,
@@ -213,8 +214,8 @@ void AddConversion(CLI::App& parent, int& status, const Conversion& c) {
   cmd->callback([options, &status, c] {
     const std::string prefix = "quillfin " + std::string(c.name) + ": ";
     TripletGeometry g;
-    if (std::optional<std::string> error = SetUpTypedTriplet(options->triplet, g)) {
-      std::cerr << prefix << *error << "\n";
+    if (auto set = SetUpTypedTriplet(options->triplet, g); !set) {
+      std::cerr << prefix << set.error().reason << "\n";
       status = kExitUsage;
       return;
     }

@@ -13,14 +13,14 @@
 #include "coast/asf.h"
 #include "exchange/datum.h"
 #include "loran/loran.h"
+#include "platform/expected.h"
 
 namespace qf::cli {
 
 // A triplet as typed, blanks, "-" and "/" left out and in capitals: "9960-w-x" is 9960WX.
 std::string TypedTripletCode(std::string_view typed);
-// A triplet as typed ("9960WX", "9960-W-X", "9960 wx") set up in `geometry`; the reason when
-// it cannot be.
-std::optional<std::string> SetUpTypedTriplet(std::string_view typed, TripletGeometry& geometry);
+// A triplet as typed ("9960WX", "9960-W-X", "9960 wx") set up in `geometry`.
+Expected<void> SetUpTypedTriplet(std::string_view typed, TripletGeometry& geometry);
 
 // Turns the values of one input line into its result line, or leaves the reason in `error`.
 using ConvertLine = std::function<bool(const std::vector<std::string>& values, std::string& result,

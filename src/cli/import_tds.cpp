@@ -76,8 +76,8 @@ int ImportTds(const Options& o) {
   Book& book = target->book();
   ConfigRecord& config = session.config;
   if (make) {
-    if (std::optional<std::string> bad = SetUpTypedTriplet(o.newTriplet, session.triplet)) {
-      std::cerr << kPrefix << *bad << "\n";
+    if (auto set = SetUpTypedTriplet(o.newTriplet, session.triplet); !set) {
+      std::cerr << kPrefix << set.error().reason << "\n";
       return kExitUsage;
     }
     const std::string code = TypedTripletCode(o.newTriplet);

@@ -14,6 +14,7 @@
 #include "platform/form.h"
 #include "platform/text.h"
 #include "platform/window.h"
+#include "state/book_alerts.h"
 #include "state/book_file.h"
 #include "state/colour_scheme.h"
 #include "state/context.h"

@@ -12,6 +12,7 @@
 #include "platform/alert.h"
 #include "platform/record_file.h"
 #include "platform/window.h"
+#include "state/book_alerts.h"
 #include "state/context.h"
 #include "state/desktop.h"
 #include "state/location_record.h"

@@ -12,6 +12,7 @@
 #include "platform/output_stream.h"
 #include "platform/text.h"
 #include "platform/window.h"
+#include "state/book_alerts.h"
 #include "state/book_file.h"
 #include "state/colour_scheme.h"
 #include "state/context.h"

@@ -5,6 +5,7 @@
 #include "exchange/waypoint_import.h"
 #include "files/commands.h"
 #include "platform/host_file.h"
+#include "state/book_alerts.h"
 #include "state/book_file.h"
 #include "state/context.h"
 

@@ -10,6 +10,7 @@
 #include "platform/alert.h"
 #include "platform/host_file.h"
 #include "platform/window.h"
+#include "state/book_alerts.h"
 #include "state/book_file.h"
 #include "state/colour_scheme.h"
 #include "state/context.h"

@@ -8,6 +8,7 @@
 #include "platform/alert.h"
 #include "platform/form.h"
 #include "platform/text.h"
+#include "state/book_alerts.h"
 #include "state/book_file.h"
 #include "state/colour_scheme.h"
 #include "state/context.h"

@@ -1,5 +1,7 @@
 #include "platform/text.h"
 
+#include <cstdint>
+
 namespace qf {
 
 std::string UpperCase(std::string_view text) {
@@ -20,6 +22,12 @@ std::string TrimText(std::string_view text) {
   if (first == std::string_view::npos) return {};
   size_t last = text.find_last_not_of(kBlanks);
   return std::string(text.substr(first, last - first + 1));
+}
+
+std::string AlertText(std::string text) {
+  for (char& c : text)
+    if (static_cast<uint8_t>(c) < ' ' || c == '|') c = '?';
+  return text;
 }
 
 }  // namespace qf

@@ -6,6 +6,7 @@
 #include "platform/alert.h"
 #include "platform/menu.h"
 #include "program/menu_table.h"
+#include "state/book_alerts.h"
 #include "state/book_file.h"
 #include "state/context.h"
 

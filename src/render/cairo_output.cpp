@@ -15,15 +15,13 @@ using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
 
 }  // namespace
 
-FontFace LoadMonospaceFont(std::string& error) {
+Expected<FontFace> LoadMonospaceFont() {
   if (!FcInit()) {
-    error = "fontconfig could not be initialised";
-    return nullptr;
+    return Fail("fontconfig could not be initialised");
   }
   Pattern wanted(FcNameParse(reinterpret_cast<const FcChar8*>(kFontFamily)));
   if (!wanted) {
-    error = "fontconfig could not parse the font name";
-    return nullptr;
+    return Fail("fontconfig could not parse the font name");
   }
   FcConfigSubstitute(nullptr, wanted.get(), FcMatchPattern);
   FcDefaultSubstitute(wanted.get());
@@ -33,15 +31,13 @@ FontFace LoadMonospaceFont(std::string& error) {
   if (!match || FcPatternGetString(match.get(), FC_FAMILY, 0, &family) != FcResultMatch ||
       std::strcmp(reinterpret_cast<const char*>(family), kFontFamily) != 0) {
     // fontconfig falls back to any font; one without the box characters would misprint.
-    error = std::string("the font ") + kFontFamily +
-            " is not installed (Debian package fonts-dejavu-core)";
-    return nullptr;
+    return Fail(std::string("the font ") + kFontFamily +
+                " is not installed (Debian package fonts-dejavu-core)");
   }
   FontFace face(cairo_ft_font_face_create_for_pattern(match.get()));
   if (cairo_font_face_status(face.get()) != CAIRO_STATUS_SUCCESS) {
-    error = std::string("cairo cannot use the font ") + kFontFamily + ": " +
-            cairo_status_to_string(cairo_font_face_status(face.get()));
-    return nullptr;
+    return Fail(std::string("cairo cannot use the font ") + kFontFamily + ": " +
+                cairo_status_to_string(cairo_font_face_status(face.get())));
   }
   return face;
 }

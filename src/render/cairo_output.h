@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/expected.h"
+
 namespace qf::render {
 
 struct SurfaceDeleter {
@@ -24,9 +26,9 @@ using FontFace = std::unique_ptr<cairo_font_face_t, FontDeleter>;
 
 inline constexpr char kFontFamily[] = "DejaVu Sans Mono";
 
-// The monospaced font with the line and box characters, found through fontconfig; nothing, and
-// the reason in `error`, when it is not installed (another family would lack those characters).
-FontFace LoadMonospaceFont(std::string& error);
+// The monospaced font with the line and box characters, found through fontconfig; it fails when
+// it is not installed (another family would lack those characters).
+Expected<FontFace> LoadMonospaceFont();
 
 // A cairo write function appending to the std::string given as its closure.
 cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length);

@@ -468,11 +468,14 @@ void Draw(cairo_t* cr, const ChartModel& chart, cairo_font_face_t* font) {
 }  // namespace
 
 bool LayOutLabels(const ChartModel& chart, ChartLabels& out, std::string& error) {
-  FontFace font = LoadMonospaceFont(error);
-  if (!font) return false;
+  Expected<FontFace> font = LoadMonospaceFont();
+  if (!font) {
+    error = font.error().reason;
+    return false;
+  }
   Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1));
   Cairo cr(cairo_create(surface.get()));
-  cairo_set_font_face(cr.get(), font.get());
+  cairo_set_font_face(cr.get(), font->get());
   const Furniture furniture = FurnitureOf(cr.get(), chart);
   out.furniture = FurnitureBoxes(cr.get(), chart, furniture);
   out.labels = PlaceLabels(cr.get(), chart, furniture);
@@ -483,8 +486,11 @@ bool LayOutLabels(const ChartModel& chart, ChartLabels& out, std::string& error)
 
 bool DrawChart(const ChartModel& chart, ChartFormat format, std::string& bytes,
                std::string& error) {
-  FontFace font = LoadMonospaceFont(error);
-  if (!font) return false;
+  Expected<FontFace> font = LoadMonospaceFont();
+  if (!font) {
+    error = font.error().reason;
+    return false;
+  }
   bytes.clear();
   Surface surface;
   switch (format) {
@@ -504,7 +510,7 @@ bool DrawChart(const ChartModel& chart, ChartFormat format, std::string& bytes,
   }
   {
     Cairo cr(cairo_create(surface.get()));
-    Draw(cr.get(), chart, font.get());
+    Draw(cr.get(), chart, font->get());
     error = CairoError(surface.get(), cr.get());
   }
   if (error.empty() && format == ChartFormat::kPng) {

@@ -85,10 +85,9 @@ PaperSize SizeOf(Paper paper) {
 
 bool SheetsToPdf(const std::vector<Sheet>& sheets, Paper paper, std::string& pdf,
                  std::string& error) {
-  std::string font_error;
-  FontFace face = LoadMonospaceFont(font_error);
+  Expected<FontFace> face = LoadMonospaceFont();
   if (!face) {
-    error = font_error;
+    error = face.error().reason;
     return false;
   }
   pdf.clear();
@@ -97,7 +96,7 @@ bool SheetsToPdf(const std::vector<Sheet>& sheets, Paper paper, std::string& pdf
       cairo_pdf_surface_create_for_stream(AppendToString, &pdf, page.width, page.height));
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "The Quillfin");
   Cairo cr(cairo_create(surface.get()));
-  cairo_set_font_face(cr.get(), face.get());
+  cairo_set_font_face(cr.get(), face->get());
   cairo_set_source_rgb(cr.get(), 0, 0, 0);
   GlyphTable table;
   for (const Sheet& sheet : sheets) {

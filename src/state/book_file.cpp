@@ -5,10 +5,8 @@
 
 #include "loran/formats.h"
 #include "loran/loran.h"
-#include "platform/alert.h"
 #include "platform/record_file.h"
 #include "platform/text.h"
-#include "state/context.h"
 
 namespace qf {
 
@@ -23,17 +21,6 @@ std::string BookFileName(const ConfigRecord& config) {
 std::string NotesFileName(const ConfigRecord& config) {
   return config.dataDrive + "QF50NOTE." + config.bookSuffix;
 }
-
-namespace {
-
-// A text from a file, fit for an alert: control bytes and the line break shown as "?".
-std::string Printable(std::string text) {
-  for (char& c : text)
-    if (static_cast<uint8_t>(c) < ' ' || c == '|') c = '?';
-  return text;
-}
-
-}  // namespace
 
 std::string BookError::Message() const {
   std::string reason(Describe(dos));
@@ -52,7 +39,7 @@ std::string BookError::Message() const {
     case kNotBook:
       return file + " is not a Quillfin data book.| Choose another one with Config, Data File.";
     case kNoTriplet:
-      return file + " is a book for the triplet " + Printable(triplet) +
+      return file + " is a book for the triplet " + AlertText(triplet) +
              ",| which is not in the LORAN chain table.| |ERROR: 40560-NO TRIPLET.";
     case kBookFull:
       return file + " is full:| a book holds at most " + std::to_string(kMaxRecord - 1) +
@@ -60,27 +47,10 @@ std::string BookError::Message() const {
     case kNotesFull:
       return file + " is full:| no notes can be added to this waypoint.";
     case kOtherBook:
-      return file + " holds the deleted pages of an earlier book of triplet " + Printable(triplet) +
+      return file + " holds the deleted pages of an earlier book of triplet " + AlertText(triplet) +
              ":| move it away to keep the pages deleted from this one.";
   }
   return {};
-}
-
-void ShowBookError(Ui& ui, const BookError& error) {
-  Alert(ui, error.Message(), AlertStyle::kWrap, kBookErrorRect);
-}
-
-void CloseBook(Ui& ui, Book& book) {
-  if (BookError e = book.Close(); !e.ok()) ShowBookError(ui, e);
-}
-
-bool CheckDataDrive(Context& ctx) {
-  const std::string& drive = ctx.config.dataDrive;
-  std::string problem = ctx.dos.DriveProblem(drive.empty() ? ctx.dos.CurrentDrive() : drive[0]);
-  if (problem.empty()) return true;
-  Alert(ctx.ui, "The data drive " + drive + " is missing:| " + Printable(problem) + ".",
-        AlertStyle::kWrap, kBookErrorRect);
-  return false;
 }
 
 Book::Book(const BookSession& session) : s_(session) {}

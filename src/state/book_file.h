@@ -9,7 +9,6 @@
 
 #include "platform/dos.h"
 #include "platform/record_file.h"
-#include "platform/screen.h"
 #include "state/book_records.h"
 #include "state/book_session.h"
 
@@ -17,8 +16,6 @@ namespace qf {
 
 class Book;
 struct ConfigRecord;
-struct Context;
-class Ui;
 
 // DOS names of the current book and of its notes file: dataDrive + "QF50BOOK." + bookSuffix.
 std::string BookFileName(const ConfigRecord& config);
@@ -53,15 +50,6 @@ struct BookError {
   // The alert text, "|" breaking the lines; it names the file and the problem.
   std::string Message() const;
 };
-
-// An alert box with the error's message and one "OK" button, in this rectangle.
-inline constexpr Rect kBookErrorRect{9, 12, 14, 68};
-void ShowBookError(Ui& ui, const BookError& error);
-// Closes the book and shows what failed while doing so.
-void CloseBook(Ui& ui, Book& book);
-
-// Says why the data drive is missing; false after the alert when it is.
-bool CheckDataDrive(Context& ctx);
 
 class Book {
  public:

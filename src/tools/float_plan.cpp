@@ -16,6 +16,7 @@
 #include "platform/record_file.h"
 #include "platform/text.h"
 #include "platform/window.h"
+#include "state/book_alerts.h"
 #include "state/book_file.h"
 #include "state/colour_scheme.h"
 #include "state/context.h"

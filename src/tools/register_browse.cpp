@@ -6,6 +6,7 @@
 #include "loran/formats.h"
 #include "platform/text.h"
 #include "platform/window.h"
+#include "state/book_alerts.h"
 #include "state/colour_scheme.h"
 #include "state/context.h"
 #include "tools/register.h"

@@ -6,6 +6,7 @@
 #include "platform/printer.h"
 #include "platform/record_file.h"
 #include "platform/window.h"
+#include "state/book_alerts.h"
 #include "state/book_file.h"
 #include "state/colour_scheme.h"
 #include "state/context.h"

@@ -14,6 +14,7 @@
 #include "platform/printer.h"
 #include "platform/printer_codes.h"
 #include "platform/window.h"
+#include "state/book_alerts.h"
 #include "state/colour_scheme.h"
 #include "state/context.h"
 #include "tools/commands.h"

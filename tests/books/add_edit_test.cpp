@@ -109,7 +109,7 @@ TEST_F(AddTest, RetryAfterABadTimeDelayStoresAtTheNextRecord) {
   EXPECT_TRUE(term.EverShown("7980WY."));
   EXPECT_EQ(PageNames(), std::vector<std::string>{"GOOD"});
   EXPECT_EQ(PageOnDisk(2).structureType, 3);
-  EXPECT_EQ(FileBytes("QF50BOOK.TST").size(), 256u);
+  EXPECT_EQ(ReadBytes("QF50BOOK.TST").size(), 256u);
   EXPECT_EQ(term.Text(1, 75, 2), " 1");
 }
 
@@ -151,10 +151,10 @@ TEST_F(AddTest, LeavingWritesNothing) {
     } else {
       for (const Event& e : c.script) term.Push(e);
     }
-    const std::vector<uint8_t> before = FileBytes("QF50BOOK.TST");
+    const std::vector<uint8_t> before = ReadBytes("QF50BOOK.TST");
     AddWaypoints(ctx);
     EXPECT_TRUE(term.ScriptDone());
-    EXPECT_EQ(FileBytes("QF50BOOK.TST"), before);
+    EXPECT_EQ(ReadBytes("QF50BOOK.TST"), before);
   }
 }
 
@@ -175,11 +175,11 @@ TEST_F(AddTest, AFullBookRefusesBeforeTheDialog) {
   c.lastRecord = kMaxRecord;
   WriteBook(c, {});
   HoldAllRecords();
-  const std::vector<uint8_t> before = FileBytes("QF50BOOK.TST");
+  const std::vector<uint8_t> before = ReadBytes("QF50BOOK.TST");
   term.Push(kEnter);
   AddWaypoints(ctx);
   EXPECT_TRUE(term.Shows("is full"));
-  EXPECT_EQ(FileBytes("QF50BOOK.TST"), before);
+  EXPECT_EQ(ReadBytes("QF50BOOK.TST"), before);
 }
 
 class EditTest : public BookTest {
@@ -347,7 +347,7 @@ TEST_F(EditTest, FirstPageScreenTexts) {
 TEST_F(EditTest, AReadOnlyBookIsShownAndItsSaveRefused) {
   WriteBook({Page("A"), Page("B")});
   if (!MakeUnwritable(BookFile())) GTEST_SKIP() << "no file can be made unwritable here";
-  const std::vector<uint8_t> before = FileBytes(BookFile());
+  const std::vector<uint8_t> before = ReadBytes(BookFile());
   term.Push(kEnter);  // the read-only notice
   term.Type("2");
   term.Push(kEnter);
@@ -362,7 +362,7 @@ TEST_F(EditTest, AReadOnlyBookIsShownAndItsSaveRefused) {
   EditWaypoints(ctx);
   EXPECT_EQ(term.Pending(), 1u);
   EXPECT_EQ(config.currentPage, 3);
-  EXPECT_EQ(FileBytes(BookFile()), before);
+  EXPECT_EQ(ReadBytes(BookFile()), before);
   EXPECT_FALSE(FileExists("QF50NOTE.TST"));
 
   term = RecordingTerminal();
@@ -381,8 +381,8 @@ TEST_F(EditTest, ADamagedBookIsShownAndItsSaveRefused) {
     std::vector<uint8_t> notes(5 * kNotesRecordSize, ' ');
     auto bytes = EncodeNotes(owned);
     notes.insert(notes.end(), bytes.begin(), bytes.end());
-    WriteFile("QF50NOTE.TST", notes);
-    const std::vector<uint8_t> book = FileBytes(BookFile());
+    WriteBytes("QF50NOTE.TST", notes);
+    const std::vector<uint8_t> book = ReadBytes(BookFile());
     term = RecordingTerminal();
     term.Push(kEnter);  // the damage
     term.Type("1");
@@ -397,8 +397,8 @@ TEST_F(EditTest, ADamagedBookIsShownAndItsSaveRefused) {
         "page 2 points to notes record " + std::to_string(bad) + " of the 5 in use.";
     EXPECT_TRUE(term.EverShown("changes cannot be saved"));
     EXPECT_GE(term.TimesShown(damage), 2) << "told on opening and on SAVE";
-    EXPECT_EQ(FileBytes(BookFile()), book);
-    EXPECT_EQ(FileBytes("QF50NOTE.TST"), notes);
+    EXPECT_EQ(ReadBytes(BookFile()), book);
+    EXPECT_EQ(ReadBytes("QF50NOTE.TST"), notes);
   }
 }
 

@@ -15,8 +15,8 @@ class ChooseBookTest : public BookTest {
     BookControlRecord c = Control();
     for (int i = 1; i <= n; ++i) {
       auto bytes = EncodeControl(c);
-      WriteFile("QF50BOOK.B" + std::string(i < 10 ? "0" : "") + std::to_string(i),
-                {bytes.begin(), bytes.end()});
+      WriteBytes("QF50BOOK.B" + std::string(i < 10 ? "0" : "") + std::to_string(i),
+                 {bytes.begin(), bytes.end()});
     }
   }
   // The list rows as shown, screen rows 6 to 15 from column 34, and the highlighted entry.
@@ -141,10 +141,10 @@ TEST(Suffix, AcceptedOnlyWhenThreeLettersOrDigitsNewAndUnreserved) {
 
 TEST_F(ChooseBookTest, AFileThatIsNoBookKeepsTheCurrentBook) {
   MakeBooks(1);
-  WriteFile("QF50BOOK.BAD", std::vector<uint8_t>(128, 'x'));
+  WriteBytes("QF50BOOK.BAD", std::vector<uint8_t>(128, 'x'));
   // A book by content, but its two-character extension is no suffix.
   auto control = EncodeControl(Control());
-  WriteFile("QF50BOOK.X1", {control.begin(), control.end()});
+  WriteBytes("QF50BOOK.X1", {control.begin(), control.end()});
   const ConfigRecord before = config;
   // QF50BOOK.BAD is listed second; the alert; the list again.
   term.Push({kDown, kEnter, kEnter, kEscape});
@@ -181,7 +181,7 @@ TEST_F(ChooseBookTest, ChoosingABookMakesItCurrent) {
   c.secondary1 = "X";
   c.secondary2 = "W";
   auto bytes = EncodeControl(c);
-  WriteFile(BookName(2), {bytes.begin(), bytes.end()});
+  WriteBytes(BookName(2), {bytes.begin(), bytes.end()});
   term.Push({kDown, kEnter});
   ChooseBook(ctx);
   EXPECT_EQ(config.bookSuffix, "B02");
@@ -204,7 +204,7 @@ TEST_F(ChooseBookTest, ANewBookAfterARejectedSuffix) {
   ChooseBook(ctx);
   EXPECT_TRUE(term.ScriptDone());
   EXPECT_EQ(config.bookSuffix, "N7W");
-  const std::vector<uint8_t> bytes = FileBytes("QF50BOOK.N7W");
+  const std::vector<uint8_t> bytes = ReadBytes("QF50BOOK.N7W");
   ASSERT_EQ(bytes.size(), 128u);
   const BookControlRecord made = DecodeControl(std::span<const uint8_t, 128>(bytes.data(), 128));
   EXPECT_EQ(made.TripletCode(), "7980WY");

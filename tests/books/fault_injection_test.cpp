@@ -34,7 +34,7 @@ class FaultInjectionTest : public BookTest, public ::testing::WithParamInterface
     config.bookSuffix = "TST";
     for (const char* name : {"QF50BOOK.TST.TMP", "QF50BOOK.N7W", "QF50BOOK.N7W.TMP", "QF50NOTE.N7W",
                              "QF50DELE.TST", "QF50DELE.TST.TMP", "QF50DELN.TST"})
-      std::filesystem::remove(dir_ / name);
+      std::filesystem::remove(dir / name);
     WriteBook({Page("P1", 1), Page("P2"), Page("P3", 2)}, 2);
     std::vector<uint8_t> notes;
     for (const char* text : {"first notes", "third notes"}) {
@@ -44,7 +44,7 @@ class FaultInjectionTest : public BookTest, public ::testing::WithParamInterface
       auto bytes = EncodeNotes(n);
       notes.insert(notes.end(), bytes.begin(), bytes.end());
     }
-    WriteFile("QF50NOTE.TST", notes);
+    WriteBytes("QF50NOTE.TST", notes);
     if (arrangeMore) arrangeMore();
     term.DropScript();
     term.ForgetHistory();
@@ -181,12 +181,12 @@ TEST_P(FaultInjectionTest, RestoreDeleted) {
     std::vector<uint8_t> pages;
     for (const auto& r : {EncodeControl(c), EncodePage(Page("P0", 1))})
       pages.insert(pages.end(), r.begin(), r.end());
-    WriteFile("QF50DELE.TST", pages);
+    WriteBytes("QF50DELE.TST", pages);
     NotesRecord n;
     n.ownerRecord = 1;
     n.notesText = FitText("old notes", 254);
     auto bytes = EncodeNotes(n);
-    WriteFile("QF50DELN.TST", {bytes.begin(), bytes.end()});
+    WriteBytes("QF50DELN.TST", {bytes.begin(), bytes.end()});
   };
   auto keys = [&] {
     term.Type("1");
@@ -233,8 +233,8 @@ TEST_P(FaultInjectionTest, Create) {
 
 TEST_P(FaultInjectionTest, Import) {
   auto keys = [&] {
-    WriteFile("SPOTS.CSV", Text("name,lat,lon,comment,notes\r\nWRECK,27.7,-82.9,tug,sunk 1962\r\n"
-                                "LEDGE,27.8,-82.95,,\r\nREEF,27.75,-82.8,rocks,north side\r\n"));
+    WriteBytes("SPOTS.CSV", Text("name,lat,lon,comment,notes\r\nWRECK,27.7,-82.9,tug,sunk 1962\r\n"
+                                 "LEDGE,27.8,-82.95,,\r\nREEF,27.75,-82.8,rocks,north side\r\n"));
     term.Type("SPOTS.CSV");
     term.Push({kEnter, kEnter, kEscape});
   };
@@ -244,7 +244,7 @@ TEST_P(FaultInjectionTest, Import) {
 
 TEST_P(FaultInjectionTest, ImportTds) {
   auto keys = [&] {
-    WriteFile("LIST.CSV", Text("name;W;Y\nEGMONT;4 244.97;4816,14\nAGAIN;4 244.97;4816,14\n"));
+    WriteBytes("LIST.CSV", Text("name;W;Y\nEGMONT;4 244.97;4816,14\nAGAIN;4 244.97;4816,14\n"));
     term.Type("list.csv");
     term.Push({kEnter, kEnter, kEnter, kEscape});  // the name, Import, the closing alert
   };
@@ -255,7 +255,7 @@ TEST_P(FaultInjectionTest, ImportTds) {
 TEST_P(FaultInjectionTest, Export) {
   // The book is only read; the file written says so when it fails.
   auto keys = [&] {
-    std::filesystem::remove(dir_ / "QF50TST.GPX");
+    std::filesystem::remove(dir / "QF50TST.GPX");
     term.Push({kEnter, kEnter, kEscape});
   };
   EXPECT_GT(Loop(

@@ -25,7 +25,7 @@ class RestoreDeletedTest : public BookTest {
       auto b = EncodeNotes(n);
       bytes.insert(bytes.end(), b.begin(), b.end());
     }
-    WriteFile("QF50NOTE.TST", bytes);
+    WriteBytes("QF50NOTE.TST", bytes);
   }
   void Delete(int page) {
     term.Type(std::to_string(page));
@@ -42,7 +42,7 @@ class RestoreDeletedTest : public BookTest {
 TEST_F(RestoreDeletedTest, ADeletedPageComesBackByteForByteWithItsNotes) {
   WriteFixture();
   const WaypointRecord p1 = PageOnDisk(2), p3 = PageOnDisk(4);
-  const std::vector<uint8_t> notesBefore = FileBytes("QF50NOTE.TST");
+  const std::vector<uint8_t> notesBefore = ReadBytes("QF50NOTE.TST");
   Delete(1);
   EXPECT_TRUE(term.Shows("Record Deleted!")) << term.Dump();
   EXPECT_TRUE(term.Shows("Page 1 P1 can be put back")) << term.Dump();
@@ -64,12 +64,12 @@ TEST_F(RestoreDeletedTest, ADeletedPageComesBackByteForByteWithItsNotes) {
   EXPECT_TRUE(term.Shows("P1 is back in the book as page 2.")) << term.Dump();
   EXPECT_EQ(EncodePage(PageOnDisk(3)), EncodePage(p1));
   // Its notes record was never reused, so it points there again and nothing was added.
-  EXPECT_EQ(FileBytes("QF50NOTE.TST"), notesBefore);
+  EXPECT_EQ(ReadBytes("QF50NOTE.TST"), notesBefore);
   EXPECT_EQ(ControlOnDisk().notesUsed, 2);
   ASSERT_EQ(Kept().size(), 1u);
 
   // On the command line: the list, then the last one back.
-  const std::string path = (dir_ / BookFile()).string();
+  const std::string path = (dir / BookFile()).string();
   cli::Outcome r = cli::RunWith({"restore", path.c_str()});
   EXPECT_EQ(r.status, cli::kExitOk) << r.err;
   EXPECT_NE(r.out.find("  1  P3 "), std::string::npos) << r.out;
@@ -95,10 +95,10 @@ TEST_F(RestoreDeletedTest, NotesWrittenOverSinceGetANewRecord) {
   NotesRecord other;
   other.ownerRecord = 2;
   other.notesText = FitText("something else", 254);
-  auto bytes = FileBytes("QF50NOTE.TST");
+  auto bytes = ReadBytes("QF50NOTE.TST");
   auto rec = EncodeNotes(other);
   std::copy(rec.begin(), rec.end(), bytes.begin());
-  WriteFile("QF50NOTE.TST", bytes);
+  WriteBytes("QF50NOTE.TST", bytes);
   std::vector<DeletedPage> kept = Kept();
   ASSERT_EQ(kept.size(), 1u);
   Book b(ctx);

@@ -98,9 +98,9 @@ TEST_F(SampleBook, ShippedFilesAreWhatTheProgramBuildsFromTheSpots) {
   ASSERT_NO_FATAL_FAILURE(Build());
   const std::filesystem::path data = std::filesystem::path(QF_SOURCE_DIR) / "data";
   for (const char* name : {"QF50BOOK.DEM", "QF50NOTE.DEM"}) {
-    const std::vector<uint8_t> built = FileBytes(name);
+    const std::vector<uint8_t> built = ReadBytes(name);
     if (const char* r = std::getenv("QF_REGENERATE"); r && std::string(r) == "1")
-      std::filesystem::copy_file(dir_ / name, data / name,
+      std::filesystem::copy_file(dir / name, data / name,
                                  std::filesystem::copy_options::overwrite_existing);
     std::ifstream in(data / name, std::ios::binary);
     const std::vector<uint8_t> shipped{std::istreambuf_iterator<char>(in),

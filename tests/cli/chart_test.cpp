@@ -31,7 +31,7 @@ class ChartTest : public BookTest {
     p.structureType = int16_t(type);
     return p;
   }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Path(const std::string& name) const { return (dir / name).string(); }
 
   // The pages of the book written with them, as the chart reads them.
   ChartBook Read(const std::vector<WaypointRecord>& pages) {
@@ -170,13 +170,13 @@ TEST_F(ChartTest, BooksWithNothingToChartAreRefused) {
             "QF50BOOK.TST: no page has a position, so there is nothing to chart");
   EXPECT_EQ(Failure({}), "QF50BOOK.TST: no page has a position, so there is nothing to chart");
   // Files that are no book, or none at all, are refused by name.
-  WriteFile("QF50BOOK.BAD", std::vector<uint8_t>(128, 'x'));
+  WriteBytes("QF50BOOK.BAD", std::vector<uint8_t>(128, 'x'));
   const struct {
     std::string path, reason;
   } refused[] = {
       {Path("QF50BOOK.BAD"), "is not a Quillfin data book"},
       {Path("QF50BOOK.ZZZ"), Path("QF50BOOK.ZZZ") + " does not exist"},
-      {dir_.string(), "is not named like a book"},
+      {dir.string(), "is not named like a book"},
   };
   for (const auto& t : refused) {
     cli::Outcome r = cli::RunWith({"chart", t.path.c_str(), "-o", Path("r.pdf").c_str()});
@@ -346,12 +346,12 @@ class CoastChartTest : public ChartTest {
   void SetUp() override {
     ChartTest::SetUp();
     const std::string from = "/usr/share/gmt-gshhg/";
-    std::filesystem::create_directories(dir_ / "coast");
+    std::filesystem::create_directories(dir / "coast");
     for (const char* r : {"c", "l", "i"}) {
       const std::string name = std::string("binned_GSHHS_") + r + ".nc";
-      std::filesystem::create_symlink(from + name, dir_ / "coast" / name);
+      std::filesystem::create_symlink(from + name, dir / "coast" / name);
     }
-    ::setenv("QUILLFIN_GSHHG_DIR", (dir_ / "coast").c_str(), 1);
+    ::setenv("QUILLFIN_GSHHG_DIR", (dir / "coast").c_str(), 1);
   }
   void TearDown() override {
     ::unsetenv("QUILLFIN_GSHHG_DIR");
@@ -397,11 +397,11 @@ TEST_F(CoastChartTest, APageOnLandIsListed) {
   EXPECT_EQ(r.out, "page 2 TYPO lies on land: 27.50000 N, 82.16667 W\n");
 
   // Without coastline data the chart is drawn on blank sea, and says so.
-  std::filesystem::remove_all(dir_ / "coast");
-  std::filesystem::create_directories(dir_ / "coast");
+  std::filesystem::remove_all(dir / "coast");
+  std::filesystem::create_directories(dir / "coast");
   r = cli::RunWith({"chart", book.c_str(), "-o", Path("d.svg").c_str()});
   EXPECT_EQ(r.status, cli::kExitOk) << r.err;
-  EXPECT_NE(r.err.find("no coastline data in " + (dir_ / "coast").string()), std::string::npos)
+  EXPECT_NE(r.err.find("no coastline data in " + (dir / "coast").string()), std::string::npos)
       << r.err;
   EXPECT_NE(r.err.find("the chart has no coast"), std::string::npos) << r.err;
   EXPECT_EQ(r.out, "");

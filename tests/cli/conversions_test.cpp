@@ -19,7 +19,7 @@ namespace {
 
 TripletGeometry Triplet(std::string_view code) {
   TripletGeometry g;
-  EXPECT_FALSE(SetUpTypedTriplet(code, g).has_value());
+  EXPECT_TRUE(SetUpTypedTriplet(code, g).has_value());
   return g;
 }
 
@@ -118,7 +118,7 @@ TEST(Conversions, BadValuesAreNamed) {
     EXPECT_EQ(r.out, "");
   }
   TripletGeometry g;
-  EXPECT_NE(SetUpTypedTriplet("9960WW", g)->find("no triplet"), std::string::npos);
+  EXPECT_NE(SetUpTypedTriplet("9960WW", g).error().reason.find("no triplet"), std::string::npos);
 }
 
 // Input that comes a line at a time, as from a program that waits for each answer: reading the
@@ -238,9 +238,9 @@ TEST(Conversions, AThousandLinesFromStandardInputRoundTrip) {
 class ImportTdsCommand : public BookTest {
  public:
   void SetUp() override { WriteBook({Page("FIRST")}); }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Path(const std::string& name) const { return (dir / name).string(); }
   std::string List(const std::string& text) {
-    WriteFile("list.txt", std::vector<uint8_t>(text.begin(), text.end()));
+    WriteBytes("list.txt", std::vector<uint8_t>(text.begin(), text.end()));
     return Path("list.txt");
   }
 };
@@ -248,7 +248,7 @@ class ImportTdsCommand : public BookTest {
 TEST_F(ImportTdsCommand, ImportsWhatCanBeTakenAndListsTheRest) {
   const std::string list = List("Name;W;Y\nA;4244,97;44816.14\nB;744.97;44816.14\n");
   const std::string book = Path("qf50book.tst");  // found whatever its case
-  const std::vector<uint8_t> before = FileBytes(BookFile());
+  const std::vector<uint8_t> before = ReadBytes(BookFile());
 
   Outcome dry = RunWith({"import-tds", list.c_str(), book.c_str(), "--dry-run"});
   EXPECT_EQ(dry.status, kExitFailure);  // a row was refused
@@ -256,7 +256,7 @@ TEST_F(ImportTdsCommand, ImportsWhatCanBeTakenAndListsTheRest) {
       << dry.out;
   EXPECT_NE(dry.out.find("1 row would be imported"), std::string::npos) << dry.out;
   EXPECT_NE(dry.err.find("line 3: TD1 (7980W) \"744.97\" could be"), std::string::npos) << dry.err;
-  EXPECT_EQ(FileBytes(BookFile()), before);
+  EXPECT_EQ(ReadBytes(BookFile()), before);
 
   Outcome real = RunWith({"import-tds", list.c_str(), book.c_str()});
   EXPECT_NE(real.out.find("1 row imported into " + book + " as pages 2 to 2, 1 refused."),
@@ -310,10 +310,10 @@ TEST_F(ImportTdsCommand, NewMakesTheBookForATriplet) {
 }
 
 TEST_F(ImportTdsCommand, FailuresSayWhyAndLeaveTheBookAlone) {
-  const std::vector<uint8_t> before = FileBytes(BookFile());
+  const std::vector<uint8_t> before = ReadBytes(BookFile());
   const std::string book = Path(BookFile()), good = List("A,14244.97,44816.14\n");
   const std::string missing = Path("none.csv"), noTds = Path("notds.csv");
-  WriteFile("notds.csv", {'a', ',', 'b', '\n'});
+  WriteBytes("notds.csv", {'a', ',', 'b', '\n'});
   const std::string other = Path("QF50BOOK.ZZZ"), wrongName = Path("book.dat");
   struct Case {
     std::vector<const char*> args;
@@ -337,7 +337,7 @@ TEST_F(ImportTdsCommand, FailuresSayWhyAndLeaveTheBookAlone) {
     EXPECT_EQ(r.status, kExitFailure);
     EXPECT_NE(r.err.find("cannot be opened"), std::string::npos) << r.err;
   }
-  EXPECT_EQ(FileBytes(BookFile()), before);
+  EXPECT_EQ(ReadBytes(BookFile()), before);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ class CommandLineFaults : public BookTest, public ::testing::WithParamInterface<
  protected:
   CommandLineFaults() { dos.ShareChangeHook(CommandLineHook()); }
 
-  std::string Path(const char* name) const { return (dir_ / name).string(); }
+  std::string Path(const char* name) const { return (dir / name).string(); }
 
   // The pages of the book with their notes text, as another reader would find them.
   std::vector<std::string> Pages() const {
@@ -31,9 +31,9 @@ class CommandLineFaults : public BookTest, public ::testing::WithParamInterface<
 
   void Arrange() {
     WriteBook({Page("HOME")});
-    WriteFile("QF50NOTE.TST", {});
-    std::filesystem::remove(dir_ / "QF50BOOK.NEW");
-    std::filesystem::remove(dir_ / "OUT.GPX");
+    WriteBytes("QF50NOTE.TST", {});
+    std::filesystem::remove(dir / "QF50BOOK.NEW");
+    std::filesystem::remove(dir / "OUT.GPX");
   }
 
   // Runs `args` under the loop; `check` looks at the files after each run.
@@ -56,7 +56,7 @@ class CommandLineFaults : public BookTest, public ::testing::WithParamInterface<
 };
 
 TEST_P(CommandLineFaults, ImportIsWholeOrNothing) {
-  WriteFile("SPOTS.CSV", [] {
+  WriteBytes("SPOTS.CSV", [] {
     const std::string csv =
         "name,lat,lon,comment,notes\nWRECK,27.7,-82.9,tug,sunk 1962\nLEDGE,27.8,-82.95,,\n"
         "REEF,27.75,-82.8,rocks,north side\n";
@@ -75,7 +75,7 @@ TEST_P(CommandLineFaults, ImportIsWholeOrNothing) {
 
 TEST_P(CommandLineFaults, ANewBookFromATdListIsWholeOrNotThere) {
   const std::string list = "name,td1,td2\nEGMONT,14244.97,44816.14\nAGAIN,14245.97,44816.14\n";
-  WriteFile("LIST.CSV", std::vector<uint8_t>(list.begin(), list.end()));
+  WriteBytes("LIST.CSV", std::vector<uint8_t>(list.begin(), list.end()));
   EXPECT_GT(Loop({"import-tds", "--new", "7980WY", Path("LIST.CSV"), Path("QF50BOOK.NEW")},
                  [&](bool) {
                    if (FileExists("QF50BOOK.NEW")) {
@@ -92,14 +92,14 @@ TEST_P(CommandLineFaults, AnExportedFileIsWholeOrNotThere) {
   EXPECT_GT(Loop({"export", Path("QF50BOOK.TST"), "-o", Path("OUT.GPX")},
                  [&](bool reached) {
                    if (!reached) {
-                     const std::vector<uint8_t> bytes = FileBytes("OUT.GPX");
+                     const std::vector<uint8_t> bytes = ReadBytes("OUT.GPX");
                      whole.assign(bytes.begin(), bytes.end());
                    } else {
                      EXPECT_FALSE(FileExists("OUT.GPX"));
                    }
                    // A kill leaves its scratch file; a failure removes it.
                    if (GetParam() == Fault::kFail) {
-                     for (const auto& entry : std::filesystem::directory_iterator(dir_))
+                     for (const auto& entry : std::filesystem::directory_iterator(dir))
                        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
                    }
                  }),

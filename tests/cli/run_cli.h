@@ -18,12 +18,12 @@ struct Outcome {
 
 inline Outcome RunWith(std::vector<const char*> args) {
   args.insert(args.begin(), "quillfin");
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
   Outcome r;
   r.status = RunCommandLine(int(args.size()), args.data());
-  r.out = testing::internal::GetCapturedStdout();
-  r.err = testing::internal::GetCapturedStderr();
+  r.out = ::testing::internal::GetCapturedStdout();
+  r.err = ::testing::internal::GetCapturedStderr();
   return r;
 }
 

@@ -54,10 +54,10 @@ std::vector<std::string> Normal(std::vector<std::string> lines) {
 
 class SheetPdfTest : public ::testing::Test {
  protected:
-  SheetPdfTest() { fs::create_directories(dir_); }
-  ~SheetPdfTest() override { fs::remove_all(dir_); }
+  SheetPdfTest() { fs::create_directories(dir); }
+  ~SheetPdfTest() override { fs::remove_all(dir); }
 
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Path(const std::string& name) const { return (dir / name).string(); }
   std::string WriteStream(const std::string& name, const std::string& bytes) const {
     std::ofstream(Path(name), std::ios::binary) << bytes;
     return Path(name);
@@ -79,7 +79,7 @@ class SheetPdfTest : public ::testing::Test {
                               " -l " + n + " '" + pdf + "' -")));
   }
 
-  fs::path dir_ = fs::temp_directory_path() / ("qf_render_" + std::to_string(::getpid()));
+  fs::path dir = fs::temp_directory_path() / ("qf_render_" + std::to_string(::getpid()));
 };
 
 TEST_F(SheetPdfTest, ReportSheetsComeBackLineForLine) {

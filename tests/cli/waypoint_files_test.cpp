@@ -81,15 +81,15 @@ class WaypointFiles : public WaypointBookTest {
   static Outcome Cli(std::vector<std::string> args) {
     std::vector<const char*> argv = {"quillfin"};
     for (const std::string& a : args) argv.push_back(a.c_str());
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     Outcome o;
     o.status = cli::RunCommandLine(int(argv.size()), argv.data()).value_or(-1);
-    o.out = testing::internal::GetCapturedStdout();
-    o.err = testing::internal::GetCapturedStderr();
+    o.out = ::testing::internal::GetCapturedStdout();
+    o.err = ::testing::internal::GetCapturedStderr();
     return o;
   }
-  std::string BookPath() const { return (dir_ / BookFile()).string(); }
+  std::string BookPath() const { return (dir / BookFile()).string(); }
 };
 
 // Where an exported page lands: the model's position on WGS 84.
@@ -335,9 +335,9 @@ TEST_F(WaypointFiles, OwnCsvAndGpxComeBackAsTheSamePages) {
   wreck.structureType = 9;
   WriteBook({wreck, ByTds("LEDGE", 27.87, 83.09)});
   for (const char* name : {"own.csv", "own.gpx"}) {
-    ASSERT_EQ(Cli({"export", BookPath(), "-o", (dir_ / name).string()}).status, cli::kExitOk);
+    ASSERT_EQ(Cli({"export", BookPath(), "-o", (dir / name).string()}).status, cli::kExitOk);
     WriteBook({});
-    Outcome o = Cli({"import", (dir_ / name).string(), BookPath()});
+    Outcome o = Cli({"import", (dir / name).string(), BookPath()});
     ASSERT_EQ(o.status, cli::kExitOk) << o.err;
     ASSERT_EQ(PageNames(), (std::vector<std::string>{"TUG \"MARY\", 1962", "LEDGE"})) << name;
     WaypointRecord back = PageOnDisk(2);
@@ -390,7 +390,7 @@ TEST_F(WaypointFiles, GpxWrittenByGpsbabelImportsWithinAMetre) {
     std::snprintf(line, sizeof line, "%s,%.6f,%.6f\n", p.name.c_str(), p.lat, p.lon);
     csv += line;
   }
-  fs::path in = Save("known.csv", csv), gpx = dir_ / "known.gpx";
+  fs::path in = Save("known.csv", csv), gpx = dir / "known.gpx";
   ASSERT_TRUE(
       Shell("gpsbabel -i unicsv -f '" + in.string() + "' -o gpx -F '" + gpx.string() + "'"));
   Outcome o = Cli({"import", gpx.string(), BookPath()});
@@ -409,7 +409,7 @@ TEST_F(WaypointFiles, GpxWrittenByGpsbabelImportsWithinAMetre) {
 
 TEST_F(WaypointFiles, CommandLineRefusalsLeaveTheBookAndSayWhy) {
   WriteBook({Typed("HOME", 27.78, 82.79)});
-  const std::vector<uint8_t> before = FileBytes(BookFile());
+  const std::vector<uint8_t> before = ReadBytes(BookFile());
   const fs::path damaged = Save("bad.gpx", "<gpx>\n<wpt lat=\"27\" lon=\"-82\">\n<name>A</gpx>\n");
   const fs::path shortCsv = Save("short.csv", "name,lat,lon\nA,27.5,-82.5\nB,27.6\n");
   const fs::path notABook = Save("QF50BOOK.BAD", std::string(128, 'x'));
@@ -422,12 +422,10 @@ TEST_F(WaypointFiles, CommandLineRefusalsLeaveTheBookAndSayWhy) {
   const Case cases[] = {
       {{"import", damaged.string(), BookPath()}, cli::kExitFailure, "line 3"},
       {{"import", shortCsv.string(), BookPath()}, cli::kExitFailure, "line 3: 2 fields"},
-      {{"import", shortCsv.string(), (dir_ / "QF50BOOK.NOT").string()},
-       cli::kExitFailure,
-       "line 3"},
-      {{"export", (dir_ / "QF50BOOK.NOT").string()}, cli::kExitFailure, "does not exist"},
+      {{"import", shortCsv.string(), (dir / "QF50BOOK.NOT").string()}, cli::kExitFailure, "line 3"},
+      {{"export", (dir / "QF50BOOK.NOT").string()}, cli::kExitFailure, "does not exist"},
       // A missing file is missing, not misnamed; one that is there is told what a book is.
-      {{"export", (dir_ / "NOPE.DEM").string()},
+      {{"export", (dir / "NOPE.DEM").string()},
        cli::kExitFailure,
        "NOPE.DEM does not exist",
        "named like"},
@@ -435,7 +433,7 @@ TEST_F(WaypointFiles, CommandLineRefusalsLeaveTheBookAndSayWhy) {
        cli::kExitFailure,
        "bad.gpx is not named like a book: a book is a file named QF50BOOK.xxx, with its notes "
        "QF50NOTE.xxx beside it"},
-      {{"export", BookPath(), "-o", (dir_ / "no/such/dir/out.gpx").string()},
+      {{"export", BookPath(), "-o", (dir / "no/such/dir/out.gpx").string()},
        cli::kExitFailure,
        "cannot be written"},
       {{"export", "--td-offset", "1;2", BookPath()}, cli::kExitUsage, "--td-offset"},
@@ -443,19 +441,19 @@ TEST_F(WaypointFiles, CommandLineRefusalsLeaveTheBookAndSayWhy) {
       // The output may not replace the book it is read from, nor its notes (not made yet, and
       // named in lower case).
       {{"export", BookPath(), "-o", BookPath()}, cli::kExitFailure, "belongs to the book"},
-      {{"export", BookPath(), "-o", (dir_ / "qf50note.tst").string()},
+      {{"export", BookPath(), "-o", (dir / "qf50note.tst").string()},
        cli::kExitFailure,
        "belongs to the book"},
-      {{"export", BookPath(), "-o", dir_.string()}, cli::kExitFailure, "cannot be written: "},
+      {{"export", BookPath(), "-o", dir.string()}, cli::kExitFailure, "cannot be written: "},
       {{"export", notABook.string()},
        cli::kExitFailure,
        "QF50BOOK.BAD is not a Quillfin data book.",
        "Data File"},
-      {{"import", dir_.string(), BookPath()}, cli::kExitFailure, "cannot be read", "empty"},
-      {{"import", (dir_ / "none.gpx").string(), BookPath()}, cli::kExitFailure, "is not there"},
+      {{"import", dir.string(), BookPath()}, cli::kExitFailure, "cannot be read", "empty"},
+      {{"import", (dir / "none.gpx").string(), BookPath()}, cli::kExitFailure, "is not there"},
       // Offsets are for solving TDs: stored positions neither take nor mention them.
       {{"export", "--positions", "stored", "--td-offset", "1,2", BookPath(), "-o",
-        (dir_ / "stored.gpx").string()},
+        (dir / "stored.gpx").string()},
        cli::kExitOk,
        "1 pages written with their stored positions",
        "TD offsets"},
@@ -468,19 +466,19 @@ TEST_F(WaypointFiles, CommandLineRefusalsLeaveTheBookAndSayWhy) {
       EXPECT_EQ(o.err.find(c.absent), std::string::npos) << o.err;
     }
   }
-  EXPECT_EQ(FileBytes(BookFile()), before);
+  EXPECT_EQ(ReadBytes(BookFile()), before);
   EXPECT_FALSE(FileExists("qf50note.tst"));
 
   // A notes file that cannot be opened is named as such, by its path.
-  fs::create_directory(dir_ / "QF50NOTE.TST");
+  fs::create_directory(dir / "QF50NOTE.TST");
   const fs::path good = Save("good.csv", "name,lat,lon\nA,27.5,-82.5\n");
   Outcome notes = Cli({"import", good.string(), BookPath()});
   EXPECT_EQ(notes.status, cli::kExitFailure);
-  EXPECT_NE(notes.err.find((dir_ / "QF50NOTE.TST").string() + " cannot be opened: "),
+  EXPECT_NE(notes.err.find((dir / "QF50NOTE.TST").string() + " cannot be opened: "),
             std::string::npos)
       << notes.err;
   EXPECT_EQ(notes.err.find("  "), std::string::npos) << notes.err;
-  fs::remove(dir_ / "QF50NOTE.TST");
+  fs::remove(dir / "QF50NOTE.TST");
 
   Outcome help = Cli({"export", "--help"});
   EXPECT_EQ(help.status, cli::kExitOk);
@@ -488,9 +486,9 @@ TEST_F(WaypointFiles, CommandLineRefusalsLeaveTheBookAndSayWhy) {
   Outcome top = Cli({"--help"});
   EXPECT_NE(top.out.find("import"), std::string::npos) << top.out;
 
-  Outcome csv = Cli({"export", BookPath(), "-o", (dir_ / "out.csv").string()});
+  Outcome csv = Cli({"export", BookPath(), "-o", (dir / "out.csv").string()});
   EXPECT_EQ(csv.status, cli::kExitOk) << csv.err;
-  EXPECT_EQ(FileBytes("out.csv").at(0), 'p');  // the CSV header, chosen by the name
+  EXPECT_EQ(ReadBytes("out.csv").at(0), 'p');  // the CSV header, chosen by the name
 }
 
 // A reef off Mississippi as a receiver recorded it on 7980 W/Y, and where it lies (WGS 84).
@@ -500,7 +498,7 @@ TEST_F(WaypointFiles, LandPathDelaysOutAndBack) {
   reef.td2 = 47082.2;
   WriteBook({reef});
   const double lat = 30.2650500, lon = -88.8980500;
-  const std::string gpx = (dir_ / "reef.gpx").string();
+  const std::string gpx = (dir / "reef.gpx").string();
   double miss[2];
   for (int coast = 0; coast < 2; ++coast) {
     std::vector<std::string> args = {"export", BookPath(), "-o", gpx};

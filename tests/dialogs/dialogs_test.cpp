@@ -80,7 +80,7 @@ TEST_F(LoranDialogs, MagneticCorrectionTyped) {
     config.correctionHundredths = 4321;
     term.Type(c.typed);
     term.Push(Key::kEnter);
-    if (c.refused) term.Push({Event::Of(Key::kEnter), Event::Of(Key::kEscape)});
+    if (c.refused) term.Push({kEnter, kEscape});
     AskMagneticCorrection(ui, config, colours);
     EXPECT_EQ(config.correctionHundredths, c.stored) << c.typed;
     EXPECT_TRUE(term.ScriptDone());

@@ -6,7 +6,7 @@
 namespace qf {
 namespace {
 
-class ReportPrinterTest : public testing::ProgramTest {
+class ReportPrinterTest : public ContextTest {
  protected:
   ReportPrinterTest() { config.printerPortName = "LPT1:"; }
 };

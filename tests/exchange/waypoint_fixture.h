@@ -35,8 +35,8 @@ class WaypointBookTest : public BookTest {
   }
 
   std::filesystem::path Save(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ / name, std::ios::binary) << text;
-    return dir_ / name;
+    std::ofstream(dir / name, std::ios::binary) << text;
+    return dir / name;
   }
 };
 

@@ -28,7 +28,7 @@ LocationRecord Old(const char* name, double td1, double td2, double lat = 0, dou
   return r;
 }
 
-class Convert : public testing::ProgramTest {
+class Convert : public ContextTest {
  protected:
   // The current book is a 9960 X/W book with a correction of 3.25 degrees.
   Convert() {

@@ -16,7 +16,7 @@ class FilesCommands : public WaypointBookTest {
  public:
   // The exported waypoints of a GPX file on drive C:.
   std::vector<std::pair<double, double>> GpxPositions(const std::string& name) {
-    std::vector<uint8_t> bytes = FileBytes(name);
+    std::vector<uint8_t> bytes = ReadBytes(name);
     pugi::xml_document doc;
     EXPECT_TRUE(doc.load_buffer(bytes.data(), bytes.size())) << name;
     std::vector<std::pair<double, double>> at;
@@ -79,7 +79,7 @@ TEST_F(FilesCommands, ExportAsCsvOfStoredPositions) {
   term.Push({kDown, Event::Char(' '), kTab, kDown, Event::Char(' '), kTab, kEnter});
   ExportWaypoints(ctx);
   ASSERT_TRUE(FileExists("QF50TST.CSV")) << term.Dump();
-  std::vector<uint8_t> bytes = FileBytes("QF50TST.CSV");
+  std::vector<uint8_t> bytes = ReadBytes("QF50TST.CSV");
   std::string text(bytes.begin(), bytes.end());
   EXPECT_NE(text.find(",stored,as stored\r\n"), std::string::npos) << text;
   EXPECT_TRUE(term.Shows("position: 0.0 m.")) << term.Dump();
@@ -89,15 +89,14 @@ TEST_F(FilesCommands, ExportLeavesOutPagesFlaggedCUnlessTheBoxIsTicked) {
   WaypointRecord secret = Typed("SECRET", 27.6, 82.6);
   secret.flags = "C    ";
   WriteBook({Typed("REEF", 27.5, 82.5), secret});
-  term.Push({Event::Of(Key::kEnter), Event::Of(Key::kEnter)});
+  term.Push({kEnter, kEnter});
   ExportWaypoints(ctx);
   EXPECT_TRUE(term.Shows("1 pages written to C:QF50TST.GPX.")) << term.Dump();
   EXPECT_TRUE(term.Shows("1 pages flagged C (not to be charted) were left out.")) << term.Dump();
   EXPECT_EQ(GpxPositions("QF50TST.GPX").size(), 1u);
 
   // The box sits below the positions: Tab, Down, Down, Space ticks it; Enter there accepts.
-  term.Push({Event::Of(Key::kTab), Event::Of(Key::kDown), Event::Of(Key::kDown), Event::Char(' '),
-             Event::Of(Key::kEnter), Event::Of(Key::kEnter), Event::Of(Key::kEnter)});
+  term.Push({kTab, kDown, kDown, Event::Char(' '), kEnter, kEnter, kEnter});
   ExportWaypoints(ctx);
   EXPECT_TRUE(term.Shows("2 pages written to C:QF50TST.GPX.")) << term.Dump();
   EXPECT_EQ(GpxPositions("QF50TST.GPX").size(), 2u);
@@ -106,12 +105,10 @@ TEST_F(FilesCommands, ExportLeavesOutPagesFlaggedCUnlessTheBoxIsTicked) {
 TEST_F(FilesCommands, ExportLessTheLandPathDelays) {
   WriteBook({ByTds("REEF", 30.0, 88.5)});
   // The second box below the positions: Tab, Down three times, Space ticks it.
-  term.Push({Event::Of(Key::kTab), Event::Of(Key::kDown), Event::Of(Key::kDown),
-             Event::Of(Key::kDown), Event::Char(' '), Event::Of(Key::kEnter),
-             Event::Of(Key::kEnter)});
+  term.Push({kTab, kDown, kDown, kDown, Event::Char(' '), kEnter, kEnter});
   ExportWaypoints(ctx);
   EXPECT_TRUE(term.Shows("Positions less the land-path delays from the coast.")) << term.Dump();
-  std::vector<uint8_t> bytes = FileBytes("QF50TST.GPX");
+  std::vector<uint8_t> bytes = ReadBytes("QF50TST.GPX");
   std::string text(bytes.begin(), bytes.end());
   EXPECT_NE(text.find("<qf:position>exact with land-path delays</qf:position>"), std::string::npos)
       << text;
@@ -119,7 +116,7 @@ TEST_F(FilesCommands, ExportLessTheLandPathDelays) {
 
 TEST_F(FilesCommands, ExportNeverReplacesTheBookItselfNorAnotherFileOfTheProgram) {
   WriteBook({Typed("HOME", 27.78, 82.79)});
-  const std::vector<uint8_t> before = FileBytes(BookFile());
+  const std::vector<uint8_t> before = ReadBytes(BookFile());
   Save("QF50CNFG.PMS", "configuration");
   const std::pair<const char*, const char*> cases[] = {
       {"C:qf50book.tst", "C:QF50BOOK.TST belongs to the book itself:"},
@@ -135,8 +132,8 @@ TEST_F(FilesCommands, ExportNeverReplacesTheBookItselfNorAnotherFileOfTheProgram
     ExportWaypoints(ctx);
     EXPECT_TRUE(term.Shows(alert)) << term.Dump();
   }
-  EXPECT_EQ(FileBytes(BookFile()), before);
-  const std::vector<uint8_t> config = FileBytes("QF50CNFG.PMS");
+  EXPECT_EQ(ReadBytes(BookFile()), before);
+  const std::vector<uint8_t> config = ReadBytes("QF50CNFG.PMS");
   EXPECT_EQ(std::string(config.begin(), config.end()), "configuration");
 }
 
@@ -157,14 +154,14 @@ TEST_F(FilesCommands, ImportNamesWhatItLeftOutAndRefusesADamagedFile) {
   EXPECT_EQ(term.Text(row + 1, 9, 15), " lead elsewhere") << term.Dump();
   EXPECT_EQ(PageNames(), (std::vector<std::string>{"HOME", "WRECK"}));
 
-  const std::vector<uint8_t> before = FileBytes(BookFile());
+  const std::vector<uint8_t> before = ReadBytes(BookFile());
   Save("BAD.GPX", "<gpx>\n<wpt lat=\"27.7\" lon=\"-82.9\">\n<name>X\n</gpx>\n");
   term.Type("bad.gpx");
   term.Push({kEnter, kEnter});
   ImportWaypointFile(ctx);
   EXPECT_TRUE(term.Shows("BAD.GPX was refused:")) << term.Dump();
   EXPECT_TRUE(term.Shows("line 4: damaged XML")) << term.Dump();
-  EXPECT_EQ(FileBytes(BookFile()), before);
+  EXPECT_EQ(ReadBytes(BookFile()), before);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ class ImportTdsTest : public BookTest {
  public:
   void SetUp() override { WriteBook({}); }
   void WriteList(const std::string& text) {
-    WriteFile("LIST.CSV", std::vector<uint8_t>(text.begin(), text.end()));
+    WriteBytes("LIST.CSV", std::vector<uint8_t>(text.begin(), text.end()));
   }
 };
 
@@ -44,7 +44,7 @@ TEST_F(ImportTdsTest, PagesAreThoseAddGivesForTheSameTdsByteForByte) {
 
 TEST_F(ImportTdsTest, ThePreviewMarksRepairsListsRefusalsAndCancelWritesNothing) {
   WriteList("name,W,Y\nA,14244.97,4816.14\nB,744.97,44816.14\n");
-  const std::vector<uint8_t> before = FileBytes(BookFile());
+  const std::vector<uint8_t> before = ReadBytes(BookFile());
   term.Type("LIST.CSV");
   term.Push(kEnter);
   term.Push({kTab, kEnter});  // Cancel
@@ -58,7 +58,7 @@ TEST_F(ImportTdsTest, ThePreviewMarksRepairsListsRefusalsAndCancelWritesNothing)
   EXPECT_NE(screen.find("Line 3: TD1 (7980W) \"744.97\" could be 11744.97,"), std::string::npos)
       << screen;
   EXPECT_TRUE(term.Shows("1 row to import, 1 with repaired values (*), 1 refused."));
-  EXPECT_EQ(FileBytes(BookFile()), before);
+  EXPECT_EQ(ReadBytes(BookFile()), before);
 }
 
 TEST_F(ImportTdsTest, AFileWithoutTdColumnsOrMissingIsRefusedWithItsReason) {

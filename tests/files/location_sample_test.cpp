@@ -51,7 +51,7 @@ class SampleLocation : public BookTest {
       const auto record = EncodeLocation(r);
       bytes.insert(bytes.end(), record.begin(), record.end());
     }
-    WriteFile("LOCATION.DEM", bytes);
+    WriteBytes("LOCATION.DEM", bytes);
   }
 };
 
@@ -59,12 +59,12 @@ TEST_F(SampleLocation, ShippedFileIsWhatTheProgramBuildsFromTheSpots) {
   ASSERT_NO_FATAL_FAILURE(Build());
   const std::filesystem::path shipped = std::filesystem::path(QF_SOURCE_DIR) / "data/LOCATION.DEM";
   if (const char* r = std::getenv("QF_REGENERATE"); r && std::string(r) == "1")
-    std::filesystem::copy_file(dir_ / "LOCATION.DEM", shipped,
+    std::filesystem::copy_file(dir / "LOCATION.DEM", shipped,
                                std::filesystem::copy_options::overwrite_existing);
   std::ifstream in(shipped, std::ios::binary);
   const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
                                    std::istreambuf_iterator<char>()};
-  EXPECT_TRUE(FileBytes("LOCATION.DEM") == bytes)
+  EXPECT_TRUE(ReadBytes("LOCATION.DEM") == bytes)
       << "data/LOCATION.DEM differs from the sample built from the spots; run the tests with "
          "QF_REGENERATE=1 to rewrite it";
 }

@@ -26,7 +26,7 @@ TEST(HelpBoxes, EveryTextFitsItsBoxAboveTheButtonRow) {
   EXPECT_EQ(items, (std::set<int>{1, 2, 4, 5, 6}));
 }
 
-class ShowHelpTest : public testing::ProgramTest, public ::testing::WithParamInterface<HelpBox> {};
+class ShowHelpTest : public ContextTest, public ::testing::WithParamInterface<HelpBox> {};
 
 TEST_P(ShowHelpTest, ShowsEachLineInPlaceAndClosesOnEscape) {
   const HelpBox& box = GetParam();

@@ -15,7 +15,6 @@
 namespace qf {
 namespace {
 
-using testing::ProgramTest;
 using testing::SampleConfig;
 
 constexpr char kTitleText[] = "The Quillfin";
@@ -23,12 +22,12 @@ constexpr char kHintText[] = "Press <ALT> key or click mouse on menu to begin.";
 constexpr char kReadyText[] = "The Quillfin is awaiting your command.";
 constexpr MenuChoice kConvert{kFilesMenu, 1};
 
-class Shell : public ProgramTest {
+class Shell : public ContextTest {
  protected:
   // The supplied configuration with its book present.
   void Install(ConfigRecord c = SampleConfig()) {
     WriteConfigFile(c);
-    CreateBook(TrimText(c.bookSuffix));
+    CreateEmptyBook(TrimText(c.bookSuffix));
   }
   Program program{ctx};
 };
@@ -59,7 +58,7 @@ TEST_P(StartUp, ChangesOnlyTheStartFieldsAndFollowsExpertMode) {
   c.reserved157.fill(0x5A);
   WriteConfigFile(c);
   AddDrive('E');
-  CreateBook("DEM");
+  CreateEmptyBook("DEM");
   WriteBytes("drive_E/QF50BOOK.DEM", {});
   std::vector<uint8_t> before = ReadBytes(kConfigFileName);
 
@@ -134,7 +133,7 @@ TEST_F(Shell, AMissingDataDriveIsNamedBeforeAnyDialog) {
     c.dataDriveLetter = 'D';
     c.dataDrive = "D:";
     WriteConfigFile(c);
-    term = testing::RecordingTerminal();
+    term = RecordingTerminal();
     term.Push(Key::kEnter);
     ASSERT_TRUE(program.Start());
     EXPECT_TRUE(term.EverShown("The data drive D: is missing:")) << term.Dump();
@@ -142,7 +141,7 @@ TEST_F(Shell, AMissingDataDriveIsNamedBeforeAnyDialog) {
     EXPECT_FALSE(term.EverShown("is not present"));
     EXPECT_EQ(ui.menu().State(kRunMenu, 1), kItemDisabled);
 
-    term = testing::RecordingTerminal();
+    term = RecordingTerminal();
     term.Push(Key::kEnter);
     ChooseBook(ctx);
     EXPECT_TRUE(term.ScriptDone());
@@ -233,7 +232,7 @@ TEST_F(Shell, ColourAndMonochromeRepaintMoveTheCheckAndRepeatTheBookCheck) {
   EXPECT_EQ(ui.screen().Text(1, 63, 5), "LPT1:");
 
   // The book appears: the same palette again repeats the check, which now enables the items.
-  CreateBook("DEM");
+  CreateEmptyBook("DEM");
   ui.screen().Put(5, 5, 'x', 1, 2);
   program.Dispatch({kConfigMenu, kConfigMonochromeItem});
   EXPECT_EQ(ui.screen().At(5, 5), (Cell{' ', 15, 0}));

@@ -10,12 +10,12 @@
 namespace qf {
 namespace {
 
-class Settings : public testing::ProgramTest {
+class Settings : public ContextTest {
  protected:
   Settings() {
     config = testing::SampleConfig();
     config.expertMode = 2;
-    CreateBook("DEM");
+    CreateEmptyBook("DEM");
     ApplyColourScheme(ctx, Palette::kColour);
     PrintStatusFields(ctx);
   }

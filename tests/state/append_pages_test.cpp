@@ -28,7 +28,7 @@ TEST_F(AppendPagesTest, PagesFollowTheLastOneOverTheStaleRecords) {
   ASSERT_TRUE(b.AppendPages(New(3)).ok());
   EXPECT_EQ(b.lastRecord(), 5);
   EXPECT_EQ(PageNames(), (std::vector<std::string>{"KEPT", "NEW 1", "NEW 2", "NEW 3"}));
-  EXPECT_EQ(FileBytes(BookFile()).size(), 5u * 128);
+  EXPECT_EQ(ReadBytes(BookFile()).size(), 5u * 128);
 }
 
 // A file-size limit makes a write fail part way, as a full disk would.
@@ -52,9 +52,9 @@ class FileSizeLimit {
 };
 
 TEST_F(AppendPagesTest, AWriteFailingPartWayLeavesTheFileAsItWas) {
-  std::vector<uint8_t> before = FileBytes(BookFile());
+  std::vector<uint8_t> before = ReadBytes(BookFile());
   before.resize(before.size() - 50);  // the last stale record cut short
-  WriteFile(BookFile(), before);
+  WriteBytes(BookFile(), before);
   Book b(ctx);
   ASSERT_TRUE(b.OpenBook(Book::Access::kWrite).ok());
   BookError e;
@@ -65,14 +65,14 @@ TEST_F(AppendPagesTest, AWriteFailingPartWayLeavesTheFileAsItWas) {
   EXPECT_EQ(e.kind, BookError::kWrite);
   EXPECT_EQ(b.lastRecord(), 2);
   b.Close();
-  EXPECT_EQ(FileBytes(BookFile()), before);
+  EXPECT_EQ(ReadBytes(BookFile()), before);
 
   // And a book too full for them all takes none.
   ASSERT_TRUE(b.OpenBook(Book::Access::kWrite).ok());
   EXPECT_EQ(b.AppendPages(std::vector<WaypointRecord>(kMaxRecord - 1, Page("X"))).kind,
             BookError::kBookFull);
   b.Close();
-  EXPECT_EQ(FileBytes(BookFile()), before);
+  EXPECT_EQ(ReadBytes(BookFile()), before);
 }
 
 }  // namespace

@@ -4,9 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/headless_terminal.h"
 #include "state/book_file.h"
-#include "state/context.h"
+#include "state/book_session.h"
 
 namespace qf {
 
@@ -15,16 +14,12 @@ namespace qf {
 // 0 to notesUsed) and its notes file must hold the notesUsed records.
 inline std::string BookOnDiskFault(Dos& dos, const std::string& dataDrive,
                                    const std::string& suffix) {
-  HeadlessTerminal term;
-  Ui ui(term);
   ConfigRecord config;
   config.dataDrive = dataDrive;
   config.bookSuffix = suffix;
-  ColourScheme colours = kColourPalette;
   BookBuffers book;
   TripletGeometry triplet;
-  Context ctx{config, colours, book, triplet, ui, dos};
-  Book b(ctx);
+  Book b(BookSession{config, book, triplet, dos});
   if (BookError e = b.OpenBook(Book::Access::kRead, Book::Notes::kYes); !e.ok()) return e.Message();
   const int notesUsed = b.control().notesUsed;
   Dos::Resolved notes = dos.Resolve(NotesFileName(config));

@@ -54,7 +54,7 @@ TEST_F(BookTest, OpenFailuresNameTheFileAndChangeNothing) {
        [](BookTest& t) {
          std::array<uint8_t, 128> bytes = EncodeControl(Control());
          bytes[0] = 'X';  // a valid triplet and page count, but not a book: never written to
-         t.WriteFile(t.BookFile(), {bytes.begin(), bytes.end()});
+         t.WriteBytes(t.BookFile(), {bytes.begin(), bytes.end()});
        },
        BookError::kNotBook, "C:QF50BOOK.TST is not a Quillfin data book"},
       {"no pages counted",
@@ -67,7 +67,7 @@ TEST_F(BookTest, OpenFailuresNameTheFileAndChangeNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::filesystem::remove(dir_ / "QF50BOOK.TST");
+    std::filesystem::remove(dir / "QF50BOOK.TST");
     config.dataDrive = "C:";
     config.gri = "9960";
     config.correctionHundredths = 77;
@@ -89,7 +89,7 @@ TEST_F(BookTest, OpenFailuresNameTheFileAndChangeNothing) {
 TEST_F(BookTest, NewBookAddDeleteAndAddAgain) {
   config.correctionHundredths = -555;
   ASSERT_TRUE(CreateBook(ctx).ok());
-  EXPECT_EQ(FileBytes("QF50BOOK.TST").size(), 128u);
+  EXPECT_EQ(ReadBytes("QF50BOOK.TST").size(), 128u);
   BookControlRecord c = ControlOnDisk();
   EXPECT_EQ(c.lastRecord, 1);
   EXPECT_EQ(c.TripletCode(), "7980WY");
@@ -100,18 +100,18 @@ TEST_F(BookTest, NewBookAddDeleteAndAddAgain) {
   ASSERT_TRUE(b.OpenBook(Access::kWrite).ok());
   b.page() = Page("FIRST");
   ASSERT_TRUE(b.AppendPage().ok());
-  EXPECT_EQ(FileBytes("QF50BOOK.TST").size(), 256u);
+  EXPECT_EQ(ReadBytes("QF50BOOK.TST").size(), 256u);
   EXPECT_EQ(ControlOnDisk().lastRecord, 2);
   EXPECT_EQ(PageNames(), std::vector<std::string>{"FIRST"});
 
   ASSERT_TRUE(b.DeletePage(2).ok());
   EXPECT_EQ(ControlOnDisk().lastRecord, 1);
-  EXPECT_EQ(FileBytes("QF50BOOK.TST").size(), 256u);
+  EXPECT_EQ(ReadBytes("QF50BOOK.TST").size(), 256u);
   EXPECT_EQ(Trim(PageOnDisk(2).name), "FIRST");  // stale, never read
 
   b.page() = Page("SECOND");
   ASSERT_TRUE(b.AppendPage().ok());
-  EXPECT_EQ(FileBytes("QF50BOOK.TST").size(), 256u);
+  EXPECT_EQ(ReadBytes("QF50BOOK.TST").size(), 256u);
   EXPECT_EQ(PageNames(), std::vector<std::string>{"SECOND"});
 }
 
@@ -137,7 +137,7 @@ TEST_F(BookTest, DeleteMovesLaterPagesDownWithTheirNotes) {
     for (int r = 2; r <= ControlOnDisk().lastRecord; ++r)
       EXPECT_EQ(PageOnDisk(r).notesRecord, std::stoi(Trim(PageOnDisk(r).name).substr(1)));
     EXPECT_EQ(ControlOnDisk().notesUsed, c.pages);
-    EXPECT_EQ(FileBytes("QF50BOOK.TST").size(), 128u * (c.pages + 1));
+    EXPECT_EQ(ReadBytes("QF50BOOK.TST").size(), 128u * (c.pages + 1));
     EXPECT_EQ(Trim(PageOnDisk(c.pages + 1).name), "P" + std::to_string(c.pages));
   }
 }
@@ -161,7 +161,7 @@ TEST_F(BookTest, FullBookAndFullNotesFileRefuseWithoutWriting) {
   c.notesUsed = kMaxRecord;
   WriteBook(c, {Page("ONLY")});
   HoldAllRecords();
-  const std::vector<uint8_t> before = FileBytes("QF50BOOK.TST");
+  const std::vector<uint8_t> before = ReadBytes("QF50BOOK.TST");
   Book b(ctx);
   ASSERT_TRUE(b.OpenBook(Access::kWrite, Notes::kYes).ok());
   EXPECT_EQ(b.AppendPage().kind, BookError::kBookFull);
@@ -169,8 +169,8 @@ TEST_F(BookTest, FullBookAndFullNotesFileRefuseWithoutWriting) {
   EXPECT_EQ(b.lastRecord(), kMaxRecord);
   EXPECT_EQ(b.control().notesUsed, kMaxRecord);
   EXPECT_EQ(b.page().notesRecord, 0);
-  EXPECT_EQ(FileBytes("QF50BOOK.TST"), before);
-  EXPECT_EQ(FileBytes("QF50NOTE.TST").size(), 0u);
+  EXPECT_EQ(ReadBytes("QF50BOOK.TST"), before);
+  EXPECT_EQ(ReadBytes("QF50NOTE.TST").size(), 0u);
 }
 
 // The file may not grow past its first page: writing the new page fails while rewriting the
@@ -195,12 +195,12 @@ TEST_F(BookTest, AppendThatCannotWriteThePageCountsNothing) {
   EXPECT_NE(e.Message().find("C:QF50BOOK.TST"), std::string::npos);
   EXPECT_EQ(b.lastRecord(), 2);
   EXPECT_EQ(ControlOnDisk().lastRecord, 2);
-  EXPECT_EQ(FileBytes("QF50BOOK.TST").size(), 256u);
+  EXPECT_EQ(ReadBytes("QF50BOOK.TST").size(), 256u);
 }
 
 TEST_F(BookTest, CheckBookFileTellsBooksFromOtherFiles) {
   WriteBook({});
-  WriteFile("QF50BOOK.TXT", std::vector<uint8_t>(128, 'x'));
+  WriteBytes("QF50BOOK.TXT", std::vector<uint8_t>(128, 'x'));
   BookControlRecord c;
   EXPECT_TRUE(CheckBookFile(dos, "C:QF50BOOK.TST", c).ok());
   EXPECT_EQ(c.TripletCode(), "7980WY");
@@ -231,7 +231,7 @@ TEST_F(BookTest, DamagedBooksAreNamedAndOnlyRead) {
       {"notes record past notesUsed",
        [](BookTest& t) {
          t.WriteBook({Page("P1", 6), Page("P2")}, 5);
-         t.WriteFile("QF50NOTE.TST", std::vector<uint8_t>(6 * kNotesRecordSize, ' '));
+         t.WriteBytes("QF50NOTE.TST", std::vector<uint8_t>(6 * kNotesRecordSize, ' '));
        },
        "page 1 points to notes record 6 of the 5 in use", 3},
       {"lastRecord past the file",
@@ -244,15 +244,15 @@ TEST_F(BookTest, DamagedBooksAreNamedAndOnlyRead) {
       {"file cut short in a page",
        [](BookTest& t) {
          t.WriteBook({Page("P1"), Page("P2"), Page("P3")});
-         std::filesystem::resize_file(t.dir_ / t.BookFile(), 4 * kBookRecordSize - 60);
+         std::filesystem::resize_file(t.dir / t.BookFile(), 4 * kBookRecordSize - 60);
        },
        "it counts 3 pages, but the file holds 2", 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const char* name : {"QF50BOOK.TST", "QF50NOTE.TST"}) std::filesystem::remove(dir_ / name);
+    for (const char* name : {"QF50BOOK.TST", "QF50NOTE.TST"}) std::filesystem::remove(dir / name);
     c.arrange(*this);
-    const std::vector<uint8_t> before = FileBytes(BookFile());
+    const std::vector<uint8_t> before = ReadBytes(BookFile());
     Book b(ctx);
     BookError e = b.OpenBook(Access::kWrite, Notes::kYes);
     EXPECT_EQ(e.kind, BookError::kDamaged);
@@ -266,7 +266,7 @@ TEST_F(BookTest, DamagedBooksAreNamedAndOnlyRead) {
     ASSERT_TRUE(b.ReadPage(b.lastRecord()).ok());
     EXPECT_EQ(Trim(b.page().name).substr(0, 1), "P");
     b.Close();
-    EXPECT_EQ(FileBytes(BookFile()), before);
+    EXPECT_EQ(ReadBytes(BookFile()), before);
   }
 }
 
@@ -301,16 +301,16 @@ TEST_F(BookTest, DeleteGivesTheBytesOfTheMoveInPlace) {
     for (int i = 1; i <= c.pages + c.stale; ++i) pages.push_back(Page("P" + std::to_string(i)));
     pages.back().reserved115[0] = 'r';  // every byte must come through
     WriteBook(control, pages);
-    const auto path = dir_ / BookFile();
+    const auto path = dir / BookFile();
     std::filesystem::resize_file(path, std::filesystem::file_size(path) - c.cut);
     std::filesystem::permissions(path, std::filesystem::perms(0640));
-    const std::vector<uint8_t> expected = MovedDown(FileBytes(BookFile()), c.record);
+    const std::vector<uint8_t> expected = MovedDown(ReadBytes(BookFile()), c.record);
 
     Book b(ctx);
     ASSERT_TRUE(b.OpenBook(Access::kWrite).ok());
     ASSERT_TRUE(b.DeletePage(c.record).ok());
     EXPECT_EQ(b.lastRecord(), c.pages);
-    EXPECT_EQ(FileBytes(BookFile()), expected);
+    EXPECT_EQ(ReadBytes(BookFile()), expected);
     EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));
     EXPECT_FALSE(FileExists(BookFile() + ".TMP"));
     // The open book is the new file.

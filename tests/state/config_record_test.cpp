@@ -84,7 +84,7 @@ TEST(ConfigText, TrimAndFit) {
   EXPECT_EQ(FitText("abcdef", 4), "abcd");
 }
 
-using ConfigFile = testing::ProgramTest;
+using ConfigFile = ContextTest;
 
 TEST_F(ConfigFile, ReadAndWriteTransferTheWholeRecordAndNothingElse) {
   Bytes b = Pattern();

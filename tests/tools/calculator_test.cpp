@@ -17,7 +17,7 @@ constexpr int kTop = 4, kLeftCol = 9;
 
 // Keeps the screen as it stood when the script ran out, before the end of input closes the
 // dialog, besides every screen presented.
-class CalculatorTerminal : public testing::RecordingTerminal {
+class CalculatorTerminal : public RecordingTerminal {
  public:
   std::optional<Event> Poll(int timeoutMs) override {
     if (ScriptDone() && !atEnd_) atEnd_ = shown();
@@ -397,7 +397,7 @@ TEST_F(CalculatorTest, IntroductionOffersExit) {
 TEST_F(CalculatorTest, SampleBookPagesAgreeWithTheLoranComputation) {
   const std::filesystem::path data = std::filesystem::path(QF_SOURCE_DIR) / "data";
   for (const char* name : {"QF50BOOK.DEM", "QF50NOTE.DEM"})
-    std::filesystem::copy_file(data / name, dir_ / name);
+    std::filesystem::copy_file(data / name, dir / name);
   config.bookSuffix = "DEM";
   const BookControlRecord control = ControlOnDisk();
   ASSERT_EQ(SetUpTriplet(geometry, control.magneticCorrection, control.TripletCode()),

@@ -181,7 +181,7 @@ class RegisterTest : public BookTest {
   }
 
   std::string Printed() const {
-    std::vector<uint8_t> b = FileBytes("LPT1.PRN");
+    std::vector<uint8_t> b = ReadBytes("LPT1.PRN");
     return {b.begin(), b.end()};
   }
 
@@ -286,7 +286,7 @@ TEST_F(RegisterTest, SheetsHoldFortySixLinesAndTheLastIsPadded) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pages);
-    std::filesystem::remove(dir_ / "LPT1.PRN");
+    std::filesystem::remove(dir / "LPT1.PRN");
     WriteNumbered(c.pages);
     ToPrinter();
     WaypointRegister(ctx);
@@ -323,7 +323,7 @@ TEST_F(RegisterTest, SortChoiceInputs) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::filesystem::remove(dir_ / "LPT1.PRN");
+    std::filesystem::remove(dir / "LPT1.PRN");
     ToPrinter({});
     for (const Event& e : c.keys) term.Push(e);
     WaypointRegister(ctx);
@@ -480,12 +480,12 @@ TEST_F(RegisterTest, PrinterThatCannotBeOpenedOrWrittenIsNamed) {
     std::string target;
     const char* shown;
   } cases[] = {
-      {"a missing directory", (dir_ / "nowhere" / "LPT1.PRN").string(), "opened"},
+      {"a missing directory", (dir / "nowhere" / "LPT1.PRN").string(), "opened"},
       {"a full device", "/dev/full", "written"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Dos printing(dir_, [&](std::string_view name) -> std::optional<std::string> {
+    Dos printing(dir, [&](std::string_view name) -> std::optional<std::string> {
       if (name == "QUILLFIN_LPT1") return c.target;
       return std::nullopt;
     });
@@ -579,7 +579,7 @@ TEST_F(BrowseTest, BeepsAtBothEndsAndTheListStays) {
 TEST_F(BrowseTest, ShortBooksShowEveryPageAndNothingBelow) {
   for (int pages : {1, 15}) {
     SCOPED_TRACE(pages);
-    std::filesystem::remove(dir_ / BookFile());
+    std::filesystem::remove(dir / BookFile());
     Open(pages);
     for (Key k : {Key::kPageDown, Key::kEnd}) {
       // The screen is looked at as the browse waited for the Escape.

@@ -13,7 +13,7 @@
 
 namespace qf::testing {
 
-class ToolsTest : public ProgramTest {
+class ToolsTest : public ContextTest {
  protected:
   ToolsTest() {
     config = SampleConfig();

@@ -339,7 +339,7 @@ TEST_F(VicinityCommand, EscapeTypedDuringTheScanIsSeenWithinTheInterval) {
   Choose("5", false);
   // Each page of the scan reads the clock once: 3,000 pages take 300 ms; Escape comes at 20.
   term.RunClock(std::chrono::microseconds(100));
-  term.PushAt(std::chrono::milliseconds(20), Event::Of(Key::kEscape));
+  term.PushAt(std::chrono::milliseconds(20), kEscape);
   VicinityInfo(ctx);
   EXPECT_TRUE(term.ScriptDone());
   EXPECT_FALSE(term.EverShown("Waypoints in vicinity of:"));
