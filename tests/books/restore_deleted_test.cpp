@@ -142,7 +142,7 @@ TEST_F(RestoreDeletedTest, ListsTdsCutAsEveryOtherScreenShowsThem) {
   term.Push(kEscape);
   RestoreDeleted(ctx);
   EXPECT_TRUE(term.Shows("PILINGS                14104.92   44400.74")) << term.Dump();
-  const std::string path = (dir_ / BookFile()).string();
+  const std::string path = (dir / BookFile()).string();
   cli::Outcome r = cli::RunWith({"restore", path.c_str()});
   EXPECT_NE(r.out.find("PILINGS                14104.92   44400.74"), std::string::npos) << r.out;
 }
