@@ -15,6 +15,7 @@ namespace {
 
 struct ImportArgs {
   std::string file, book;
+  bool allowTwice = false;
   LandPathArguments landPath;
 };
 
@@ -44,12 +45,17 @@ int RunImport(const ImportArgs& a) {
   }
   BookOnPath* book = opened->get();
   ImportSummary summary;
-  BookError e =
-      ImportWaypoints(book->book(), book->session().triplet, waypoints, summary, asf.get());
+  BookError e = ImportWaypoints(book->book(), book->session().triplet, waypoints, summary,
+                                asf.get(), a.allowTwice);
   if (e.ok()) e = book->book().Close();
-  std::printf("%d of %zu waypoints added to %s\n", summary.added, waypoints.size(), a.book.c_str());
+  std::printf("%d of %zu waypoints added to %s", summary.added, waypoints.size(), a.book.c_str());
+  if (!summary.twice.empty())
+    std::printf(", %zu in the book already (--allow-duplicates adds them)", summary.twice.size());
+  std::printf("\n");
   for (const std::string& left : summary.leftOut)
     std::printf("left out: %s\n", Cp437ToUtf8(left).c_str());
+  for (const std::string& twice : summary.twice)
+    std::printf("in the book already: %s\n", Cp437ToUtf8(twice).c_str());
   if (!e.ok()) {
     std::fprintf(stderr, "quillfin import: %s Nothing was imported; the book is as it was.\n",
                  book->Explain(e).c_str());
@@ -66,9 +72,13 @@ void AddImport(CLI::App& parent, int& status) {
       "import", "Append the waypoints of a GPX or CSV file to a book as pages.");
   AddFileArgument(*cmd, args->file, "The GPX or CSV waypoint file")->required();
   AddBookArgument(*cmd, args->book);
+  cmd->add_flag("--allow-duplicates", args->allowTwice,
+                "Add a waypoint even when a page of the book has its name and TDs");
   AddLandPathOptions(*cmd, args->landPath);
   SetFooter(*cmd,
-            "A CSV file names its columns in a header line: lat and lon (decimal degrees, east "
+            "A waypoint whose name and TDs (to 0.01) a page of the book has already is not "
+            "added twice. A CSV file names its columns in a header line: lat and lon (decimal "
+            "degrees, east "
             "positive), and name, comment, notes and type when it has them.",
             "quillfin import spots.gpx QF50BOOK.DEM");
   cmd->callback([args, &status] { status = RunImport(*args); });

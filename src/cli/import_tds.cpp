@@ -6,6 +6,7 @@
 #include "cli/cli.h"
 #include "cli/conversions.h"
 #include "cli/subcommands.h"
+#include "exchange/page_duplicates.h"
 #include "exchange/td_list.h"
 #include "exchange/td_shorthand.h"
 #include "platform/cp437.h"
@@ -23,6 +24,7 @@ struct Options {
   std::string newTriplet;  // make the book, of this triplet
   std::string leading;     // 9960W=14,9960X=25
   bool dryRun = false;
+  bool allowTwice = false;
 };
 
 void Say(std::ostream& out, std::string_view cp437) {
@@ -41,6 +43,9 @@ void PrintList(const std::string& file, const TdList& list) {
     }
     if (repaired) std::cout << "(* repaired: shorthand completed, blanks or commas settled)\n";
   }
+  for (const TdListRow& row : list.twice)
+    std::cout << "line " << row.line << ": " << Cp437ToUtf8(TrimText(row.page.name))
+              << " is in the book already, with the same TDs\n";
   bool open = false;
   for (const TdListRefusal& r : list.refused) {
     std::cerr << kPrefix << file << ", line " << r.line << ": " << Cp437ToUtf8(r.reason) << "\n";
@@ -99,6 +104,13 @@ int ImportTds(const Options& o) {
     std::cerr << kPrefix << o.list << ": " << Cp437ToUtf8(list.error) << "\n";
     return kExitFailure;
   }
+  // A new book has no pages yet to hold a row twice.
+  if (!make && !o.allowTwice) {
+    if (BookError e = SetAsideRowsThereAlready(book, list); !e.ok()) {
+      std::cerr << kPrefix << target->Explain(e) << "\n";
+      return kExitFailure;
+    }
+  }
   PrintList(o.list, list);
   if (std::string full = NoRoomFor(list, make ? kMaxRecord - 1 : book.roomForPages());
       !full.empty()) {
@@ -108,8 +120,11 @@ int ImportTds(const Options& o) {
 
   const size_t count = list.rows.size();
   const std::string tally = std::to_string(count) + (count == 1 ? " row" : " rows");
-  const std::string refused =
+  std::string refused =
       list.refused.empty() ? "" : ", " + std::to_string(list.refused.size()) + " refused";
+  if (!list.twice.empty())
+    refused += ", " + std::to_string(list.twice.size()) +
+               " in the book already (--allow-duplicates takes them)";
   if (o.dryRun) {
     std::cout << tally << " would be imported into " << o.book << refused
               << " (dry run: nothing written).\n";
@@ -128,6 +143,10 @@ int ImportTds(const Options& o) {
     }
     std::cout << tally << " imported into " << o.book << " as pages " << first << " to "
               << book.pageCount() << refused << ".\n";
+  } else if (!list.twice.empty() && list.refused.empty()) {
+    std::cout << "Nothing new: the book holds every row of " << o.list << " already"
+              << ".\n";
+    return kExitOk;
   } else {
     std::cerr << kPrefix << "no row of " << o.list << " can be imported; the book is unchanged.\n";
   }
@@ -152,6 +171,8 @@ void AddImportTds(CLI::App& parent, int& status) {
   AddFileArgument(*cmd, options->list, "The list of TDs: CSV or text")->required();
   AddBookArgument(*cmd, options->book);
   cmd->add_flag("--dry-run", options->dryRun, "Show what would be imported; write nothing");
+  cmd->add_flag("--allow-duplicates", options->allowTwice,
+                "Import a row even when a page of the book has its name and TDs (to 0.01)");
   cmd->add_option("--new", options->newTriplet,
                   "Make the book, which must not exist, for this triplet (e.g. 9960WX, no "
                   "magnetic correction) with the imported pages")

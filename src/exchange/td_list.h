@@ -41,6 +41,7 @@ struct TdList {
   std::vector<std::string> notes;  // how the columns were found
   std::vector<TdListRow> rows;
   std::vector<TdListRefusal> refused;
+  std::vector<TdListRow> twice;  // rows the book holds already, set aside by the importer
 };
 
 // Told of each line as it is read, with the file's count of lines.

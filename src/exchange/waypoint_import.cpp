@@ -8,6 +8,7 @@
 #include "exchange/csv.h"
 #include "exchange/datum.h"
 #include "exchange/exact_position.h"
+#include "exchange/page_duplicates.h"
 #include "loran/formats.h"
 #include "platform/cp437.h"
 #include "platform/parallel.h"
@@ -196,7 +197,7 @@ std::string OutsideCoverage(const TripletGeometry& g, double latitude, double lo
 
 BookError ImportWaypoints(Book& book, const TripletGeometry& g,
                           const std::vector<ImportedWaypoint>& waypoints, ImportSummary& summary,
-                          coast::AsfEstimate* asf) {
+                          coast::AsfEstimate* asf, bool allowTwice) {
   summary = {};
   const std::string triplet = book.control().TripletCode();
   // Each waypoint's page is its own work, the coverage check's exact solve the most of it: made
@@ -237,15 +238,36 @@ BookError ImportWaypoints(Book& book, const TripletGeometry& g,
   });
   std::vector<WaypointRecord> pages;
   std::vector<std::string> notes;
+  std::vector<std::string> named;  // each page's name and line, for the summary
   for (size_t i = 0; i < made.size(); ++i) {
+    const std::string name = TrimText(made[i].page.name);
+    const std::string where =
+        (name.empty() ? "(no name)" : name) + " (line " + std::to_string(waypoints[i].line) + ")";
     if (!made[i].why.empty()) {
-      const std::string name = TrimText(made[i].page.name);
-      summary.leftOut.push_back((name.empty() ? "(no name)" : name) + " (line " +
-                                std::to_string(waypoints[i].line) + "): " + made[i].why);
+      summary.leftOut.push_back(where + ": " + made[i].why);
       continue;
     }
+    named.push_back(where);
     pages.push_back(std::move(made[i].page));
     notes.push_back(std::move(made[i].notes));
+  }
+  if (!allowTwice) {
+    std::vector<bool> twice;
+    if (BookError e = PagesThereAlready(book, pages, twice); !e.ok()) return e;
+    size_t kept = 0;
+    for (size_t i = 0; i < pages.size(); ++i) {
+      if (twice[i]) {
+        summary.twice.push_back(named[i]);
+        continue;
+      }
+      if (kept != i) {
+        pages[kept] = std::move(pages[i]);
+        notes[kept] = std::move(notes[i]);
+      }
+      ++kept;
+    }
+    pages.resize(kept);
+    notes.resize(kept);
   }
   // All the pages or none, so that a failure part way leaves nothing to import twice.
   if (BookError e = book.AppendPages(pages, notes); !e.ok()) return e;

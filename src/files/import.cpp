@@ -47,6 +47,8 @@ void ImportWaypointFile(Context& ctx) {
   if (!e.ok()) ShowBookError(ctx.ui, e);
   std::string text = std::to_string(summary.added) + " of " + std::to_string(waypoints.size()) +
                      " waypoints added to " + BookFileName(ctx.config) + ".";
+  if (!summary.twice.empty())
+    text += "|" + std::to_string(summary.twice.size()) + " in the book already, not added again.";
   if (!summary.leftOut.empty()) text += "| |Left out:";
   for (size_t i = 0; i < summary.leftOut.size() && i < kNamedLeftOut; ++i)
     text += "|" + summary.leftOut[i];

@@ -287,6 +287,37 @@ TEST_F(ImportTdsCommand, LeadingDigitsCompleteShorthandTheListLeavesOpen) {
   }
 }
 
+// Run twice, an import adds nothing the second time: rows whose name and TDs a page has are
+// listed and counted, and --allow-duplicates takes them.
+TEST_F(ImportTdsCommand, ImportedTwiceAddsNothingTheSecondTime) {
+  const std::string text = "A;14244.97;44816.14\nB;14250.00;44820.00\n";
+  const std::string list = List(text), book = Path(BookFile());
+  Outcome first = RunWith({"import-tds", list.c_str(), book.c_str()});
+  EXPECT_EQ(first.status, kExitOk) << first.err;
+  EXPECT_EQ(PageNames(), (std::vector<std::string>{"FIRST", "A", "B"}));
+
+  const std::string more = List("a;14244.971;44816.14\nC;14260.00;44830.00\n");
+  Outcome again = RunWith({"import-tds", more.c_str(), book.c_str()});
+  EXPECT_EQ(again.status, kExitOk) << again.err;
+  EXPECT_NE(again.out.find("line 1: a is in the book already, with the same TDs"),
+            std::string::npos)
+      << again.out;
+  EXPECT_NE(again.out.find("1 row imported into " + book +
+                           " as pages 4 to 4, 1 in the book already (--allow-duplicates takes "
+                           "them)."),
+            std::string::npos)
+      << again.out;
+  List(text);  // the same file name again
+  Outcome nothing = RunWith({"import-tds", list.c_str(), book.c_str()});
+  EXPECT_EQ(nothing.status, kExitOk) << nothing.err;
+  EXPECT_NE(nothing.out.find("Nothing new"), std::string::npos) << nothing.out;
+  EXPECT_EQ(PageNames(), (std::vector<std::string>{"FIRST", "A", "B", "C"}));
+
+  Outcome allowed = RunWith({"import-tds", list.c_str(), book.c_str(), "--allow-duplicates"});
+  EXPECT_EQ(allowed.status, kExitOk) << allowed.err;
+  EXPECT_EQ(PageNames(), (std::vector<std::string>{"FIRST", "A", "B", "C", "A", "B"}));
+}
+
 TEST_F(ImportTdsCommand, NewMakesTheBookForATriplet) {
   const std::string list = List("A 25602.16 14257.10\n"), book = Path("QF50BOOK.NEW");
   Outcome r = RunWith({"import-tds", list.c_str(), book.c_str(), "--new", "9960-x-w"});

@@ -407,6 +407,36 @@ TEST_F(WaypointFiles, GpxWrittenByGpsbabelImportsWithinAMetre) {
   }
 }
 
+// A book exported and imported again, or a file imported twice, gains nothing: a waypoint of
+// a page's name (in any case) and TDs is there already; --allow-duplicates adds it anyway.
+TEST_F(WaypointFiles, ImportedTwiceAddsNothingTheSecondTime) {
+  WriteBook({Typed("HOME", 27.78, 82.79)});
+  const std::string gpx = (dir / "back.gpx").string();
+  ASSERT_EQ(Cli({"export", BookPath(), "-o", gpx}).status, cli::kExitOk);
+  const fs::path csv = Save("new.csv", "name,lat,lon\nReef,27.5,-82.9\nREEF,27.5,-82.9\n");
+  struct Step {
+    std::vector<std::string> args;
+    std::string out;
+    int pages;  // in the book after the step
+  };
+  const Step steps[] = {
+      {{"import", gpx, BookPath()},
+       "0 of 1 waypoints added to " + BookPath() +
+           ", 1 in the book already (--allow-duplicates adds them)\nin the book already: HOME "
+           "(line 3)",
+       1},
+      {{"import", csv.string(), BookPath()}, "1 of 2 waypoints added", 2},  // the same one twice
+      {{"import", csv.string(), BookPath()}, "0 of 2 waypoints added", 2},
+      {{"import", "--allow-duplicates", csv.string(), BookPath()}, "2 of 2 waypoints added", 4},
+  };
+  for (const Step& s : steps) {
+    Outcome o = Cli(s.args);
+    EXPECT_EQ(o.status, cli::kExitOk) << o.err;
+    EXPECT_NE(o.out.find(s.out), std::string::npos) << o.out;
+    EXPECT_EQ(ControlOnDisk().lastRecord, s.pages + 1) << s.out;
+  }
+}
+
 TEST_F(WaypointFiles, CommandLineRefusalsLeaveTheBookAndSayWhy) {
   WriteBook({Typed("HOME", 27.78, 82.79)});
   const std::vector<uint8_t> before = ReadBytes(BookFile());
@@ -517,8 +547,9 @@ TEST_F(WaypointFiles, LandPathDelaysOutAndBack) {
   }
   EXPECT_LT(miss[1], miss[0] - 50);
 
-  // The GPS position imported with the same estimate gives back what the receiver read.
-  Outcome r = Cli({"import", gpx, BookPath(), "--asf", "coast"});
+  // The GPS position imported with the same estimate gives back what the receiver read: the
+  // very page, so it is taken only as a duplicate.
+  Outcome r = Cli({"import", gpx, BookPath(), "--asf", "coast", "--allow-duplicates"});
   ASSERT_EQ(r.status, 0) << r.err;
   const WaypointRecord back = PageOnDisk(3);  // page 2
   EXPECT_NEAR(back.td1, reef.td1, 0.01);

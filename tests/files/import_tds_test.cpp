@@ -30,12 +30,20 @@ TEST_F(ImportTdsTest, PagesAreThoseAddGivesForTheSameTdsByteForByte) {
   ASSERT_TRUE(term.ScriptDone());
   ASSERT_EQ(ControlOnDisk().lastRecord, 2);
 
-  // The same TDs in shorthand from a list.
+  // The same TDs in shorthand from a list: the page is there already, so the preview offers
+  // nothing new unless Import All is chosen, and Enter alone leaves the book.
   WriteList("name;W;Y\nEGMONT;4 244.97;4816,14\n");
   term.Type("list.csv");
+  term.Push({kEnter, kEnter});
+  ImportTds(ctx);
+  EXPECT_TRUE(term.ScriptDone());
+  EXPECT_TRUE(term.Shows("0 rows to import, 1 in the book already.")) << term.Dump();
+  EXPECT_TRUE(term.Shows("Line 2: EGMONT")) << term.Dump();
+  ASSERT_EQ(ControlOnDisk().lastRecord, 2);
+  term.Type("list.csv");
   term.Push(kEnter);
-  term.Push(kEnter);  // Import
-  term.Push(kEnter);  // the closing alert
+  term.Push({kLeft, kEnter});  // Import All
+  term.Push(kEnter);           // the closing alert
   ImportTds(ctx);
   EXPECT_TRUE(term.ScriptDone());
   ASSERT_EQ(ControlOnDisk().lastRecord, 3);
@@ -59,6 +67,26 @@ TEST_F(ImportTdsTest, ThePreviewMarksRepairsListsRefusalsAndCancelWritesNothing)
       << screen;
   EXPECT_TRUE(term.Shows("1 row to import, 1 with repaired values (*), 1 refused."));
   EXPECT_EQ(ReadBytes(BookFile()), before);
+}
+
+// Shorthand the list leaves open is settled by leading digits typed in the preview: Enter in a
+// field reads the list again with them.
+TEST_F(ImportTdsTest, LeadingDigitsTypedInThePreviewCompleteShorthand) {
+  WriteList("name,W,Y\nA,244.97,816.14\n");
+  term.Type("LIST.CSV");
+  term.Push(kEnter);
+  term.Push(kTab);  // from OK to the TD1 field
+  term.Type("14");
+  term.Push(kTab);
+  term.Type("44");
+  term.Push(kEnter);
+  term.Push({kTab, kEnter});  // Import
+  term.Push(kEnter);          // the closing alert
+  ImportTds(ctx);
+  EXPECT_TRUE(term.ScriptDone()) << term.Dump();
+  ASSERT_EQ(ControlOnDisk().lastRecord, 2);
+  EXPECT_EQ(PageOnDisk(2).td1, 14244.97);
+  EXPECT_EQ(PageOnDisk(2).td2, 44816.14);
 }
 
 TEST_F(ImportTdsTest, AFileWithoutTdColumnsOrMissingIsRefusedWithItsReason) {
