@@ -6,12 +6,14 @@
 
 #include "cli/cli.h"
 #include "platform/curses_terminal.h"
+#include "platform/file_lock.h"
 #include "program/program.h"
 #include "state/context.h"
 
 int main(int argc, char** argv) {
   if (std::optional<int> status = qf::cli::RunCommandLine(argc, argv)) return *status;
   qf::Dos dos = qf::Dos::FromEnvironment();
+  qf::FileLock::SetHolderName("the Quillfin screen program");
   // The start-up alert is gone with the screen; the line left in the terminal says what helps.
   const bool configHere = dos.Exists(qf::kConfigFileName);
   int status = 0;

@@ -34,6 +34,18 @@ void DeleteWaypoint(Context& ctx) {
   }
   std::optional<int> record = SelectPage(ctx);
   if (!record) return;
+  // The page chosen must still be at its place once the book is ours to write.
+  WaypointRecord chosen, now;
+  BookError e = book.ReadPages(*record, std::span(&chosen, 1));
+  if (e.ok()) e = book.BeginWrite();
+  if (e.ok()) e = book.ReadPages(*record, std::span(&now, 1));
+  if (e.ok() && (*record > book.lastRecord() || EncodePage(now) != EncodePage(chosen)))
+    e = BookError{BookError::kChanged, BookFileName(ctx.config), DosStatus::kOk};
+  if (!e.ok()) {
+    Alert(ctx.ui, e.Message() + "| The book is as it was: no waypoint was deleted.",
+          AlertStyle::kWrap, kBookErrorRect);
+    return;
+  }
   // Nothing is deleted that cannot be put back.
   if (BookError e = KeepDeletedPage(ctx, book, *record); !e.ok()) {
     Alert(ctx.ui, e.Message() + "| No copy could be kept, so no waypoint was deleted.",

@@ -125,26 +125,54 @@ int16_t RunEditDialog(Context& ctx, std::string& notes) {
   return kSaved;
 }
 
-// Stores the page at `record` with its notes text; a first non-blank text gets a notes record.
-// A full notes file still lets the rest of the page be saved. `readOnly`, when set, says why
-// the open book cannot be written; nothing is tried then.
-void SavePage(Context& ctx, Book& book, int record, const std::string& notes,
-              const BookError& readOnly) {
+// Stores the page at `record` with its notes text, all or nothing: whatever fails, the book
+// holds the page and its notes as shown, or as saved. One write decides: the page alone, the
+// notes alone in their own record, or, when both change or the page gets its first notes, a new
+// notes record holding the text, counted first, and then the page pointing to it. `shown` is
+// the page as read; the page buffer holds it as edited. `readOnly`, when set, says why the
+// open book cannot be written; nothing is tried then.
+void SavePage(Context& ctx, Book& book, int record, const WaypointRecord& shown,
+              const std::string& shownNotes, const std::string& notes, const BookError& readOnly) {
   if (!readOnly.ok()) {
     ShowBookError(ctx.ui, readOnly);
     return;
   }
-  if (book.page().notesRecord == 0 && !TrimText(notes).empty()) {
-    if (BookError e = book.AllocateNotes(record); !e.ok()) ShowBookError(ctx.ui, e);
-  }
-  BookError e = book.WritePage(record);
-  if (e.ok() && book.page().notesRecord > 0) {
+  const WaypointRecord edited = book.page();
+  auto fail = [&](const BookError& e, const char* state) {
+    Alert(ctx.ui, e.Message() + state, AlertStyle::kWrap, kBookErrorRect);
+    (void)book.EndWrite();
+  };
+  if (BookError e = book.BeginWrite(); !e.ok()) return ShowBookError(ctx.ui, e);
+  // Another program may have changed the book while the page was on the screen.
+  WaypointRecord now;
+  if (BookError e = book.ReadPages(record, std::span(&now, 1)); !e.ok())
+    return fail(e, "| The waypoint is as it was.");
+  if (record > book.lastRecord() || EncodePage(now) != EncodePage(shown))
+    return fail(BookError{BookError::kChanged, BookFileName(ctx.config), DosStatus::kOk}, "");
+  book.page() = edited;
+  book.page().notesRecord = shown.notesRecord;
+  const bool notesChanged = TrimText(notes) != TrimText(shownNotes);
+  const bool pageChanged = EncodePage(book.page()) != EncodePage(shown);
+  BookError e;
+  if (notesChanged && shown.notesRecord > 0 && !pageChanged) {
+    book.notes().ownerRecord = static_cast<int16_t>(record);
     book.notes().notesText = notes.substr(0, 254);
-    e = book.WriteNotes(book.page().notesRecord);
+    e = book.WriteNotes(shown.notesRecord);
+  } else {
+    if (notesChanged) {
+      e = book.AllocateNotes(record, notes);
+      if (e.kind == BookError::kNotesFull) {
+        // The rest of the page is still saved, with its old notes.
+        ShowBookError(ctx.ui, e);
+        e = {};
+      }
+    }
+    if (e.ok()) e = book.WritePage(record);
   }
-  if (e.ok()) e = book.Sync();
-  if (!e.ok())
-    ShowBookError(ctx.ui, e);
+  if (!e.ok()) return fail(e, "| The waypoint and its notes are as they were.");
+  if (e = book.EndWrite(); !e.ok())
+    Alert(ctx.ui, e.Message() + "| The waypoint was saved as shown, but may not be on the disk.",
+          AlertStyle::kWrap, kBookErrorRect);
   else
     SayOnMenuRow(ctx, "Page " + std::to_string(record - 1) + " saved");
 }
@@ -232,13 +260,15 @@ void EditPages(Context& ctx, Book& book) {
       ShowBookError(ctx.ui, e);
       return;
     }
+    const WaypointRecord shown = book.page();
+    const std::string shownNotes = book.notes().notesText;
     std::string notes;
     const int16_t result = RunEditDialog(ctx, notes);
     ctx.config.resultCode = result;
     switch (result) {
       case kSaved:
         // Shown again as stored, also when the SAVE failed: the book can still be browsed.
-        SavePage(ctx, book, r, notes, readOnly);
+        SavePage(ctx, book, r, shown, shownNotes, notes, readOnly);
         break;
       case kNext:
         ++r;

@@ -57,6 +57,9 @@ Expected<std::unique_ptr<BookOnPath>> BookOnPath::Open(const std::string& path, 
 Expected<std::unique_ptr<BookOnPath>> BookOnPath::ForNew(const std::string& path) {
   auto place = BookPlace(fs::path(path));
   if (!place) return Unexpect(place.error());
+  std::error_code ec;
+  if (!fs::is_directory(place->first, ec))
+    return Fail("there is no directory " + place->first + " to make " + path + " in");
   std::unique_ptr<BookOnPath> b(new BookOnPath(place->first, place->second));
   if (b->dos_.Exists(BookFileName(b->config_))) return Fail(path + " exists already");
   return b;

@@ -4,12 +4,14 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/files.h"
 #include "cli/init.h"
 #include "cli/subcommands.h"
+#include "platform/file_lock.h"
 
 namespace qf::cli {
 namespace {
@@ -49,6 +51,16 @@ const std::vector<AddSubcommand> kSubcommands = {
     AddImportTds, AddTd2Pos, AddPos2Td,   AddRestore,
 };
 
+// `status`, unless what went to standard output was lost (a full disk, a closed pipe): a text
+// the user asked for and did not get is a failure like any other write.
+int FlushedStatus(int status, const std::string& who) {
+  if (std::optional<std::string> why = FlushStandardOutput()) {
+    std::fprintf(stderr, "%s: standard output cannot be written: %s\n", who.c_str(), why->c_str());
+    return kExitFailure;
+  }
+  return status;
+}
+
 }  // namespace
 
 CLI::Option* AddBookArgument(CLI::App& command, std::string& path) {
@@ -74,6 +86,8 @@ std::optional<int> RunCommandLine(int argc, const char* const* argv) {
   if (argc <= 1) return std::nullopt;
   // Past a file size limit a write fails with its reason, as on the screen.
   std::signal(SIGXFSZ, SIG_IGN);
+  // Named in the lock of a book it writes, for another program that has to wait.
+  if (argv[1][0] != '-') FileLock::SetHolderName(std::string("quillfin ") + argv[1]);
   CLI::App app{
       "The Quillfin: an electronic numbers book of LORAN-C waypoints.\n"
       "Without arguments the full-screen program starts in the current directory."};
@@ -105,8 +119,11 @@ std::optional<int> RunCommandLine(int argc, const char* const* argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     // Help and version print to standard output and succeed; a wrong call is a usage error.
-    const int code = app.exit(e);
-    return code == 0 ? kExitOk : int(kExitUsage);
+    // The text goes through stdout's own buffer so that a failed write keeps its reason.
+    std::ostringstream text;
+    if (app.exit(e, text) != 0) return kExitUsage;
+    std::fputs(text.str().c_str(), stdout);
+    return FlushedStatus(kExitOk, "quillfin");
   }
   if (init->count() > 0) {
     std::optional<std::filesystem::path> from = SuppliedFilesDirectory();
@@ -114,19 +131,15 @@ std::optional<int> RunCommandLine(int argc, const char* const* argv) {
       std::cerr << "quillfin: the supplied configuration file QF50CNFG.PMS is not installed\n";
       return kExitFailure;
     }
-    return InitDirectory(*from, initDir.empty() ? "." : initDir, sample, std::cout, std::cerr);
+    return FlushedStatus(
+        InitDirectory(*from, initDir.empty() ? "." : initDir, sample, std::cout, std::cerr),
+        "quillfin");
   }
   if (app.get_subcommands().empty()) {
     std::fputs(app.help().c_str(), stdout);
-    return kExitOk;
+    return FlushedStatus(kExitOk, "quillfin");
   }
-  // A summary lost on a full disk is a failure like any other write.
-  if (std::optional<std::string> why = FlushStandardOutput()) {
-    std::fprintf(stderr, "quillfin %s: standard output cannot be written: %s\n",
-                 app.get_subcommands().front()->get_name().c_str(), why->c_str());
-    return kExitFailure;
-  }
-  return status;
+  return FlushedStatus(status, "quillfin " + app.get_subcommands().front()->get_name());
 }
 
 }  // namespace qf::cli

@@ -15,6 +15,7 @@ namespace {
 struct ExportArgs {
   std::string format, positions = "exact", offsets, book, out;
   bool includeUncharted = false;
+  bool rawCells = false;
   LandPathArguments landPath;
 };
 
@@ -32,6 +33,7 @@ int RunExport(const ExportArgs& a) {
       a.format == "csv" || (a.format.empty() && csvName) ? ExportFormat::kCsv : ExportFormat::kGpx;
   options.positions = a.positions == "stored" ? PositionChoice::kStored : PositionChoice::kExact;
   options.includeUncharted = a.includeUncharted;
+  options.rawCells = a.rawCells;
   if (!a.offsets.empty() && !ParseOffsets(a.offsets, options.offsets)) {
     std::fprintf(stderr, "quillfin export: --td-offset wants two numbers, as in 1.2,-0.4\n");
     return kExitUsage;
@@ -127,6 +129,9 @@ void AddExport(CLI::App& parent, int& status) {
                   "book's own, from a calibration)")
       ->type_name("A,B");
   AddLandPathOptions(*cmd, args->landPath);
+  cmd->add_flag("--raw-cells", args->rawCells,
+                "CSV: write cells that begin with = + - @ as they are, without the apostrophe that "
+                "keeps a spreadsheet from taking them for formulas");
   cmd->add_flag("--include-uncharted", args->includeUncharted,
                 "Also the pages flagged C (\"Don't chart this number\"), which are left out");
   SetFooter(*cmd, "", "quillfin export QF50BOOK.DEM -o spots.gpx");

@@ -131,7 +131,6 @@ int ImportTds(const Options& o) {
   } else if (count > 0) {
     std::vector<WaypointRecord> pages;
     for (const TdListRow& row : list.rows) pages.push_back(row.page);
-    const int first = make ? 1 : book.pageCount() + 1;
     BookError e = make ? CreateBook(session, pages) : book.AppendPages(pages);
     if (e.ok()) e = make ? book.OpenBook(Book::Access::kRead) : book.Close();
     if (!e.ok()) {
@@ -141,6 +140,8 @@ int ImportTds(const Options& o) {
                 << (make ? "no book was made.\n" : "the book is as it was.\n");
       return kExitFailure;
     }
+    // Another program may have added pages meanwhile: these follow them.
+    const int first = book.pageCount() - static_cast<int>(count) + 1;
     std::cout << tally << " imported into " << o.book << " as pages " << first << " to "
               << book.pageCount() << refused << ".\n";
   } else if (!list.twice.empty() && list.refused.empty()) {

@@ -1,6 +1,43 @@
 #include "exchange/csv.h"
 
+#include <charconv>
+#include <system_error>
+
 namespace qf {
+
+namespace {
+
+bool NeedsGuard(std::string_view cell) {
+  if (cell.empty()) return false;
+  switch (cell.front()) {
+    case '=':
+    case '+':
+    case '@':
+    case '\t':
+    case '\r':
+      return true;
+    case '-': {
+      double value = 0;
+      const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), value);
+      return error != std::errc() || end != cell.data() + cell.size();
+    }
+    case '\'':
+      return NeedsGuard(cell.substr(1));
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+std::string GuardCell(std::string_view cell) {
+  return NeedsGuard(cell) ? "'" + std::string(cell) : std::string(cell);
+}
+
+std::string UnguardCell(std::string_view cell) {
+  if (cell.starts_with('\'') && NeedsGuard(cell.substr(1))) cell.remove_prefix(1);
+  return std::string(cell);
+}
 
 std::string CsvLine(const std::vector<std::string>& fields) {
   std::string out;

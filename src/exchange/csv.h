@@ -10,6 +10,13 @@ namespace qf {
 
 std::string CsvLine(const std::vector<std::string>& fields);
 
+// A cell a spreadsheet would take for a formula (one that begins with "=", "+", "@", a tab, a
+// carriage return, or "-" when it is not a number) with an apostrophe put before it, as
+// spreadsheets mark text; one that begins with an apostrophe before such a cell gets one more,
+// so that UnguardCell gives back every cell as it was.
+std::string GuardCell(std::string_view cell);
+std::string UnguardCell(std::string_view cell);
+
 struct CsvRecord {
   int line = 0;  // where the record starts, from 1
   std::vector<std::string> fields;

@@ -128,14 +128,27 @@ void AppendGpxWaypoint(std::string& out, const ExportedPage& p) {
   out += "    </extensions>\n  </wpt>\n";
 }
 
-void AppendCsvLine(std::string& out, const ExportedPage& p) {
+void AppendCsvLine(std::string& out, const ExportedPage& p, bool rawCells) {
   const WaypointRecord& r = p.record;
-  out += CsvLine({std::to_string(p.page), NameOf(p), Fixed(p.latitude, 9), Fixed(-p.longitude, 9),
-                  DegreesMinutes(p.latitude), DegreesMinutes(-p.longitude), Shortest(r.td1),
-                  Shortest(r.td2), TrimText(r.triplet), TypeOf(r), Cp437ToUtf8(r.flags),
-                  std::to_string(r.loranMemory), Cp437ToUtf8(TrimText(r.comments)),
-                  Cp437ToUtf8(p.notes), std::string(FoundText(p.found)),
-                  std::string(DatumOf(p.found))});
+  std::vector<std::string> cells = {std::to_string(p.page),
+                                    NameOf(p),
+                                    Fixed(p.latitude, 9),
+                                    Fixed(-p.longitude, 9),
+                                    DegreesMinutes(p.latitude),
+                                    DegreesMinutes(-p.longitude),
+                                    Shortest(r.td1),
+                                    Shortest(r.td2),
+                                    TrimText(r.triplet),
+                                    TypeOf(r),
+                                    Cp437ToUtf8(r.flags),
+                                    std::to_string(r.loranMemory),
+                                    Cp437ToUtf8(TrimText(r.comments)),
+                                    Cp437ToUtf8(p.notes),
+                                    std::string(FoundText(p.found)),
+                                    std::string(DatumOf(p.found))};
+  if (!rawCells)
+    for (std::string& cell : cells) cell = GuardCell(cell);
+  out += CsvLine(cells);
 }
 
 bool PositionPage(const TripletGeometry& g, PositionChoice choice, const TdOffsets& offsets,
@@ -251,7 +264,8 @@ BookError ExportBook(Book& book, const TripletGeometry& g, const ExportOptions& 
               PositionPage(g, options.positions, options.offsets, b.pages[i], options.asf);
           b.texts[i].clear();
           if (b.positioned[i])
-            gpx ? AppendGpxWaypoint(b.texts[i], b.pages[i]) : AppendCsvLine(b.texts[i], b.pages[i]);
+            gpx ? AppendGpxWaypoint(b.texts[i], b.pages[i])
+                : AppendCsvLine(b.texts[i], b.pages[i], options.rawCells);
         }
       });
     });
@@ -295,9 +309,9 @@ const std::vector<std::string>& CsvHeader() {
   return header;
 }
 
-std::string CsvText(const std::vector<ExportedPage>& pages) {
+std::string CsvText(const std::vector<ExportedPage>& pages, bool rawCells) {
   std::string out = CsvLine(CsvHeader());
-  for (const ExportedPage& p : pages) AppendCsvLine(out, p);
+  for (const ExportedPage& p : pages) AppendCsvLine(out, p, rawCells);
   return out;
 }
 

@@ -55,6 +55,7 @@ struct ExportOptions {
   TdOffsets offsets;                  // applied to exact positions only
   coast::AsfEstimate* asf = nullptr;  // the land-path delays, on exact positions
   bool includeUncharted = false;      // pages flagged C are left out unless this is set
+  bool rawCells = false;              // CSV cells without the spreadsheet guard: see CsvText
 };
 
 struct ExportSummary {
@@ -83,11 +84,12 @@ const std::vector<std::string>& CsvHeader();
 // an export written there would destroy the book it was read from.
 bool IsFileOfTheBook(const BookSession& session, const std::filesystem::path& path);
 
-// One page's waypoint, or its CSV line.
+// One page's waypoint, or its CSV line (`rawCells`: see CsvText).
 void AppendGpxWaypoint(std::string& out, const ExportedPage& page);
-void AppendCsvLine(std::string& out, const ExportedPage& page);
+void AppendCsvLine(std::string& out, const ExportedPage& page, bool rawCells = false);
 // A whole file of the pages.
 std::string GpxText(const std::vector<ExportedPage>& pages);
-std::string CsvText(const std::vector<ExportedPage>& pages);
+// `rawCells`: cells as they are, without the guard a spreadsheet needs (GuardCell).
+std::string CsvText(const std::vector<ExportedPage>& pages, bool rawCells = false);
 
 }  // namespace qf

@@ -143,7 +143,9 @@ bool ReadCsv(std::string_view bytes, std::vector<ImportedWaypoint>& waypoints,
       return Refuse(problem, row.line,
                     std::to_string(row.fields.size()) + " fields where the first line names " +
                         std::to_string(header.fields.size()));
-    auto field = [&](int c) { return at[c] < 0 ? std::string() : row.fields[size_t(at[c])]; };
+    auto field = [&](int c) {
+      return at[c] < 0 ? std::string() : UnguardCell(row.fields[size_t(at[c])]);
+    };
     ImportedWaypoint p;
     p.line = row.line;
     if (!ReadDegrees(field(kLatitude), 90, p.latitude))

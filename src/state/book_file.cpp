@@ -46,6 +46,13 @@ std::string BookError::Message() const {
              " waypoints.";
     case kNotesFull:
       return file + " is full:| no notes can be added to this waypoint.";
+    case kInUse:
+      return file + " is in use by " + (detail.empty() ? "another program" : AlertText(detail)) +
+             ":| try again when it has finished.";
+    case kChanged:
+      return file +
+             " was changed by another program meanwhile:| nothing was stored; choose the "
+             "waypoint again.";
     case kOtherBook:
       return file + " holds the deleted pages of an earlier book of triplet " + AlertText(triplet) +
              ":| move it away to keep the pages deleted from this one.";
@@ -77,7 +84,10 @@ BookError Book::OpenBook(Access access, Notes notes) {
 }
 
 BookError Book::OpenFiles(std::string bookName, std::string notesName, Access access, Notes notes) {
-  Close();
+  CloseFiles();
+  if (lock_.held() && bookName_ != bookName) lock_.Release();
+  access_ = access;
+  notesMode_ = notes;
   bookName_ = std::move(bookName);
   notesName_ = std::move(notesName);
   const bool write = access == Access::kWrite;
@@ -164,6 +174,44 @@ std::string Book::Damage(const BookControlRecord& control, BookError& readError)
 }
 
 BookError Book::Close() {
+  BookError e = CloseFiles();
+  lock_.Release();
+  return e;
+}
+
+BookError Book::BeginWrite(std::chrono::milliseconds wait) {
+  if (!lock_.held()) {
+    std::string holder;
+    if (!lock_.Acquire(s_.dos.ResolveForWriting(bookName_).path, wait, holder))
+      return {BookError::kInUse, bookName_, DosStatus::kOk, {}, holder};
+  }
+  // What this book wrote before is on the disk before its files are opened again.
+  if (BookError e = CloseFiles(); !e.ok()) {
+    lock_.Release();
+    return e;
+  }
+  // Another program may have appended, or put a new file in the book's place by a delete.
+  BookError e = OpenFiles(bookName_, notesName_, access_, notesMode_);
+  if (!e.ok()) lock_.Release();
+  return e;
+}
+
+BookError Book::EndWrite() {
+  BookError e = Sync();
+  lock_.Release();
+  return e;
+}
+
+template <class Write>
+BookError Book::Locked(Write write) {
+  if (lock_.held()) return write();
+  if (BookError e = BeginWrite(); !e.ok()) return e;
+  BookError e = write();
+  BookError ended = EndWrite();
+  return e.ok() ? ended : e;
+}
+
+BookError Book::CloseFiles() {
   BookError e = Sync();
   for (RecordFile* f : {&book_, &notes_}) {
     DosStatus s = f->Close();
@@ -236,6 +284,10 @@ BookError Book::RoomForPage() const {
 }
 
 BookError Book::AppendPage() {
+  return Locked([&] { return UnlockedAppendPage(); });
+}
+
+BookError Book::UnlockedAppendPage() {
   if (BookError e = RoomForPage(); !e.ok()) return e;
   const int16_t before = control().lastRecord;
   if (BookError e = WritePage(before + 1); !e.ok()) return e;
@@ -251,6 +303,11 @@ BookError Book::AppendPage() {
 
 BookError Book::AppendPages(std::span<const WaypointRecord> pages,
                             std::span<const std::string> notes) {
+  return Locked([&] { return UnlockedAppendPages(pages, notes); });
+}
+
+BookError Book::UnlockedAppendPages(std::span<const WaypointRecord> pages,
+                                    std::span<const std::string> notes) {
   const int before = lastRecord();
   const int notesBefore = control().notesUsed;
   if (static_cast<long>(before) + static_cast<long>(pages.size()) > kMaxRecord)
@@ -317,6 +374,10 @@ BookError Book::AppendPages(std::span<const WaypointRecord> pages,
 }
 
 BookError Book::DeletePage(int record) {
+  return Locked([&] { return UnlockedDeletePage(record); });
+}
+
+BookError Book::UnlockedDeletePage(int record) {
   // The scratch file holds the book as the move of every later page down one leaves it, byte for
   // byte; a failure or a kill before it takes the book's place leaves the book as it was.
   const int last = lastRecord();
@@ -356,11 +417,19 @@ BookError Book::DeletePage(int record) {
   return {};
 }
 
-BookError Book::AllocateNotes(int ownerRecord) {
+BookError Book::AllocateNotes(int ownerRecord, std::string_view text) {
+  return Locked([&] { return UnlockedAllocateNotes(ownerRecord, text); });
+}
+
+BookError Book::UnlockedAllocateNotes(int ownerRecord, std::string_view text) {
   if (control().notesUsed >= kMaxRecord) return Fail(BookError::kNotesFull, true, DosStatus::kOk);
   const int16_t n = control().notesUsed + 1;
   NotesRecord fresh;
   fresh.ownerRecord = static_cast<int16_t>(ownerRecord);
+  if (!text.empty()) {
+    fresh.notesText = std::string(text.substr(0, 254));
+    fresh.notesText.resize(254, ' ');
+  }
   if (DosStatus s = notes_.Write(n, EncodeNotes(fresh)); s != DosStatus::kOk)
     return Fail(BookError::kWrite, true, s);
   // The record is on the disk before notesUsed counts it, and notesUsed before a page points
@@ -370,7 +439,7 @@ BookError Book::AllocateNotes(int ownerRecord) {
   BookError e = WriteControl();
   if (e.ok()) e = Sync();
   if (!e.ok()) {
-    control().notesUsed = n - 1;  // the blank record past notesUsed is taken by the next one
+    control().notesUsed = n - 1;  // the record past notesUsed is taken by the next one
     return e;
   }
   page().notesRecord = n;

@@ -3,11 +3,13 @@
 // what went wrong as a BookError, which the command shows as an alert.
 #pragma once
 
+#include <chrono>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "platform/dos.h"
+#include "platform/file_lock.h"
 #include "platform/record_file.h"
 #include "state/book_records.h"
 #include "state/book_session.h"
@@ -34,6 +36,8 @@ struct BookError {
     kNoTriplet,  // the book's triplet is not in the chain table
     kBookFull,   // lastRecord is at its 16-bit limit
     kNotesFull,  // notesUsed is at its 16-bit limit
+    kInUse,      // another program is writing the book; detail: which, when it says
+    kChanged,    // the page was changed or moved by another program since it was shown
     kOtherBook,  // deleted pages kept for an earlier book of the name, of another triplet
   };
   BookError() = default;
@@ -74,8 +78,21 @@ class Book {
   // The same for a book of the same layout under other names (the deleted pages kept beside a
   // book).
   BookError OpenFiles(std::string bookName, std::string notesName, Access access, Notes notes);
-  // Syncs what was written and closes the files; a failure there is a failed write.
+  // Syncs what was written, closes the files and lets go of the write lock; a failure there is
+  // a failed write.
   BookError Close();
+
+  // How long a write waits for another program to finish its own.
+  static constexpr std::chrono::milliseconds kLockWait{3000};
+  // Takes the book's write lock, waiting up to `wait` for another program to let go of it
+  // (kInUse after that), and opens the book afresh under it: the write then starts from the
+  // book as it is now, not as it was when the command opened it while the user typed. The page
+  // buffer is kept. Held until EndWrite or Close; the append, delete and notes operations take
+  // it themselves for their own write when it is not held.
+  BookError BeginWrite(std::chrono::milliseconds wait = kLockWait);
+  // Syncs and lets go of the write lock.
+  BookError EndWrite();
+  bool writing() const { return lock_.held(); }
   bool isOpen() const { return book_.isOpen(); }
 
   BookControlRecord& control();
@@ -117,18 +134,32 @@ class Book {
   // and notes records stay where they are. All or nothing: the new order is written to a
   // scratch file beside the book, which then takes the book's place in one step.
   BookError DeletePage(int record);
-  // Gives the page buffer a new notes record owned by `ownerRecord`: the blank record and the
-  // control record are written, the page is not. On failure nothing is counted.
-  BookError AllocateNotes(int ownerRecord);
+  // Gives the page buffer a new notes record owned by `ownerRecord`, holding `text` (blank when
+  // empty): the record and then the control record are written and synced, the page is not, so
+  // that the page on the disk keeps its old notes until it is written. On failure nothing is
+  // counted.
+  BookError AllocateNotes(int ownerRecord, std::string_view text = {});
 
  private:
   BookError Fail(BookError::Kind kind, bool notesFile, DosStatus status) const;
+  BookError CloseFiles();
+  BookError UnlockedAppendPage();
+  BookError UnlockedAppendPages(std::span<const WaypointRecord> pages,
+                                std::span<const std::string> notes);
+  BookError UnlockedDeletePage(int record);
+  BookError UnlockedAllocateNotes(int ownerRecord, std::string_view text);
+  // Runs `write` under the write lock, taking it for the one write when it is not held.
+  template <class Write>
+  BookError Locked(Write write);
   // What makes the open book damaged, empty when nothing does.
   std::string Damage(const BookControlRecord& control, BookError& readError) const;
 
   BookSession s_;
   RecordFile book_, notes_;
   std::string bookName_, notesName_;
+  Access access_ = Access::kRead;
+  Notes notesMode_ = Notes::kNo;
+  FileLock lock_;
 };
 
 // Makes the book's triplet (gri, secondary1, secondary2) the configuration's.

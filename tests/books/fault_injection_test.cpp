@@ -143,6 +143,22 @@ TEST_P(FaultInjectionTest, EditWithNotes) {
     term.Push({kDown, kRight, kEnter});  // notes -> Exit -> SAVE
     for (int i = 0; i < 4; ++i) term.Push(kEscape);
   };
+  wholeOrNothing_ = true;
+  EXPECT_GT(Loop(keys, [&] { EditWaypoints(ctx); }), 0);
+}
+
+TEST_P(FaultInjectionTest, EditOfAPageAndItsNotes) {
+  // Page 1 has notes: its name and its notes both change.
+  auto keys = [&] {
+    term.Type("1");
+    term.Push(kEnter);
+    term.Type("X");
+    term.Push({kDown, kDown, kDown, kDown});
+    term.Type(" changed");
+    term.Push({kDown, Event::Of(Key::kRight), kEnter});  // notes -> Exit -> SAVE
+    for (int i = 0; i < 4; ++i) term.Push(kEscape);
+  };
+  wholeOrNothing_ = true;
   EXPECT_GT(Loop(keys, [&] { EditWaypoints(ctx); }), 0);
 }
 

@@ -337,6 +337,10 @@ TEST_F(ImportTdsCommand, NewMakesTheBookForATriplet) {
   EXPECT_EQ(badName.status, kExitFailure);
   EXPECT_NE(badName.err.find("is not named like a book"), std::string::npos) << badName.err;
   EXPECT_EQ(badName.err.find("--new"), std::string::npos) << badName.err;
+  Outcome noDirectory =
+      RunWith({"import-tds", list.c_str(), Path("none/QF50BOOK.NEW").c_str(), "--new", "9960XW"});
+  EXPECT_EQ(noDirectory.status, kExitFailure);
+  EXPECT_NE(noDirectory.err.find("there is no directory"), std::string::npos) << noDirectory.err;
   EXPECT_EQ(PageNames(), std::vector<std::string>{"A"});
 }
 

@@ -187,6 +187,39 @@ TEST(CsvText, QuotesWhatNeedsItAndSplitsMinutesWithoutSixty) {
       "line one,,exact,WGS 84\r\n");
 }
 
+TEST(CsvText, CellsASpreadsheetWouldRunAreGuardedAndReadBackAsTheyWere) {
+  struct Case {
+    const char* name;
+    const char* cell;  // as written
+  };
+  const Case cases[] = {
+      {"=cmd|' /C calc'!A0", "'=cmd|' /C calc'!A0"},
+      {"+1 REEF", "'+1 REEF"},
+      {"-EAST LEDGE", "'-EAST LEDGE"},
+      {"-12.5", "-12.5"},  // a number stays one
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"'=QUOTED", "''=QUOTED"},
+      {"'PLAIN", "'PLAIN"},
+      {"REEF", "REEF"},
+  };
+  for (const Case& c : cases) {
+    ExportedPage p;
+    p.page = 1;
+    p.record.name = FitText(c.name, 20);
+    p.latitude = 27.5;
+    p.longitude = 82.5;
+    p.found = Found::kExact;
+    const std::string text = CsvText({p});
+    EXPECT_NE(text.find("\r\n1," + std::string(c.cell) + ","), std::string::npos) << text;
+    EXPECT_NE(CsvText({p}, true).find("\r\n1," + std::string(c.name) + ","), std::string::npos);
+    std::vector<ImportedWaypoint> back;
+    FileProblem problem;
+    ASSERT_TRUE(ReadWaypointFile(text, back, problem)) << problem.Message();
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].name, c.name);
+  }
+}
+
 TEST_F(WaypointFiles, ALargeBookComesOutInPageOrderAsEachPageAlone) {
   // More pages than one block, some without any position, solved on every core.
   std::vector<WaypointRecord> pages;

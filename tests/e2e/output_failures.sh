@@ -29,6 +29,10 @@ expect_full import-tds quillfin import-tds tds.csv QF50BOOK.DEM
 expect_full pos2td quillfin pos2td --triplet 7980WY 27.5 -82.9
 expect_full export quillfin export QF50BOOK.DEM
 expect_full print-text quillfin print-text tds.csv
+expect_full help quillfin --help
+expect_full "a subcommand's help" quillfin export --help
+expect_full version quillfin --version
+expect_full init quillfin --init fresh
 
 # A report of many sheets, far more than ten blocks as a PDF.
 for i in $(seq 1 200); do printf 'SHEET %d\r\n\214' "$i"; done >LPT1.PRN
