@@ -4,6 +4,7 @@
 #include "cli/book_on_path.h"
 #include "cli/cli.h"
 #include "cli/subcommands.h"
+#include "loran/formats.h"
 #include "platform/cp437.h"
 #include "platform/text.h"
 #include "state/deleted_pages.h"
@@ -32,7 +33,8 @@ int RunRestore(const RestoreArgs& a) {
     if (kept.empty()) std::printf("no deleted pages are kept for %s\n", a.book.c_str());
     for (size_t n = 0; n < kept.size(); ++n) {
       const WaypointRecord& p = kept[n].page;
-      std::printf("%3zu  %-20s %10.2f %10.2f%s\n", n + 1, Cp437ToUtf8(p.name).c_str(), p.td1, p.td2,
+      std::printf("%3zu  %-20s %10s %10s%s\n", n + 1, Cp437ToUtf8(p.name).c_str(),
+                  TwoDecimals(p.td1).c_str(), TwoDecimals(p.td2).c_str(),
                   TrimText(kept[n].notes).empty() ? "" : "  notes");
     }
     return kExitOk;

@@ -33,8 +33,9 @@ constexpr FocusRow kRestoreMoves[] = {
 
 std::string ListLine(int n, const DeletedPage& d) {
   char text[96];
-  std::snprintf(text, sizeof text, "%3d  %-20s %10.2f %10.2f%s", n, d.page.name.c_str(), d.page.td1,
-                d.page.td2, TrimText(d.notes).empty() ? "" : "  notes");
+  std::snprintf(text, sizeof text, "%3d  %-20s %10s %10s%s", n, d.page.name.c_str(),
+                TwoDecimals(d.page.td1).c_str(), TwoDecimals(d.page.td2).c_str(),
+                TrimText(d.notes).empty() ? "" : "  notes");
   return text;
 }
 

@@ -133,5 +133,19 @@ TEST_F(RestoreDeletedTest, NothingToRestoreAndPagesOfAnotherTriplet) {
   EXPECT_EQ(PageNames(), (std::vector<std::string>{"NEW"})) << "no copy kept: nothing deleted";
 }
 
+TEST_F(RestoreDeletedTest, ListsTdsCutAsEveryOtherScreenShowsThem) {
+  WaypointRecord p = Page("PILINGS");
+  p.td1 = 14104.9299;
+  p.td2 = 44400.749;
+  WriteBook({p});
+  Delete(1);
+  term.Push(kEscape);
+  RestoreDeleted(ctx);
+  EXPECT_TRUE(term.Shows("PILINGS                14104.92   44400.74")) << term.Dump();
+  const std::string path = (dir / BookFile()).string();
+  cli::Outcome r = cli::RunWith({"restore", path.c_str()});
+  EXPECT_NE(r.out.find("PILINGS                14104.92   44400.74"), std::string::npos) << r.out;
+}
+
 }  // namespace
 }  // namespace qf
