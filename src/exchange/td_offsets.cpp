@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <utility>
 
+#include "platform/host_file.h"
 #include "platform/output_stream.h"
 #include "state/config_record.h"
 
@@ -33,7 +33,12 @@ std::string OffsetsFileName(const ConfigRecord& config) {
 OffsetsFile ReadTdOffsets(const Dos& dos, std::string_view dosName) {
   OffsetsFile file;
   if (!dos.Exists(dosName)) return file;
-  std::ifstream in(dos.Resolve(dosName).path, std::ios::binary);
+  std::string bytes;
+  if (ReadWholeFile(dos.Resolve(dosName).path, bytes)) {
+    file.kind = OffsetsFile::kDamaged;  // there, but it cannot be read
+    return file;
+  }
+  std::istringstream in(bytes);
   bool have1 = false, have2 = false;
   std::string line;
   while (std::getline(in, line)) {
