@@ -8,6 +8,7 @@
 #include "cli/cli.h"
 #include "cli/files.h"
 #include "cli/subcommands.h"
+#include "platform/text.h"
 #include "render/chart.h"
 
 namespace qf::cli {
@@ -58,8 +59,8 @@ int RunChart(const ChartArguments& args) {
   if (!render::BuildChart(*book, options, chart, error, warning)) return Fail(error, kExitFailure);
   if (!warning.empty()) Fail(warning, kExitOk);
   if (chart.uncharted > 0)
-    Fail(std::to_string(chart.uncharted) +
-             " pages flagged C (not to be charted) left out; --include-uncharted takes them",
+    Fail(Counted(chart.uncharted, "page", "pages") +
+             " flagged C (not to be charted) left out; --include-uncharted takes them",
          kExitOk);
   warning.clear();
   render::AddCoast(chart, warning);

@@ -9,6 +9,7 @@
 #include "cli/land_path_option.h"
 #include "cli/subcommands.h"
 #include "exchange/waypoint_export.h"
+#include "platform/text.h"
 
 namespace qf::cli {
 namespace {
@@ -116,9 +117,8 @@ int RunExport(const ExportArgs& a) {
     std::fprintf(stderr, "page %d left out: it has no position\n", page);
   if (summary.uncharted > 0)
     std::fprintf(stderr,
-                 "%d pages flagged C (not to be charted) left out; --include-uncharted takes "
-                 "them\n",
-                 summary.uncharted);
+                 "%s flagged C (not to be charted) left out; --include-uncharted takes them\n",
+                 Counted(summary.uncharted, "page", "pages").c_str());
   return summary.outside.empty() || a.force ? kExitOk : kExitFailure;
 }
 

@@ -11,6 +11,7 @@
 #include "loran/loran.h"
 #include "platform/alert.h"
 #include "platform/record_file.h"
+#include "platform/text.h"
 #include "platform/window.h"
 #include "state/book_alerts.h"
 #include "state/context.h"
@@ -117,7 +118,7 @@ constexpr char kIntroduction[] =
     " be given the name QF50BOOK.NEW.";
 
 std::string Pages(int n) {
-  return std::to_string(n) + (n == 1 ? " page" : " pages");
+  return Counted(n, "page", "pages");
 }
 
 // The name of an existing file, asked again after each missing one; nothing when the user

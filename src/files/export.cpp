@@ -183,21 +183,24 @@ void ExportWaypoints(Context& ctx) {
   }
   char shift[96];
   std::snprintf(shift, sizeof shift, "%.1f m", summary.largestShiftMetres);
-  std::string text = std::to_string(summary.written) + " pages written to " + choice->file +
+  const auto pages = [](long n) { return Counted(n, "page", "pages"); };
+  const auto was = [](long n) { return n == 1 ? " was left out." : " were left out."; };
+  std::string text = pages(summary.written) + " written to " + choice->file +
                      ".| |Largest distance between a stored and an exported|position: " + shift +
                      ".";
   if (asf) text += "|Positions less the land-path delays from the coast.";
   if (summary.unsolved > 0)
-    text += "|" + std::to_string(summary.unsolved) +
-            " pages kept their stored position: their TDs do not solve.";
+    text += "|" + pages(summary.unsolved) +
+            (summary.unsolved == 1 ? " kept its stored position: its TDs do not solve."
+                                   : " kept their stored position: their TDs do not solve.");
   if (!summary.leftOut.empty())
-    text +=
-        "|" + std::to_string(summary.leftOut.size()) + " pages without a position were left out.";
+    text += "|" + pages(long(summary.leftOut.size())) + " without a position" +
+            was(long(summary.leftOut.size()));
   if (choice->options.positions == PositionChoice::kExact)
     text += "| |Positions on WGS 84. " + ExpectedErrorText(offsets);
   if (summary.uncharted > 0)
-    text += "|" + std::to_string(summary.uncharted) +
-            " pages flagged C (not to be charted) were left out.";
+    text +=
+        "|" + pages(summary.uncharted) + " flagged C (not to be charted)" + was(summary.uncharted);
   ShowReport(ctx, text);
 }
 

@@ -30,4 +30,8 @@ std::string AlertText(std::string text) {
   return text;
 }
 
+std::string Counted(long n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
 }  // namespace qf

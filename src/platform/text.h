@@ -16,6 +16,8 @@ std::string FitText(std::string_view text, size_t width);
 // The value without its leading and trailing blanks. Zero bytes count as blanks: a record read
 // from past the end of its file holds them.
 std::string TrimText(std::string_view text);
+// A count with its noun in the number it takes: "1 page", "2 pages".
+std::string Counted(long n, std::string_view one, std::string_view many);
 // A text from a file, fit for an alert: control bytes and the line break "|" shown as "?".
 std::string AlertText(std::string text);
 

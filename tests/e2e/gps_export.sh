@@ -23,7 +23,7 @@ wait_for "Export Waypoints" "the export dialog"
 wait_for "TD offsets: none" "the book's offsets"
 keys Enter
 wait_for "29 pages written to C:QF50DEM.GPX." "the closing alert"
-wait_for "1 pages flagged C (not to be charted) were left out." "the flagged page counted"
+wait_for "1 page flagged C (not to be charted) was left out." "the flagged page counted"
 keys Enter
 [ -s "$work/QF50DEM.GPX" ] || fail "the GPX file"
 

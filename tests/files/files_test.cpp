@@ -134,8 +134,8 @@ TEST_F(FilesCommands, ExportLeavesOutPagesFlaggedCUnlessTheBoxIsTicked) {
   WriteBook({Typed("REEF", 27.5, 82.5), secret});
   term.Push({kEnter, kEnter});
   ExportWaypoints(ctx);
-  EXPECT_TRUE(term.Shows("1 pages written to C:QF50TST.GPX.")) << term.Dump();
-  EXPECT_TRUE(term.Shows("1 pages flagged C (not to be charted) were left out.")) << term.Dump();
+  EXPECT_TRUE(term.Shows("1 page written to C:QF50TST.GPX.")) << term.Dump();
+  EXPECT_TRUE(term.Shows("1 page flagged C (not to be charted) was left out.")) << term.Dump();
   EXPECT_EQ(GpxPositions("QF50TST.GPX").size(), 1u);
 
   // The box sits below the positions: Tab, Down, Down, Space ticks it; Enter there accepts.
