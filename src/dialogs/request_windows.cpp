@@ -82,8 +82,7 @@ std::optional<std::string> AskFileName(Ui& ui, const ColourScheme& colours) {
   return UpperCase(w.FieldText(kField));
 }
 
-std::optional<std::string> AskImportFileName(Ui& ui, const ColourScheme& colours,
-                                             bool& landPath) {
+std::optional<std::string> AskImportFileName(Ui& ui, const ColourScheme& colours, bool& landPath) {
   enum : int { kAccept = 1, kCancel = 2, kToggled = 3 };
   constexpr Control kName = Field(kField), kBox = Button(1);
   // Enter accepts from either; Tab does nothing, as in the plain request.
