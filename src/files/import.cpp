@@ -29,10 +29,10 @@ void ImportWaypointFile(Context& ctx) {
     ShowReport(ctx, *name + " cannot be read: " + bytes.error().reason + ".");
     return;
   }
-  std::vector<ImportedWaypoint> waypoints;
-  FileProblem problem;
-  if (!ReadWaypointFile(*bytes, waypoints, problem)) {
-    ShowReport(ctx, *name + " was refused:| |" + problem.Message() + ".| |The book is unchanged.");
+  auto waypoints = ReadWaypointFile(*bytes);
+  if (!waypoints) {
+    ShowReport(ctx, *name + " was refused:| |" + waypoints.error().Message() +
+                        ".| |The book is unchanged.");
     return;
   }
   Book book(ctx);
@@ -41,11 +41,11 @@ void ImportWaypointFile(Context& ctx) {
     return;
   }
   ImportSummary summary;
-  BookError e = ImportWaypoints(book, ctx.triplet, waypoints, summary);
+  BookError e = ImportWaypoints(book, ctx.triplet, *waypoints, summary);
   // What was added is on the disk only once the book is closed.
   if (BookError closed = book.Close(); e.ok()) e = closed;
   if (!e.ok()) ShowBookError(ctx.ui, e);
-  std::string text = std::to_string(summary.added) + " of " + std::to_string(waypoints.size()) +
+  std::string text = std::to_string(summary.added) + " of " + std::to_string(waypoints->size()) +
                      " waypoints added to " + BookFileName(ctx.config) + ".";
   if (!summary.twice.empty())
     text += "|" + std::to_string(summary.twice.size()) + " in the book already, not added again.";
