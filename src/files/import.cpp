@@ -2,6 +2,7 @@
 
 #include "dialogs/report_window.h"
 #include "dialogs/requests.h"
+#include "exchange/td_offsets.h"
 #include "exchange/waypoint_import.h"
 #include "files/commands.h"
 #include "platform/host_file.h"
@@ -35,13 +36,26 @@ void ImportWaypointFile(Context& ctx) {
     ShowReport(ctx, *name + " was refused:| |" + problem.Message() + ".| |The book is unchanged.");
     return;
   }
+  // The pages take the book's TD offsets, as its receiver would read them there.
+  const OffsetsFile offsets = ReadTdOffsets(ctx.dos, OffsetsFileName(ctx.config));
+  if (offsets.kind == OffsetsFile::kDamaged) {
+    ShowReport(ctx, "The TD offsets of this book are damaged:| nothing was imported.");
+    return;
+  }
+  if (const std::string why = ModelMismatch(offsets, {}); !why.empty()) {
+    ShowReport(ctx, "Nothing was imported: " + why +
+                        ".| |Calibrate again without the land-path delays (Files, Calibrate) to "
+                        "import here.");
+    return;
+  }
   Book book(ctx);
   if (BookError e = book.OpenBook(Book::Access::kWrite, Book::Notes::kYes); !e.ok()) {
     ShowBookError(ctx.ui, e);
     return;
   }
   ImportSummary summary;
-  BookError e = ImportWaypoints(book, ctx.triplet, waypoints, summary);
+  BookError e =
+      ImportWaypoints(book, ctx.triplet, waypoints, summary, nullptr, false, offsets.offsets);
   // What was added is on the disk only once the book is closed.
   if (BookError closed = book.Close(); e.ok()) e = closed;
   if (!e.ok()) ShowBookError(ctx.ui, e);
@@ -49,6 +63,8 @@ void ImportWaypointFile(Context& ctx) {
                      " waypoints added to " + BookFileName(ctx.config) + ".";
   if (!summary.twice.empty())
     text += "|" + std::to_string(summary.twice.size()) + " in the book already, not added again.";
+  if (summary.added > 0 && offsets.offsets.any())
+    text += "|Their TDs hold the book's TD offsets " + OffsetsText(offsets.offsets) + " us.";
   if (!summary.leftOut.empty()) text += "| |Left out:";
   for (size_t i = 0; i < summary.leftOut.size() && i < kNamedLeftOut; ++i)
     text += "|" + summary.leftOut[i];
