@@ -54,9 +54,10 @@ int RunChart(const ChartArguments& args) {
   BookOnPath& source = **opened;
   auto book = render::ReadChartBook(source.book(), fs::path(args.book).filename().string());
   if (!book) return Fail(source.Explain(book.error()), kExitFailure);
-  render::ChartModel chart;
-  std::string error, warning, bytes;
-  if (!render::BuildChart(*book, options, chart, error, warning)) return Fail(error, kExitFailure);
+  std::string warning;
+  auto built = render::BuildChart(*book, options, warning);
+  if (!built) return Fail(built.error().reason, kExitFailure);
+  render::ChartModel& chart = *built;
   if (!warning.empty()) Fail(warning, kExitOk);
   if (chart.uncharted > 0)
     Fail(Counted(chart.uncharted, "page", "pages") +
@@ -65,8 +66,10 @@ int RunChart(const ChartArguments& args) {
   warning.clear();
   render::AddCoast(chart, warning);
   if (!warning.empty()) Fail(warning, kExitOk);
-  if (!render::DrawChart(chart, *format, bytes, error) || !WriteOutput(args.output, bytes, error))
-    return Fail(error, kExitFailure);
+  auto bytes = render::DrawChart(chart, *format);
+  std::string error;
+  if (!bytes) return Fail(bytes.error().reason, kExitFailure);
+  if (!WriteOutput(args.output, *bytes, error)) return Fail(error, kExitFailure);
   // A page on land is most often a position typed wrong.
   for (const render::ChartSymbol& s : chart.symbols)
     if (s.onLand)
