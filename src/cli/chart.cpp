@@ -61,7 +61,8 @@ int RunChart(const ChartArguments& args) {
   if (!warning.empty()) Fail(warning, kExitOk);
   if (chart.uncharted > 0)
     Fail(Counted(chart.uncharted, "page", "pages") +
-             " flagged C (not to be charted) left out; --include-uncharted takes them",
+             " flagged C (not to be charted) left out; --include-uncharted takes " +
+             (chart.uncharted == 1 ? "it" : "them"),
          kExitOk);
   warning.clear();
   render::AddCoast(chart, warning);
@@ -89,11 +90,11 @@ void AddChart(CLI::App& parent, int& status) {
   AddOutOption(*sub, args->output,
                "The chart file; .pdf, .svg or .png says the format (default: chart.pdf)");
   CLI::Option* page = sub->add_option("--page", args->page, "Centres the chart on this page")
-                          ->check(CLI::Range(1, 32767))
+                          ->check(NumberBetween(1, 32767, true))
                           ->type_name("PAGE");
   sub->add_option("--radius", args->radius,
                   "With --page: nautical miles from the page to the nearer edges (default: 10)")
-      ->check(CLI::Range(0.01, 3000.0))
+      ->check(NumberBetween(0.01, 3000, false))
       ->needs(page)
       ->type_name("NM");
   sub->add_flag("--include-uncharted", args->includeUncharted,

@@ -119,8 +119,9 @@ int RunExport(const ExportArgs& a) {
     std::fprintf(stderr, "page %d left out: it has no position\n", page);
   if (summary.uncharted > 0)
     std::fprintf(stderr,
-                 "%s flagged C (not to be charted) left out; --include-uncharted takes them\n",
-                 Counted(summary.uncharted, "page", "pages").c_str());
+                 "%s flagged C (not to be charted) left out; --include-uncharted takes %s\n",
+                 Counted(summary.uncharted, "page", "pages").c_str(),
+                 summary.uncharted == 1 ? "it" : "them");
   return summary.outside.empty() || a.force ? kExitOk : kExitFailure;
 }
 
