@@ -28,10 +28,10 @@ std::string Metres(double m) {
 }
 
 int RunCalibrate(const CalibrateArgs& a) {
-  std::string bytes;
-  if (std::optional<std::string> why = ReadWholeFile(a.spots, bytes)) {
+  Expected<std::string> bytes = ReadWholeFile(a.spots);
+  if (!bytes) {
     std::fprintf(stderr, "quillfin calibrate: %s cannot be read: %s\n", a.spots.c_str(),
-                 why->c_str());
+                 bytes.error().reason.c_str());
     return kExitFailure;
   }
   std::string error;
@@ -48,7 +48,7 @@ int RunCalibrate(const CalibrateArgs& a) {
   BookOnPath& book = **opened;
   Book& b = book.book();
   const Expected<SpotsFile> read = ReadSpotsFile(
-      bytes, b.control().TripletCode(), [&](int page) -> Expected<std::array<double, 2>> {
+      *bytes, b.control().TripletCode(), [&](int page) -> Expected<std::array<double, 2>> {
         if (page > b.pageCount())
           return Fail("the book has no page \"" + std::to_string(page) + "\"");
         if (BookError e = b.ReadPage(PageToRecord(page)); !e.ok()) return Fail(book.Explain(e));

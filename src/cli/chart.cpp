@@ -68,9 +68,9 @@ int RunChart(const ChartArguments& args) {
   render::AddCoast(chart, warning);
   if (!warning.empty()) Fail(warning, kExitOk);
   auto bytes = render::DrawChart(chart, *format);
-  std::string error;
   if (!bytes) return Fail(bytes.error().reason, kExitFailure);
-  if (!WriteOutput(args.output, *bytes, error)) return Fail(error, kExitFailure);
+  if (Expected<void> written = WriteOutput(args.output, *bytes); !written)
+    return Fail(written.error().reason, kExitFailure);
   // A page on land is most often a position typed wrong.
   for (const render::ChartSymbol& s : chart.symbols)
     if (s.onLand)

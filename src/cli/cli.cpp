@@ -56,8 +56,9 @@ const std::vector<AddSubcommand> kSubcommands = {
 // `status`, unless what went to standard output was lost (a full disk, a closed pipe): a text
 // the user asked for and did not get is a failure like any other write.
 int FlushedStatus(int status, const std::string& who) {
-  if (std::optional<std::string> why = FlushStandardOutput()) {
-    std::fprintf(stderr, "%s: standard output cannot be written: %s\n", who.c_str(), why->c_str());
+  if (Expected<void> flushed = FlushStandardOutput(); !flushed) {
+    std::fprintf(stderr, "%s: standard output cannot be written: %s\n", who.c_str(),
+                 flushed.error().reason.c_str());
     return kExitFailure;
   }
   return status;

@@ -205,11 +205,11 @@ Calibration Calibrate(const TripletGeometry& g, const std::vector<KnownSpot>& sp
 
 Expected<SpotsFile> ReadSpotsFile(std::string_view bytes, std::string_view tripletCode,
                                   const PageTds& pageTds) {
-  std::vector<CsvRecord> rows;
-  int line = 0;
+  Expected<std::vector<CsvRecord>, CsvError> parsed = ParseCsv(bytes);
+  if (!parsed)
+    return Fail("line " + std::to_string(parsed.error().line) + ": " + parsed.error().reason);
+  const std::vector<CsvRecord>& rows = *parsed;
   std::string error;
-  if (!ParseCsv(bytes, rows, line, error))
-    return Fail("line " + std::to_string(line) + ": " + error);
   if (rows.empty()) return Fail("it holds no spots");
   auto column = [&](std::initializer_list<const char*> names) {
     const std::vector<std::string>& h = rows[0].fields;

@@ -25,14 +25,14 @@ void ImportWaypointFile(Context& ctx) {
     ShowReport(ctx, *name + " is not there.");
     return;
   }
-  std::string bytes;
-  if (std::optional<std::string> why = ReadWholeFile(ctx.dos.Resolve(*name).path, bytes)) {
-    ShowReport(ctx, *name + " cannot be read: " + *why + ".");
+  Expected<std::string> bytes = ReadWholeFile(ctx.dos.Resolve(*name).path);
+  if (!bytes) {
+    ShowReport(ctx, *name + " cannot be read: " + bytes.error().reason + ".");
     return;
   }
   std::vector<ImportedWaypoint> waypoints;
   FileProblem problem;
-  if (!ReadWaypointFile(bytes, waypoints, problem)) {
+  if (!ReadWaypointFile(*bytes, waypoints, problem)) {
     ShowReport(ctx, *name + " was refused:| |" + problem.Message() + ".| |The book is unchanged.");
     return;
   }

@@ -134,10 +134,9 @@ TEST_F(CalibrateCommand, OffsetsAreTakenUnderTheirOwnModelOnly) {
     ASSERT_EQ(exported.status, kExitOk) << exported.err;
     const std::vector<uint8_t> bytes = ReadBytes("out.csv");
     const std::string csv(bytes.begin(), bytes.end());
-    std::vector<CsvRecord> rows;
-    int line;
-    std::string reason;
-    ASSERT_TRUE(ParseCsv(csv, rows, line, reason)) << reason;
+    Expected<std::vector<CsvRecord>, CsvError> parsed = ParseCsv(csv);
+    ASSERT_TRUE(parsed) << parsed.error().reason;
+    const std::vector<CsvRecord>& rows = *parsed;
     ASSERT_EQ(rows.size(), 2u) << csv;
     EXPECT_EQ(rows[1].fields.at(1), "MARK");
     // Within 10 cm of the waypoint.
