@@ -194,7 +194,7 @@ std::string OutsideCoverage(const TripletGeometry& g, double latitude, double lo
 
 BookError ImportWaypoints(Book& book, const TripletGeometry& g,
                           const std::vector<ImportedWaypoint>& waypoints, ImportSummary& summary,
-                          coast::AsfEstimate* asf, bool allowTwice) {
+                          coast::AsfEstimate* asf, bool allowTwice, const TdOffsets& offsets) {
   summary = {};
   const std::string triplet = book.control().TripletCode();
   // Each waypoint's page is its own work, the coverage check's exact solve the most of it: made
@@ -219,6 +219,9 @@ BookError ImportWaypoints(Book& book, const TripletGeometry& g,
         page.td1 += c[0];
         page.td2 += c[1];
       }
+      const TdOffsets at = offsets.At(model.latitude, model.longitude);
+      page.td1 += at.td1;
+      page.td2 += at.td2;
       // The book's form of a position is the whole second, as a typed one would be; the TDs keep
       // the file's precision.
       page.latitude = PackPosition(w.latitude);
