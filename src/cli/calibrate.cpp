@@ -64,10 +64,10 @@ bool ReadSpots(const std::string& bytes, BookOnPath& book, std::vector<KnownSpot
     }
     KnownSpot spot;
     spot.name = field(name).empty() ? "line " + std::to_string(row.line) : field(name);
-    std::optional<double> la = ReadCoordinate(field(lat), true, error);
-    std::optional<double> lo = la ? ReadCoordinate(field(lon), false, error) : std::nullopt;
+    const Expected<double> la = ReadCoordinate(field(lat), true);
+    const Expected<double> lo = la ? ReadCoordinate(field(lon), false) : la;
     if (!la || !lo) {
-      error = at + error;
+      error = at + (la ? lo : la).error().reason;
       return false;
     }
     spot.latitude = *la;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -83,12 +84,12 @@ int ConvertLines(std::string_view command, const std::vector<std::string>& given
                  std::ostream& out, std::ostream& err, const ConvertLine& convert) {
   const std::string prefix = "quillfin " + std::string(command) + ": ";
   if (!given.empty()) {
-    std::string result, error;
-    if (!convert(given, result, error)) {
-      err << prefix << error << "\n";
+    const Expected<std::string> result = convert(given);
+    if (!result) {
+      err << prefix << result.error().reason << "\n";
       return kExitFailure;
     }
-    out << result << "\n";
+    out << *result << "\n";
     return kExitOk;
   }
   // The lines at hand are converted together on every core, and their results leave in input
@@ -109,8 +110,14 @@ int ConvertLines(std::string_view command, const std::vector<std::string>& given
       for (size_t i = begin; i < end; ++i) {
         const std::vector<std::string> values = Values(lines[i]);
         results[i].clear();
-        failed[i] = !values.empty() && !convert(values, results[i], errors[i]);
-        if (failed[i]) results[i].clear();
+        failed[i] = false;
+        if (values.empty()) continue;
+        Expected<std::string> result = convert(values);
+        failed[i] = !result;
+        if (result)
+          results[i] = std::move(*result);
+        else
+          errors[i] = result.error().reason;
       }
     });
     text.clear();
@@ -131,13 +138,16 @@ int ConvertLines(std::string_view command, const std::vector<std::string>& given
 
 std::string PositionText(double latitudeDdmm, double longitudeDdmm, double latitude,
                          double longitude) {
+  // As printf's "%.6f", without its cost.
   char degrees[64];
-  std::snprintf(degrees, sizeof degrees, "%.6f %.6f", latitude, -longitude);
+  char* end = std::to_chars(degrees, degrees + 30, latitude, std::chars_format::fixed, 6).ptr;
+  *end++ = ' ';
+  end = std::to_chars(end, degrees + sizeof degrees, -longitude, std::chars_format::fixed, 6).ptr;
   return DegreesMinutes(latitudeDdmm, 4, 'N', 'S') + " " +
-         DegreesMinutes(longitudeDdmm, 5, 'W', 'E') + " " + degrees;
+         DegreesMinutes(longitudeDdmm, 5, 'W', 'E') + " " + std::string(degrees, end);
 }
 
-std::optional<double> ReadCoordinate(std::string_view typed, bool latitude, std::string& error) {
+Expected<double> ReadCoordinate(std::string_view typed, bool latitude) {
   const std::string what = latitude ? "latitude" : "longitude";
   std::string t(typed);
   int sign = 1;
@@ -158,8 +168,7 @@ std::optional<double> ReadCoordinate(std::string_view typed, bool latitude, std:
   const bool plain = !t.empty() && t.find_first_not_of("0123456789.") == std::string::npos &&
                      t.find('.') == t.rfind('.') && t != ".";
   if (!fits || !plain || (hemisphere != 0 && typed.find_first_of("+-") != std::string::npos)) {
-    error = "\"" + std::string(typed) + "\" is no " + what;
-    return std::nullopt;
+    return Fail("\"" + std::string(typed) + "\" is no " + what);
   }
   if (hemisphere == 'S' || hemisphere == 'W') sign = -1;
   const double v = NumberValue(t).value_or(0);  // digits and one point, checked above
@@ -167,16 +176,12 @@ std::optional<double> ReadCoordinate(std::string_view typed, bool latitude, std:
   long double degrees = v;
   if (whole >= 4) {  // DDMM.mm
     const long double minutes = std::fmod((long double)v, 100.0L);
-    if (minutes >= 60) {
-      error = "\"" + std::string(typed) + "\" has more than 59 minutes";
-      return std::nullopt;
-    }
+    if (minutes >= 60) return Fail("\"" + std::string(typed) + "\" has more than 59 minutes");
     degrees = std::floor(v / 100) + minutes / 60;
   }
-  if (degrees > (latitude ? 90 : 180)) {
-    error = "\"" + std::string(typed) + "\" is beyond " + (latitude ? "90" : "180") + " degrees";
-    return std::nullopt;
-  }
+  if (degrees > (latitude ? 90 : 180))
+    return Fail("\"" + std::string(typed) + "\" is beyond " + (latitude ? "90" : "180") +
+                " degrees");
   // Stored west positive, typed east positive.
   return double(latitude ? sign * degrees : -sign * degrees);
 }
