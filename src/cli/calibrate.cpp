@@ -27,12 +27,12 @@ struct CalibrateArgs {
 // Rows on another triplet than the book's are passed over.
 bool ReadSpots(const std::string& bytes, BookOnPath& book, std::vector<KnownSpot>& spots,
                int& otherTriplet, std::string& error) {
-  std::vector<CsvRecord> rows;
-  int line = 0;
-  if (!ParseCsv(bytes, rows, line, error)) {
-    error = "line " + std::to_string(line) + ": " + error;
+  Expected<std::vector<CsvRecord>, CsvError> parsed = ParseCsv(bytes);
+  if (!parsed) {
+    error = "line " + std::to_string(parsed.error().line) + ": " + parsed.error().reason;
     return false;
   }
+  const std::vector<CsvRecord>& rows = *parsed;
   if (rows.empty()) {
     error = "it holds no spots";
     return false;
@@ -105,10 +105,10 @@ std::string Metres(double m) {
 }
 
 int RunCalibrate(const CalibrateArgs& a) {
-  std::string bytes;
-  if (std::optional<std::string> why = ReadWholeFile(a.spots, bytes)) {
+  Expected<std::string> bytes = ReadWholeFile(a.spots);
+  if (!bytes) {
     std::fprintf(stderr, "quillfin calibrate: %s cannot be read: %s\n", a.spots.c_str(),
-                 why->c_str());
+                 bytes.error().reason.c_str());
     return kExitFailure;
   }
   auto opened = BookOnPath::Open(a.book, Book::Access::kRead);
@@ -120,7 +120,7 @@ int RunCalibrate(const CalibrateArgs& a) {
   std::vector<KnownSpot> spots;
   int otherTriplet = 0;
   std::string error;
-  if (!ReadSpots(bytes, book, spots, otherTriplet, error)) {
+  if (!ReadSpots(*bytes, book, spots, otherTriplet, error)) {
     std::fprintf(stderr, "quillfin calibrate: %s refused, %s; the offsets are unchanged\n",
                  a.spots.c_str(), error.c_str());
     return kExitFailure;

@@ -20,14 +20,15 @@ struct ImportArgs {
 };
 
 int RunImport(const ImportArgs& a) {
-  std::string bytes;
-  if (std::optional<std::string> why = ReadWholeFile(a.file, bytes)) {
-    std::fprintf(stderr, "quillfin import: %s cannot be read: %s\n", a.file.c_str(), why->c_str());
+  Expected<std::string> bytes = ReadWholeFile(a.file);
+  if (!bytes) {
+    std::fprintf(stderr, "quillfin import: %s cannot be read: %s\n", a.file.c_str(),
+                 bytes.error().reason.c_str());
     return kExitFailure;
   }
   std::vector<ImportedWaypoint> waypoints;
   FileProblem problem;
-  if (!ReadWaypointFile(bytes, waypoints, problem)) {
+  if (!ReadWaypointFile(*bytes, waypoints, problem)) {
     std::fprintf(stderr, "quillfin import: %s refused, %s; the book is unchanged\n", a.file.c_str(),
                  problem.Message().c_str());
     return kExitFailure;

@@ -39,9 +39,12 @@ std::unique_ptr<coast::AsfEstimate> OpenLandPath(const LandPathArguments& args,
     if (!args.land.empty()) error = "--land goes with --asf coast";
     return nullptr;
   }
-  std::unique_ptr<coast::AsfEstimate> asf = coast::AsfEstimate::Open(error, land);
-  if (!asf) error += "; --asf coast needs the coastline (Debian package gmt-gshhg-low)";
-  return asf;
+  Expected<std::unique_ptr<coast::AsfEstimate>> asf = coast::AsfEstimate::Open(land);
+  if (!asf) {
+    error = asf.error().reason + "; --asf coast needs the coastline (Debian package gmt-gshhg-low)";
+    return nullptr;
+  }
+  return std::move(*asf);
 }
 
 }  // namespace qf::cli

@@ -33,12 +33,12 @@ std::string OffsetsFileName(const ConfigRecord& config) {
 OffsetsFile ReadTdOffsets(const Dos& dos, std::string_view dosName) {
   OffsetsFile file;
   if (!dos.Exists(dosName)) return file;
-  std::string bytes;
-  if (ReadWholeFile(dos.Resolve(dosName).path, bytes)) {
+  Expected<std::string> bytes = ReadWholeFile(dos.Resolve(dosName).path);
+  if (!bytes) {
     file.kind = OffsetsFile::kDamaged;  // there, but it cannot be read
     return file;
   }
-  std::istringstream in(bytes);
+  std::istringstream in(*bytes);
   bool have1 = false, have2 = false;
   std::string line;
   while (std::getline(in, line)) {

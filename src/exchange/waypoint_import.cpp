@@ -119,11 +119,9 @@ constexpr Column kCsvColumns[kColumns] = {
 
 bool ReadCsv(std::string_view bytes, std::vector<ImportedWaypoint>& waypoints,
              FileProblem& problem) {
-  std::vector<CsvRecord> records;
-  int line = 0;
-  std::string reason;
-  if (!ParseCsv(bytes, records, line, reason))
-    return Refuse(problem, line, "damaged CSV: " + reason);
+  Expected<std::vector<CsvRecord>, CsvError> parsed = ParseCsv(bytes);
+  if (!parsed) return Refuse(problem, parsed.error().line, "damaged CSV: " + parsed.error().reason);
+  const std::vector<CsvRecord>& records = *parsed;
   if (records.empty()) return Refuse(problem, 1, "the file is empty");
   const CsvRecord& header = records.front();
   int at[kColumns];

@@ -147,12 +147,12 @@ void ExportWaypoints(Context& ctx) {
     return;
   std::unique_ptr<coast::AsfEstimate> asf;
   if (choice->coast) {
-    std::string error;
-    asf = coast::AsfEstimate::Open(error);
-    if (!asf) {
-      ShowReport(ctx, "The land-path delays need the coastline:| " + error + ".");
+    Expected<std::unique_ptr<coast::AsfEstimate>> opened = coast::AsfEstimate::Open();
+    if (!opened) {
+      ShowReport(ctx, "The land-path delays need the coastline:| " + opened.error().reason + ".");
       return;
     }
+    asf = std::move(*opened);
     choice->options.asf = asf.get();
   }
   ExportSummary summary;

@@ -18,22 +18,33 @@ constexpr size_t kNamedLeftOut = 8;
 }  // namespace
 
 void ImportWaypointFile(Context& ctx) {
-  std::optional<std::string> name = AskFileName(ctx.ui, ctx.colours);
+  bool landPath = false;
+  std::optional<std::string> name = AskImportFileName(ctx.ui, ctx.colours, landPath);
   if (!name) return;
   if (!ctx.dos.Exists(*name)) {
     ShowReport(ctx, *name + " is not there.");
     return;
   }
-  std::string bytes;
-  if (std::optional<std::string> why = ReadWholeFile(ctx.dos.Resolve(*name).path, bytes)) {
-    ShowReport(ctx, *name + " cannot be read: " + *why + ".");
+  Expected<std::string> bytes = ReadWholeFile(ctx.dos.Resolve(*name).path);
+  if (!bytes) {
+    ShowReport(ctx, *name + " cannot be read: " + bytes.error().reason + ".");
     return;
   }
   std::vector<ImportedWaypoint> waypoints;
   FileProblem problem;
-  if (!ReadWaypointFile(bytes, waypoints, problem)) {
+  if (!ReadWaypointFile(*bytes, waypoints, problem)) {
     ShowReport(ctx, *name + " was refused:| |" + problem.Message() + ".| |The book is unchanged.");
     return;
+  }
+  std::unique_ptr<coast::AsfEstimate> asf;
+  if (landPath) {
+    Expected<std::unique_ptr<coast::AsfEstimate>> opened = coast::AsfEstimate::Open();
+    if (!opened) {
+      ShowReport(ctx, "The land-path delays need the coastline:| " + opened.error().reason +
+                          ".| |The book is unchanged.");
+      return;
+    }
+    asf = std::move(*opened);
   }
   Book book(ctx);
   if (BookError e = book.OpenBook(Book::Access::kWrite, Book::Notes::kYes); !e.ok()) {
@@ -41,12 +52,13 @@ void ImportWaypointFile(Context& ctx) {
     return;
   }
   ImportSummary summary;
-  BookError e = ImportWaypoints(book, ctx.triplet, waypoints, summary);
+  BookError e = ImportWaypoints(book, ctx.triplet, waypoints, summary, asf.get());
   // What was added is on the disk only once the book is closed.
   if (BookError closed = book.Close(); e.ok()) e = closed;
   if (!e.ok()) ShowBookError(ctx.ui, e);
   std::string text = std::to_string(summary.added) + " of " + std::to_string(waypoints.size()) +
                      " waypoints added to " + BookFileName(ctx.config) + ".";
+  if (asf) text += "|TDs with the land-path delays from the coast.";
   if (!summary.twice.empty())
     text += "|" + std::to_string(summary.twice.size()) + " in the book already, not added again.";
   if (!summary.leftOut.empty()) text += "| |Left out:";
