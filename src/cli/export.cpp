@@ -8,6 +8,7 @@
 #include "cli/files.h"
 #include "cli/land_path_option.h"
 #include "cli/subcommands.h"
+#include "exchange/calibration.h"
 #include "exchange/waypoint_export.h"
 #include "platform/text.h"
 
@@ -65,7 +66,7 @@ int RunExport(const ExportArgs& a) {
   }
   const bool exact = options.positions == PositionChoice::kExact;
   OffsetsFile file;  // what the expected error is judged by
-  if (!a.offsets.empty()) file.kind = OffsetsFile::kSet;
+  if (!a.offsets.empty()) file.kind = OffsetsFile::kSet, file.model = ModelOf(asf.get());
   if (a.offsets.empty() && exact) {
     file = ReadTdOffsets(session.dos, OffsetsFileName(session.config));
     if (file.kind == OffsetsFile::kDamaged) {
@@ -73,6 +74,7 @@ int RunExport(const ExportArgs& a) {
                    a.book.c_str());
       return kExitFailure;
     }
+    if (!RefuseOtherModel("export", file, asf.get())) return kExitFailure;
     options.offsets = file.offsets;
   }
   // The file is written as the pages are read, under a scratch name until it is whole.

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "cli/cli.h"
+#include "exchange/calibration.h"
 
 namespace qf::cli {
 
@@ -45,6 +46,22 @@ std::unique_ptr<coast::AsfEstimate> OpenLandPath(const LandPathArguments& args,
     return nullptr;
   }
   return std::move(*asf);
+}
+
+std::string ModelOptions(const OffsetsModel& model) {
+  return model.coast ? "--asf coast --land " + LandValues(model.land) : "--asf none";
+}
+
+bool RefuseOtherModel(const char* command, const OffsetsFile& file, const coast::AsfEstimate* asf) {
+  const OffsetsModel used = ModelOf(asf);
+  const std::string why = ModelMismatch(file, used);
+  if (why.empty()) return true;
+  std::fprintf(stderr,
+               "quillfin %s: %s. Nothing was done: %s with %s takes them, or calibrate again "
+               "with %s\n",
+               command, why.c_str(), command, ModelOptions(file.model).c_str(),
+               ModelOptions(used).c_str());
+  return false;
 }
 
 }  // namespace qf::cli

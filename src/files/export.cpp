@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "dialogs/report_window.h"
+#include "exchange/calibration.h"
 #include "exchange/td_offsets.h"
 #include "exchange/waypoint_export.h"
 #include "files/commands.h"
@@ -154,6 +155,13 @@ void ExportWaypoints(Context& ctx) {
     }
     asf = std::move(*opened);
     choice->options.asf = asf.get();
+  }
+  if (const std::string why = ModelMismatch(offsets, ModelOf(asf.get())); !why.empty()) {
+    ShowReport(ctx, "Nothing was exported: " + why + ".| |Export " +
+                        (offsets.model.coast ? "with" : "without") +
+                        " the land-path delays to take them, or calibrate again " +
+                        (asf ? "with" : "without") + " them (Files, Calibrate).");
+    return;
   }
   ExportSummary summary;
   std::string file;

@@ -2,6 +2,8 @@
 
 #include "dialogs/report_window.h"
 #include "dialogs/requests.h"
+#include "exchange/calibration.h"
+#include "exchange/td_offsets.h"
 #include "exchange/waypoint_import.h"
 #include "files/commands.h"
 #include "platform/host_file.h"
@@ -30,10 +32,10 @@ void ImportWaypointFile(Context& ctx) {
     ShowReport(ctx, *name + " cannot be read: " + bytes.error().reason + ".");
     return;
   }
-  std::vector<ImportedWaypoint> waypoints;
-  FileProblem problem;
-  if (!ReadWaypointFile(*bytes, waypoints, problem)) {
-    ShowReport(ctx, *name + " was refused:| |" + problem.Message() + ".| |The book is unchanged.");
+  auto waypoints = ReadWaypointFile(*bytes);
+  if (!waypoints) {
+    ShowReport(ctx, *name + " was refused:| |" + waypoints.error().Message() +
+                        ".| |The book is unchanged.");
     return;
   }
   std::unique_ptr<coast::AsfEstimate> asf;
@@ -46,21 +48,37 @@ void ImportWaypointFile(Context& ctx) {
     }
     asf = std::move(*opened);
   }
+  // The pages take the book's TD offsets, as its receiver would read them there.
+  const OffsetsFile offsets = ReadTdOffsets(ctx.dos, OffsetsFileName(ctx.config));
+  if (offsets.kind == OffsetsFile::kDamaged) {
+    ShowReport(ctx, "The TD offsets of this book are damaged:| nothing was imported.");
+    return;
+  }
+  if (const std::string why = ModelMismatch(offsets, ModelOf(asf.get())); !why.empty()) {
+    ShowReport(ctx, "Nothing was imported: " + why + ".| |Import " +
+                        (offsets.model.coast ? "with" : "without") +
+                        " the land-path delays to take them, or calibrate again " +
+                        (asf ? "with" : "without") + " them (Files, Calibrate).");
+    return;
+  }
   Book book(ctx);
   if (BookError e = book.OpenBook(Book::Access::kWrite, Book::Notes::kYes); !e.ok()) {
     ShowBookError(ctx.ui, e);
     return;
   }
   ImportSummary summary;
-  BookError e = ImportWaypoints(book, ctx.triplet, waypoints, summary, asf.get());
+  BookError e =
+      ImportWaypoints(book, ctx.triplet, *waypoints, summary, asf.get(), false, offsets.offsets);
   // What was added is on the disk only once the book is closed.
   if (BookError closed = book.Close(); e.ok()) e = closed;
   if (!e.ok()) ShowBookError(ctx.ui, e);
-  std::string text = std::to_string(summary.added) + " of " + std::to_string(waypoints.size()) +
+  std::string text = std::to_string(summary.added) + " of " + std::to_string(waypoints->size()) +
                      " waypoints added to " + BookFileName(ctx.config) + ".";
   if (asf) text += "|TDs with the land-path delays from the coast.";
   if (!summary.twice.empty())
     text += "|" + std::to_string(summary.twice.size()) + " in the book already, not added again.";
+  if (summary.added > 0 && offsets.offsets.any())
+    text += "|Their TDs hold the book's TD offsets " + OffsetsText(offsets.offsets) + " us.";
   if (!summary.leftOut.empty()) text += "| |Left out:";
   for (size_t i = 0; i < summary.leftOut.size() && i < kNamedLeftOut; ++i)
     text += "|" + summary.leftOut[i];
