@@ -86,6 +86,14 @@ std::vector<size_t> Without(const std::vector<size_t>& use, size_t left) {
 
 }  // namespace
 
+std::string FitNote(const Calibration& c) {
+  long used = 0;
+  for (const SpotResult& r : c.spots) used += !r.outlier;
+  return Counted(used, "known spot", "known spots") + ", " +
+         (c.offsets.plane() ? "a plane in latitude and longitude" : "their mean") +
+         (used < long(c.spots.size()) ? ", one left out" : "");
+}
+
 OffsetsModel ModelOf(const coast::AsfEstimate* asf) {
   return asf ? OffsetsModel{true, asf->land()} : OffsetsModel{};
 }
