@@ -11,6 +11,7 @@
 #include "platform/alert.h"
 #include "platform/form.h"
 #include "platform/output_stream.h"
+#include "platform/paced_present.h"
 #include "platform/text.h"
 #include "platform/window.h"
 #include "state/book_alerts.h"
@@ -167,19 +168,31 @@ void ExportWaypoints(Context& ctx) {
   }
   ExportSummary summary;
   std::string file;
-  auto collect = [&file](std::string_view piece) {
+  // Escape stops the export at the next block; what was made of it is dropped.
+  bool stopped = false;
+  auto collect = [&file, &stopped](std::string_view piece) {
     file += piece;
-    return true;
+    return !stopped;
   };
   // A large book shows how far the export has come.
   ProgressWindow progress(ctx, "Page");
+  PacedPresent paced(ctx.ui);
   const BookError exported =
       ExportBook(book, ctx.triplet, choice->options, summary, collect, [&](int page, int pages) {
         progress.Show(static_cast<size_t>(page), static_cast<size_t>(pages));
+        // Only a job long enough to show its progress looks at the keyboard: keys typed ahead
+        // of a short one are left for the closing alert.
+        if (!progress.shown()) return;
+        if (std::optional<Event> key = paced.Poll())
+          stopped = stopped || key->key == Key::kEscape || key->key == Key::kHangup;
       });
   progress.Close();
   if (BookError e = exported; !e.ok()) {
     ShowBookError(ctx.ui, e);
+    return;
+  }
+  if (stopped) {
+    ShowReport(ctx, "The export was stopped: nothing was written to " + choice->file + ".");
     return;
   }
   book.Close();
@@ -207,7 +220,7 @@ void ExportWaypoints(Context& ctx) {
     text += "|" + pages(long(summary.leftOut.size())) + " without a position" +
             was(long(summary.leftOut.size()));
   if (choice->options.positions == PositionChoice::kExact)
-    text += "| |Positions on WGS 84. " + ExpectedErrorText(offsets);
+    text += "| |Positions on WGS 84.|" + ExpectedErrorText(offsets);
   if (summary.uncharted > 0)
     text +=
         "|" + pages(summary.uncharted) + " flagged C (not to be charted)" + was(summary.uncharted);
