@@ -76,7 +76,9 @@ std::optional<Choice> AskExport(Context& ctx, const OffsetsFile& offsets) {
   w.AddOption(kStored.id, 5, 34, "As stored", 2, false);
   w.Print(7, 2, "TD offsets:");
   w.Print(7, 14,
-          offsets.kind == OffsetsFile::kSet       ? OffsetsText(offsets.offsets) + " us (Calibrate)"
+          offsets.kind == OffsetsFile::kSet
+              ? OffsetsText(offsets.offsets) +
+                    (offsets.model.coast ? " us (land-path)" : " us (Calibrate)")
           : offsets.kind == OffsetsFile::kDamaged ? "damaged file, not applied"
                                                   : "none");
   w.AddCheckBox(kUncharted.id, 8, 14, "Also pages flagged C (not to be charted)", false);
