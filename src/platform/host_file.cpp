@@ -73,6 +73,7 @@ HostOutput::HostOutput(HostOutput&& other) noexcept
       name_(std::move(other.name_)),
       scratch_(std::exchange(other.scratch_, {})),
       target_(std::move(other.target_)),
+      scratchGuard_(std::move(other.scratchGuard_)),
       hook_(std::move(other.hook_)) {}
 
 HostOutput& HostOutput::operator=(HostOutput&& other) noexcept {
@@ -84,6 +85,7 @@ HostOutput& HostOutput::operator=(HostOutput&& other) noexcept {
     name_ = std::move(other.name_);
     scratch_ = std::exchange(other.scratch_, {});
     target_ = std::move(other.target_);
+    scratchGuard_ = std::move(other.scratchGuard_);
     hook_ = std::move(other.hook_);
   }
   return *this;
@@ -131,12 +133,14 @@ HostOutput HostOutput::Open(const fs::path& path, std::shared_ptr<ChangeHook> ho
     out.scratch_.replace_filename("." + out.target_.filename().string() + "." +
                                   std::to_string(::getpid()) + "-" + std::to_string(attempt) +
                                   ".tmp");
+    out.scratchGuard_ = ScratchGuard(out.scratch_);
     out.fd_ =
         ::open(out.scratch_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (out.fd_ < 0 && errno != EEXIST) break;
   }
   if (out.fd_ < 0) {
     out.scratch_.clear();
+    out.scratchGuard_.Release();
     out.Fail(errno, error);
     return out;
   }
@@ -193,6 +197,7 @@ bool HostOutput::Commit(std::string& error) {
   if (hookFails(FileChange::kRename)) return false;
   if (::rename(scratch_.c_str(), target_.c_str()) != 0) return Fail(errno, error);
   scratch_.clear();
+  scratchGuard_.Release();
   SyncDirectoryOf(target_);
   return true;
 }
@@ -202,6 +207,7 @@ void HostOutput::Discard() {
   fd_ = -1;
   if (!scratch_.empty()) ::unlink(scratch_.c_str());
   scratch_.clear();
+  scratchGuard_.Release();
 }
 
 std::optional<std::string> FlushStandardOutput() {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/dos.h"
+#include "platform/scratch_guard.h"
 
 namespace qf {
 
@@ -60,6 +61,7 @@ class HostOutput {
   bool failed_ = false;
   std::string name_;
   std::filesystem::path scratch_, target_;  // empty when written in place
+  ScratchGuard scratchGuard_;               // removed by a signal that ends the program
   std::shared_ptr<ChangeHook> hook_;
 };
 
