@@ -58,9 +58,9 @@ void PrintList(const std::string& file, const TdList& list) {
 }
 
 int ImportTds(const Options& o) {
-  std::string text;
-  if (std::optional<std::string> error = ReadWholeFile(o.list, text)) {
-    std::cerr << kPrefix << o.list << " cannot be read: " << *error << "\n";
+  Expected<std::string> text = ReadWholeFile(o.list);
+  if (!text) {
+    std::cerr << kPrefix << o.list << " cannot be read: " << text.error().reason << "\n";
     return kExitFailure;
   }
   const bool make = !o.newTriplet.empty();
@@ -99,7 +99,7 @@ int ImportTds(const Options& o) {
     std::cerr << kPrefix << "--leading: " << *bad << "\n";
     return kExitUsage;
   }
-  TdList list = ReadTdList(text, config, session.triplet, {}, listOptions);
+  TdList list = ReadTdList(*text, config, session.triplet, {}, listOptions);
   if (!list.error.empty()) {
     std::cerr << kPrefix << o.list << ": " << Cp437ToUtf8(list.error) << "\n";
     return kExitFailure;

@@ -119,11 +119,9 @@ constexpr Column kCsvColumns[kColumns] = {
 
 bool ReadCsv(std::string_view bytes, std::vector<ImportedWaypoint>& waypoints,
              FileProblem& problem) {
-  std::vector<CsvRecord> records;
-  int line = 0;
-  std::string reason;
-  if (!ParseCsv(bytes, records, line, reason))
-    return Refuse(problem, line, "damaged CSV: " + reason);
+  Expected<std::vector<CsvRecord>, CsvError> parsed = ParseCsv(bytes);
+  if (!parsed) return Refuse(problem, parsed.error().line, "damaged CSV: " + parsed.error().reason);
+  const std::vector<CsvRecord>& records = *parsed;
   if (records.empty()) return Refuse(problem, 1, "the file is empty");
   const CsvRecord& header = records.front();
   int at[kColumns];
@@ -202,7 +200,7 @@ std::string OutsideCoverage(const TripletGeometry& g, double latitude, double lo
 
 BookError ImportWaypoints(Book& book, const TripletGeometry& g,
                           const std::vector<ImportedWaypoint>& waypoints, ImportSummary& summary,
-                          coast::AsfEstimate* asf, bool allowTwice) {
+                          coast::AsfEstimate* asf, bool allowTwice, const TdOffsets& offsets) {
   summary = {};
   const std::string triplet = book.control().TripletCode();
   // Each waypoint's page is its own work, the coverage check's exact solve the most of it: made
@@ -227,6 +225,9 @@ BookError ImportWaypoints(Book& book, const TripletGeometry& g,
         page.td1 += c[0];
         page.td2 += c[1];
       }
+      const TdOffsets at = offsets.At(model.latitude, model.longitude);
+      page.td1 += at.td1;
+      page.td2 += at.td2;
       // The book's form of a position is the whole second, as a typed one would be; the TDs keep
       // the file's precision.
       page.latitude = PackPosition(w.latitude);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "coast/asf.h"
+#include "exchange/td_offsets.h"
 #include "loran/loran.h"
 #include "state/book_file.h"
 
@@ -47,11 +48,13 @@ struct ImportSummary {
 
 // Appends every waypoint in coverage as a page of the open book (opened for writing with its
 // notes), all or none: on a failure nothing is added and `added` is 0.
-// With `asf`, each page's TDs are those a receiver reads there: the land-path delays added. A
-// waypoint whose page the book holds already (name and TDs, see page_duplicates.h) is left out
-// unless `allowTwice`.
+// With `asf`, each page's TDs are those a receiver reads there: the land-path delays added; the
+// book's TD offsets (fitted under the same model) are added too, so that an export takes the
+// page back to its waypoint. A waypoint whose page the book holds already (name and TDs, see
+// page_duplicates.h) is left out unless `allowTwice`.
 BookError ImportWaypoints(Book& book, const TripletGeometry& g,
                           const std::vector<ImportedWaypoint>& waypoints, ImportSummary& summary,
-                          coast::AsfEstimate* asf = nullptr, bool allowTwice = false);
+                          coast::AsfEstimate* asf = nullptr, bool allowTwice = false,
+                          const TdOffsets& offsets = {});
 
 }  // namespace qf

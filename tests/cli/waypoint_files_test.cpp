@@ -40,10 +40,9 @@ std::vector<Point> ReadByGpsbabel(const std::string& format, const fs::path& fil
   std::optional<std::string> out =
       Shell("gpsbabel -i " + format + " -f '" + file.string() + "' -o unicsv -F -");
   EXPECT_TRUE(out) << file;
-  std::vector<CsvRecord> rows;
-  int line;
-  std::string reason;
-  EXPECT_TRUE(ParseCsv(out.value_or(""), rows, line, reason)) << reason;
+  auto parsed = ParseCsv(out.value_or(""));
+  EXPECT_TRUE(parsed.has_value()) << parsed.error().reason;
+  const std::vector<CsvRecord> rows = parsed ? *parsed : std::vector<CsvRecord>{};
   std::vector<Point> points;
   if (rows.empty()) return points;
   const auto& h = rows[0].fields;

@@ -36,14 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // Records written back as CSV read again as the same fields.
-  std::vector<CsvRecord> records;
-  int errorLine = 0;
-  std::string reason;
-  if (ParseCsv(bytes, records, errorLine, reason))
-    for (const CsvRecord& r : records) {
-      std::vector<CsvRecord> again;
-      fuzz::Require(ParseCsv(CsvLine(r.fields), again, errorLine, reason));
-      fuzz::Require(again.size() == 1 && again[0].fields == r.fields);
+  if (auto records = ParseCsv(bytes))
+    for (const CsvRecord& r : *records) {
+      auto again = ParseCsv(CsvLine(r.fields));
+      fuzz::Require(again.has_value() && again->size() == 1 && (*again)[0].fields == r.fields);
     }
   return 0;
 }
