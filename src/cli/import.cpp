@@ -26,11 +26,10 @@ int RunImport(const ImportArgs& a) {
                  bytes.error().reason.c_str());
     return kExitFailure;
   }
-  std::vector<ImportedWaypoint> waypoints;
-  FileProblem problem;
-  if (!ReadWaypointFile(*bytes, waypoints, problem)) {
+  auto waypoints = ReadWaypointFile(*bytes);
+  if (!waypoints) {
     std::fprintf(stderr, "quillfin import: %s refused, %s; the book is unchanged\n", a.file.c_str(),
-                 problem.Message().c_str());
+                 waypoints.error().Message().c_str());
     return kExitFailure;
   }
   std::string error;
@@ -53,10 +52,10 @@ int RunImport(const ImportArgs& a) {
   }
   if (!RefuseOtherModel("import", offsets, asf.get())) return kExitFailure;
   ImportSummary summary;
-  BookError e = ImportWaypoints(book->book(), session.triplet, waypoints, summary, asf.get(),
+  BookError e = ImportWaypoints(book->book(), session.triplet, *waypoints, summary, asf.get(),
                                 a.allowTwice, offsets.offsets);
   if (e.ok()) e = book->book().Close();
-  std::printf("%d of %zu waypoints added to %s", summary.added, waypoints.size(), a.book.c_str());
+  std::printf("%d of %zu waypoints added to %s", summary.added, waypoints->size(), a.book.c_str());
   if (!summary.twice.empty())
     std::printf(", %zu in the book already (--allow-duplicates adds them)", summary.twice.size());
   std::printf("\n");

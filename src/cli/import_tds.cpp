@@ -95,8 +95,8 @@ int ImportTds(const Options& o) {
   }
 
   TdListOptions listOptions;
-  if (std::optional<std::string> bad = ReadLeadingDigits(o.leading, config, listOptions)) {
-    std::cerr << kPrefix << "--leading: " << *bad << "\n";
+  if (Expected<void> read = ReadLeadingDigits(o.leading, config, listOptions); !read) {
+    std::cerr << kPrefix << "--leading: " << read.error().reason << "\n";
     return kExitUsage;
   }
   TdList list = ReadTdList(*text, config, session.triplet, {}, listOptions);

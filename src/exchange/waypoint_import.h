@@ -10,6 +10,7 @@
 #include "coast/asf.h"
 #include "exchange/td_offsets.h"
 #include "loran/loran.h"
+#include "platform/expected.h"
 #include "state/book_file.h"
 
 namespace qf {
@@ -30,10 +31,9 @@ struct FileProblem {
   std::string Message() const;  // "line 12: ..."
 };
 
-// The waypoints of a GPX or CSV file (told apart by the first character). False with the line
-// and the reason when the file is neither, or is damaged; then nothing is returned.
-bool ReadWaypointFile(std::string_view bytes, std::vector<ImportedWaypoint>& waypoints,
-                      FileProblem& problem);
+// The waypoints of a GPX or CSV file (told apart by the first character), or the line and the
+// reason when the file is neither, or is damaged.
+Expected<std::vector<ImportedWaypoint>, FileProblem> ReadWaypointFile(std::string_view bytes);
 
 // Why a position cannot be a page of a book on this triplet, or "" when it can: its TDs must
 // pass the range rule and solve back to it. Fills the TDs.

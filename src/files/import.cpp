@@ -32,10 +32,10 @@ void ImportWaypointFile(Context& ctx) {
     ShowReport(ctx, *name + " cannot be read: " + bytes.error().reason + ".");
     return;
   }
-  std::vector<ImportedWaypoint> waypoints;
-  FileProblem problem;
-  if (!ReadWaypointFile(*bytes, waypoints, problem)) {
-    ShowReport(ctx, *name + " was refused:| |" + problem.Message() + ".| |The book is unchanged.");
+  auto waypoints = ReadWaypointFile(*bytes);
+  if (!waypoints) {
+    ShowReport(ctx, *name + " was refused:| |" + waypoints.error().Message() +
+                        ".| |The book is unchanged.");
     return;
   }
   std::unique_ptr<coast::AsfEstimate> asf;
@@ -68,11 +68,11 @@ void ImportWaypointFile(Context& ctx) {
   }
   ImportSummary summary;
   BookError e =
-      ImportWaypoints(book, ctx.triplet, waypoints, summary, asf.get(), false, offsets.offsets);
+      ImportWaypoints(book, ctx.triplet, *waypoints, summary, asf.get(), false, offsets.offsets);
   // What was added is on the disk only once the book is closed.
   if (BookError closed = book.Close(); e.ok()) e = closed;
   if (!e.ok()) ShowBookError(ctx.ui, e);
-  std::string text = std::to_string(summary.added) + " of " + std::to_string(waypoints.size()) +
+  std::string text = std::to_string(summary.added) + " of " + std::to_string(waypoints->size()) +
                      " waypoints added to " + BookFileName(ctx.config) + ".";
   if (asf) text += "|TDs with the land-path delays from the coast.";
   if (!summary.twice.empty())
