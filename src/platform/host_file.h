@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +28,11 @@ bool IsStandardStream(std::string_view path);
 // large, a read error.
 Expected<std::string> ReadWholeFile(const std::filesystem::path& path,
                                     std::uintmax_t largest = kLargestWholeFile);
+
+// The same handed to `piece` a block at a time as it is read, so that a file of any size takes
+// little memory; reading stops when `piece` returns false.
+Expected<void> ReadFileInPieces(const std::filesystem::path& path,
+                                const std::function<bool(std::string_view)>& piece);
 
 // An output file named by a path, or standard output for "" and "-". A regular file is written
 // under a scratch name beside it and takes its name only with Commit, so that a failed write, a
