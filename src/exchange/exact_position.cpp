@@ -169,7 +169,7 @@ std::vector<ExactFix> ExactCrossings(const TripletGeometry& g, double td1, doubl
   std::optional<ExactFix> closest;
   for (int sign : {g.branchSign, -g.branchSign}) {
     double packedLat, packedLon;
-    if (!TdToCrossing(g, sign, seed[0], seed[1], packedLat, packedLon, true)) continue;
+    if (!TdToCrossing<double>(g, sign, seed[0], seed[1], packedLat, packedLon, true)) continue;
     const Point start{double(UnpackDms(packedLat)), -double(UnpackDms(packedLon))};
     const Settled settled = Settle(g, start, target);
     if (!settled.crossing) {
@@ -195,17 +195,23 @@ std::vector<ExactFix> ExactCrossings(const TripletGeometry& g, double td1, doubl
   int covered = 0;
   for (const Point& p : found) {
     crossings.push_back({p.lat, p.lon == 0 ? 0 : -p.lon, 0, !crossings.empty(), 0, 0});
-    covered += Covers(g, crossings.back().latitude, crossings.back().longitude);
+    covered += Covers<double>(g, crossings.back().latitude, crossings.back().longitude);
   }
-  for (ExactFix& f : crossings) f.sharing = covered - (Covers(g, f.latitude, f.longitude) ? 1 : 0);
+  for (ExactFix& f : crossings)
+    f.sharing = covered - (Covers<double>(g, f.latitude, f.longitude) ? 1 : 0);
   return crossings;
 }
 
 std::optional<ExactFix> ExactTdToPosition(const TripletGeometry& g, double td1, double td2) {
-  std::vector<ExactFix> crossings = ExactCrossings(g, td1, td2);
+  return ShownCrossing(g, td1, td2, ExactCrossings(g, td1, td2));
+}
+
+std::optional<ExactFix> ShownCrossing(const TripletGeometry& g, double td1, double td2,
+                                      const std::vector<ExactFix>& crossings) {
   if (crossings.empty()) return std::nullopt;
   double packedLat, packedLon;
-  if (!TdToPosition(g, td1, td2, packedLat, packedLon)) return crossings.front();
+  if (!TdToCrossing<double>(g, g.branchSign, td1, td2, packedLat, packedLon))
+    return crossings.front();
   const double lat = double(UnpackDms(packedLat)), lon = double(UnpackDms(packedLon));
   return *std::min_element(crossings.begin(), crossings.end(), [&](const auto& a, const auto& b) {
     return DistanceMetres(a.latitude, a.longitude, lat, lon) <
