@@ -29,21 +29,44 @@ long double Reduce(long double x, long double p) {
 
 }  // namespace
 
-long double PathTime(long double arc) {
+PathFit PathFitOf(long double arc) {
+  const long double t = arc * kMicrosecondsPerRadian;
+  return t < kNearTime ? PathFit::kStation : t < 537 ? PathFit::kNear : PathFit::kFar;
+}
+
+long double PathTimeOnFit(long double arc, PathFit fit) {
   const long double t = arc * kMicrosecondsPerRadian;
   if (t <= 0) return 0;  // a path of no length takes no time
-  if (t < kNearTime) return t * (1 + kNearRatio);
-  const long double correction =
-      t < 537 ? kNearA / t + kNearB + kNearC * t : 129.04398L / t - 0.40758L + 0.00064576438L * t;
-  return t + correction;
+  switch (fit) {
+    case PathFit::kStation:
+      return t * (1 + kNearRatio);
+    case PathFit::kNear:
+      return t + (kNearA / t + kNearB + kNearC * t);
+    case PathFit::kFar:
+      break;
+  }
+  return t + (129.04398L / t - 0.40758L + 0.00064576438L * t);
+}
+
+long double PathTimeRateOnFit(long double arc, PathFit fit) {
+  const long double t = arc * kMicrosecondsPerRadian;
+  switch (fit) {
+    case PathFit::kStation:
+      return kMicrosecondsPerRadian * (1 + kNearRatio);
+    case PathFit::kNear:
+      return kMicrosecondsPerRadian * (1 + (-kNearA / (t * t) + kNearC));
+    case PathFit::kFar:
+      break;
+  }
+  return kMicrosecondsPerRadian * (1 + (-129.04398L / (t * t) + 0.00064576438L));
+}
+
+long double PathTime(long double arc) {
+  return PathTimeOnFit(arc, PathFitOf(arc));
 }
 
 long double PathTimeRate(long double arc) {
-  const long double t = arc * kMicrosecondsPerRadian;
-  if (t < kNearTime) return kMicrosecondsPerRadian * (1 + kNearRatio);
-  const long double slope =
-      t < 537 ? -kNearA / (t * t) + kNearC : -129.04398L / (t * t) + 0.00064576438L;
-  return kMicrosecondsPerRadian * (1 + slope);
+  return PathTimeRateOnFit(arc, PathFitOf(arc));
 }
 
 long double ReducedLatitude(long double phi) {

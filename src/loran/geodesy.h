@@ -19,6 +19,13 @@ inline constexpr long double kNauticalMilesPerRadian = 3443.9174L;  // of equato
 
 long double PathTime(long double arc);
 long double PathTimeRate(long double arc);  // d PathTime / d arc
+// The path time is made of three fits: a straight line out to some 27 km from the station, then
+// two of a / t + b + c t meeting at 537 microseconds, where the time steps by some 0.01 us. Each
+// fit carried past its end, for a solver that must not meet the step.
+enum class PathFit { kStation, kNear, kFar };
+PathFit PathFitOf(long double arc);
+long double PathTimeOnFit(long double arc, PathFit fit);
+long double PathTimeRateOnFit(long double arc, PathFit fit);
 long double ReducedLatitude(long double phi);
 long double ArcTan2(long double y, long double x);
 struct InverseResult {
