@@ -43,15 +43,18 @@ struct ImportSummary {
   int added = 0;
   std::vector<std::string> leftOut;  // "NAME (line 4): the reason", code page 437
   std::vector<std::string> twice;    // "NAME (line 4)": the book holds it already, not added
+  std::vector<std::string> outside;  // "NAME (line 4): the reason": added all the same (forced)
 };
 
 // Appends every waypoint in coverage as a page of the open book (opened for writing with its
 // notes), all or none: on a failure nothing is added and `added` is 0.
 // With `asf`, each page's TDs are those a receiver reads there: the land-path delays added. A
 // waypoint whose page the book holds already (name and TDs, see page_duplicates.h) is left out
-// unless `allowTwice`.
+// unless `allowTwice`. With `force` a waypoint outside coverage is added too, its TDs those of
+// its position, and named in `outside`.
 BookError ImportWaypoints(Book& book, const TripletGeometry& g,
                           const std::vector<ImportedWaypoint>& waypoints, ImportSummary& summary,
-                          coast::AsfEstimate* asf = nullptr, bool allowTwice = false);
+                          coast::AsfEstimate* asf = nullptr, bool allowTwice = false,
+                          bool force = false);
 
 }  // namespace qf
