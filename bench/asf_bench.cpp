@@ -62,21 +62,19 @@ BENCHMARK(BM_ExactPositionsOfAFullBook)->Unit(benchmark::kMillisecond);
 void BM_CoastPositionsOfAFullBookCold(benchmark::State& state) {
   Pages();
   for (auto _ : state) {
-    std::string error;
-    std::unique_ptr<coast::AsfEstimate> asf = coast::AsfEstimate::Open(error);
-    if (!asf) return state.SkipWithError(error.c_str());
-    Solve(state, asf.get());
+    auto asf = coast::AsfEstimate::Open();
+    if (!asf) return state.SkipWithError(asf.error().reason.c_str());
+    Solve(state, asf->get());
   }
 }
 BENCHMARK(BM_CoastPositionsOfAFullBookCold)->Unit(benchmark::kMillisecond);
 
 void BM_CoastPositionsOfAFullBookWarm(benchmark::State& state) {
   Pages();
-  std::string error;
-  std::unique_ptr<coast::AsfEstimate> asf = coast::AsfEstimate::Open(error);
-  if (!asf) return state.SkipWithError(error.c_str());
-  Solve(state, asf.get());
-  for (auto _ : state) Solve(state, asf.get());
+  auto asf = coast::AsfEstimate::Open();
+  if (!asf) return state.SkipWithError(asf.error().reason.c_str());
+  Solve(state, asf->get());
+  for (auto _ : state) Solve(state, asf->get());
 }
 BENCHMARK(BM_CoastPositionsOfAFullBookWarm)->Unit(benchmark::kMillisecond);
 

@@ -121,12 +121,11 @@ int Run(Ui& ui) {
 }  // namespace
 
 int main() {
-  std::string error;
-  std::unique_ptr<CursesTerminal> terminal = CursesTerminal::Open(CursesOptions{}, error);
+  auto terminal = CursesTerminal::Open(CursesOptions{});
   if (!terminal) {
-    std::fprintf(stderr, "quillfin_demo: %s\n", error.c_str());
+    std::fprintf(stderr, "quillfin_demo: %s\n", terminal.error().reason.c_str());
     return 1;
   }
-  Ui ui(*terminal);
+  Ui ui(**terminal);
   return Run(ui);
 }

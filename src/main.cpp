@@ -18,17 +18,16 @@ int main(int argc, char** argv) {
   const bool configHere = dos.Exists(qf::kConfigFileName);
   int status = 0;
   {
-    std::string error;
-    std::unique_ptr<qf::CursesTerminal> terminal = qf::CursesTerminal::Open({}, error);
+    auto terminal = qf::CursesTerminal::Open({});
     if (!terminal) {
-      std::fprintf(stderr, "quillfin: %s\n", error.c_str());
+      std::fprintf(stderr, "quillfin: %s\n", terminal.error().reason.c_str());
       return 1;
     }
     qf::ConfigRecord config;
     qf::ColourScheme colours = qf::kColourPalette;
     qf::BookBuffers book;
     qf::TripletGeometry triplet;
-    qf::Ui ui(*terminal);
+    qf::Ui ui(**terminal);
     qf::Context ctx{config, colours, book, triplet, ui, dos};
     status = qf::RunProgram(ctx);
   }

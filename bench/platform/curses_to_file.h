@@ -72,12 +72,13 @@ struct CursesToFile {
       in = std::fopen("/dev/null", "r");
       out = std::tmpfile();
     }
-    std::string error;
-    curses = CursesTerminal::Open(CursesOptions{in, out, termType, false, 300}, error);
-    if (!curses) {
-      std::fprintf(stderr, "curses on a %s: %s\n", on == On::kPty ? "pty" : "file", error.c_str());
+    auto opened = CursesTerminal::Open(CursesOptions{in, out, termType, false, 300});
+    if (!opened) {
+      std::fprintf(stderr, "curses on a %s: %s\n", on == On::kPty ? "pty" : "file",
+                   opened.error().reason.c_str());
       std::exit(1);
     }
+    curses = std::move(*opened);
     terminal = std::make_unique<ScriptedCurses>(*curses, on == On::kPty);
   }
   ~CursesToFile() {

@@ -86,14 +86,19 @@ ChartBook FullBook() {
 void ChartOfAFullBook(benchmark::State& state) {
   static const ChartBook book = FullBook();
   const auto format = ChartFormat(state.range(0));
-  std::string bytes, error, warning;
+  std::string warning;
+  size_t size = 0;
   for (auto _ : state) {
-    ChartModel chart;
-    if (!BuildChart(book, {}, chart, error, warning) || !DrawChart(chart, format, bytes, error))
-      state.SkipWithError(error.c_str());
-    benchmark::DoNotOptimize(bytes.data());
+    auto chart = BuildChart(book, {}, warning);
+    auto bytes = chart ? DrawChart(*chart, format) : Unexpect(chart.error());
+    if (!bytes) {
+      state.SkipWithError(bytes.error().reason.c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(bytes->data());
+    size = bytes->size();
   }
-  state.counters["file_MB"] = double(bytes.size()) / 1e6;
+  state.counters["file_MB"] = double(size) / 1e6;
 }
 BENCHMARK(ChartOfAFullBook)
     ->ArgName("pdf0_svg1_png2")
@@ -105,11 +110,10 @@ BENCHMARK(ChartOfAFullBook)
 // The layout alone: reading positions, the TD samples and the contour tracing.
 void ChartLayoutOfAFullBook(benchmark::State& state) {
   static const ChartBook book = FullBook();
-  std::string error, warning;
+  std::string warning;
   for (auto _ : state) {
-    ChartModel chart;
-    BuildChart(book, {}, chart, error, warning);
-    benchmark::DoNotOptimize(chart.contours.data());
+    auto chart = BuildChart(book, {}, warning);
+    benchmark::DoNotOptimize(chart->contours.data());
   }
 }
 BENCHMARK(ChartLayoutOfAFullBook)->Unit(benchmark::kMillisecond);

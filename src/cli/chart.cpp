@@ -54,19 +54,23 @@ int RunChart(const ChartArguments& args) {
   BookOnPath& source = **opened;
   auto book = render::ReadChartBook(source.book(), fs::path(args.book).filename().string());
   if (!book) return Fail(source.Explain(book.error()), kExitFailure);
-  render::ChartModel chart;
-  std::string error, warning, bytes;
-  if (!render::BuildChart(*book, options, chart, error, warning)) return Fail(error, kExitFailure);
+  std::string warning;
+  auto built = render::BuildChart(*book, options, warning);
+  if (!built) return Fail(built.error().reason, kExitFailure);
+  render::ChartModel& chart = *built;
   if (!warning.empty()) Fail(warning, kExitOk);
   if (chart.uncharted > 0)
     Fail(Counted(chart.uncharted, "page", "pages") +
-             " flagged C (not to be charted) left out; --include-uncharted takes them",
+             " flagged C (not to be charted) left out; --include-uncharted takes " +
+             (chart.uncharted == 1 ? "it" : "them"),
          kExitOk);
   warning.clear();
   render::AddCoast(chart, warning);
   if (!warning.empty()) Fail(warning, kExitOk);
-  if (!render::DrawChart(chart, *format, bytes, error) || !WriteOutput(args.output, bytes, error))
-    return Fail(error, kExitFailure);
+  auto bytes = render::DrawChart(chart, *format);
+  if (!bytes) return Fail(bytes.error().reason, kExitFailure);
+  if (Expected<void> written = WriteOutput(args.output, *bytes); !written)
+    return Fail(written.error().reason, kExitFailure);
   // A page on land is most often a position typed wrong.
   for (const render::ChartSymbol& s : chart.symbols)
     if (s.onLand)
@@ -86,11 +90,11 @@ void AddChart(CLI::App& parent, int& status) {
   AddOutOption(*sub, args->output,
                "The chart file; .pdf, .svg or .png says the format (default: chart.pdf)");
   CLI::Option* page = sub->add_option("--page", args->page, "Centres the chart on this page")
-                          ->check(CLI::Range(1, 32767))
+                          ->check(NumberBetween(1, 32767, true))
                           ->type_name("PAGE");
   sub->add_option("--radius", args->radius,
                   "With --page: nautical miles from the page to the nearer edges (default: 10)")
-      ->check(CLI::Range(0.01, 3000.0))
+      ->check(NumberBetween(0.01, 3000, false))
       ->needs(page)
       ->type_name("NM");
   sub->add_flag("--include-uncharted", args->includeUncharted,

@@ -1,6 +1,8 @@
 #include "cli/cli.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -54,8 +56,9 @@ const std::vector<AddSubcommand> kSubcommands = {
 // `status`, unless what went to standard output was lost (a full disk, a closed pipe): a text
 // the user asked for and did not get is a failure like any other write.
 int FlushedStatus(int status, const std::string& who) {
-  if (std::optional<std::string> why = FlushStandardOutput()) {
-    std::fprintf(stderr, "%s: standard output cannot be written: %s\n", who.c_str(), why->c_str());
+  if (Expected<void> flushed = FlushStandardOutput(); !flushed) {
+    std::fprintf(stderr, "%s: standard output cannot be written: %s\n", who.c_str(),
+                 flushed.error().reason.c_str());
     return kExitFailure;
   }
   return status;
@@ -76,6 +79,26 @@ CLI::Option* AddFileArgument(CLI::App& command, std::string& path, const std::st
 
 CLI::Option* AddOutOption(CLI::App& command, std::string& path, const std::string& what) {
   return command.add_option("-o,--output", path, what)->type_name("OUT");
+}
+
+CLI::Validator NumberBetween(double low, double high, bool whole) {
+  auto shown = [](double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return std::string(text);
+  };
+  return CLI::Validator(
+      [=](std::string& word) -> std::string {
+        double value = 0;
+        const char* end = word.data() + word.size();
+        auto [stop, error] = std::from_chars(word.data(), end, value);
+        if (word.empty() || error != std::errc() || stop != end) return word + " is not a number";
+        if (whole && value != std::floor(value)) return word + " is not a whole number";
+        if (value < low || value > high)
+          return word + " is not between " + shown(low) + " and " + shown(high);
+        return {};
+      },
+      "");
 }
 
 void SetFooter(CLI::App& command, const std::string& text, const std::string& example) {

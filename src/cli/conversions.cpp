@@ -63,13 +63,6 @@ std::string DegreesMinutes(double ddmm, int digits, char positive, char negative
 
 }  // namespace
 
-std::string TypedTripletCode(std::string_view typed) {
-  std::string code;
-  for (char c : typed)
-    if (c != ' ' && c != '-' && c != '/') code += UpperAscii(c);
-  return code;
-}
-
 Expected<void> SetUpTypedTriplet(std::string_view typed, TripletGeometry& geometry) {
   const std::string code = TypedTripletCode(typed);
   if (code.size() == 6 && SetUpTriplet(geometry, 0, code) == TripletStatus::kOk) return {};
@@ -135,50 +128,6 @@ std::string PositionText(double latitudeDdmm, double longitudeDdmm, double latit
   std::snprintf(degrees, sizeof degrees, "%.6f %.6f", latitude, -longitude);
   return DegreesMinutes(latitudeDdmm, 4, 'N', 'S') + " " +
          DegreesMinutes(longitudeDdmm, 5, 'W', 'E') + " " + degrees;
-}
-
-std::optional<double> ReadCoordinate(std::string_view typed, bool latitude, std::string& error) {
-  const std::string what = latitude ? "latitude" : "longitude";
-  std::string t(typed);
-  int sign = 1;
-  char hemisphere = 0;
-  if (!t.empty() && std::string_view("NSEWnsew").find(t.back()) != std::string_view::npos) {
-    hemisphere = UpperAscii(t.back());
-    t.pop_back();
-  } else if (!t.empty() && std::string_view("NSEWnsew").find(t.front()) != std::string::npos) {
-    hemisphere = UpperAscii(t.front());
-    t.erase(0, 1);
-  }
-  const bool fits = latitude ? hemisphere == 0 || hemisphere == 'N' || hemisphere == 'S'
-                             : hemisphere == 0 || hemisphere == 'E' || hemisphere == 'W';
-  if (!t.empty() && (t[0] == '-' || t[0] == '+')) {
-    sign = t[0] == '-' ? -1 : 1;
-    t.erase(0, 1);
-  }
-  const bool plain = !t.empty() && t.find_first_not_of("0123456789.") == std::string::npos &&
-                     t.find('.') == t.rfind('.') && t != ".";
-  if (!fits || !plain || (hemisphere != 0 && typed.find_first_of("+-") != std::string::npos)) {
-    error = "\"" + std::string(typed) + "\" is no " + what;
-    return std::nullopt;
-  }
-  if (hemisphere == 'S' || hemisphere == 'W') sign = -1;
-  const double v = NumberValue(t).value_or(0);  // digits and one point, checked above
-  const size_t whole = std::min(t.find('.'), t.size());
-  long double degrees = v;
-  if (whole >= 4) {  // DDMM.mm
-    const long double minutes = std::fmod((long double)v, 100.0L);
-    if (minutes >= 60) {
-      error = "\"" + std::string(typed) + "\" has more than 59 minutes";
-      return std::nullopt;
-    }
-    degrees = std::floor(v / 100) + minutes / 60;
-  }
-  if (degrees > (latitude ? 90 : 180)) {
-    error = "\"" + std::string(typed) + "\" is beyond " + (latitude ? "90" : "180") + " degrees";
-    return std::nullopt;
-  }
-  // Stored west positive, typed east positive.
-  return double(latitude ? sign * degrees : -sign * degrees);
 }
 
 void AddConversion(CLI::App& parent, int& status, const Conversion& c) {

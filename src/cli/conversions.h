@@ -12,13 +12,12 @@
 #include "cli/subcommands.h"
 #include "coast/asf.h"
 #include "exchange/datum.h"
+#include "exchange/typed_values.h"
 #include "loran/loran.h"
 #include "platform/expected.h"
 
 namespace qf::cli {
 
-// A triplet as typed, blanks, "-" and "/" left out and in capitals: "9960-w-x" is 9960WX.
-std::string TypedTripletCode(std::string_view typed);
 // A triplet as typed ("9960WX", "9960-W-X", "9960 wx") set up in `geometry`.
 Expected<void> SetUpTypedTriplet(std::string_view typed, TripletGeometry& geometry);
 
@@ -36,10 +35,6 @@ int ConvertLines(std::string_view command, const std::vector<std::string>& given
 // degrees east positive. In: DDMM.mm and decimal degrees, both west positive like the book.
 std::string PositionText(double latitudeDdmm, double longitudeDdmm, double latitude,
                          double longitude);
-// A latitude or longitude typed as signed decimal degrees (east positive) or as DDMM.mm /
-// DDDMM.mm (four or more digits before the point), either with an optional N, S, E or W.
-// Gives decimal degrees, west positive.
-std::optional<double> ReadCoordinate(std::string_view typed, bool latitude, std::string& error);
 
 struct ConversionOptions {
   bool exact = false;                 // the exact solutions on the ellipsoid, not the closed forms

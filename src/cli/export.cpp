@@ -8,6 +8,7 @@
 #include "cli/files.h"
 #include "cli/land_path_option.h"
 #include "cli/subcommands.h"
+#include "exchange/calibration.h"
 #include "exchange/waypoint_export.h"
 #include "platform/text.h"
 
@@ -65,7 +66,7 @@ int RunExport(const ExportArgs& a) {
   }
   const bool exact = options.positions == PositionChoice::kExact;
   OffsetsFile file;  // what the expected error is judged by
-  if (!a.offsets.empty()) file.kind = OffsetsFile::kSet;
+  if (!a.offsets.empty()) file.kind = OffsetsFile::kSet, file.model = ModelOf(asf.get());
   if (a.offsets.empty() && exact) {
     file = ReadTdOffsets(session.dos, OffsetsFileName(session.config));
     if (file.kind == OffsetsFile::kDamaged) {
@@ -73,23 +74,25 @@ int RunExport(const ExportArgs& a) {
                    a.book.c_str());
       return kExitFailure;
     }
+    if (!RefuseOtherModel("export", file, asf.get())) return kExitFailure;
     options.offsets = file.offsets;
   }
   // The file is written as the pages are read, under a scratch name until it is whole.
-  HostOutput out = OpenOutput(a.out, error);
-  if (!out.isOpen()) {
-    std::fprintf(stderr, "quillfin export: %s\n", error.c_str());
+  Expected<HostOutput> out = OpenOutput(a.out);
+  if (!out) {
+    std::fprintf(stderr, "quillfin export: %s\n", out.error().reason.c_str());
     return kExitFailure;
   }
-  bool written = true;
-  auto write = [&](std::string_view piece) { return written = out.Write(piece, error); };
+  Expected<void> written;
+  auto write = [&](std::string_view piece) { return bool(written = out->Write(piece)); };
   ExportSummary summary;
   if (BookError e = ExportBook(book->book(), session.triplet, options, summary, write); !e.ok()) {
     std::fprintf(stderr, "quillfin export: %s\n", book->Explain(e).c_str());
     return kExitFailure;
   }
-  if (!written || !out.Commit(error)) {
-    std::fprintf(stderr, "quillfin export: %s\n", error.c_str());
+  if (written) written = out->Commit();
+  if (!written) {
+    std::fprintf(stderr, "quillfin export: %s\n", written.error().reason.c_str());
     return kExitFailure;
   }
   if (exact) {
@@ -117,8 +120,9 @@ int RunExport(const ExportArgs& a) {
     std::fprintf(stderr, "page %d left out: it has no position\n", page);
   if (summary.uncharted > 0)
     std::fprintf(stderr,
-                 "%s flagged C (not to be charted) left out; --include-uncharted takes them\n",
-                 Counted(summary.uncharted, "page", "pages").c_str());
+                 "%s flagged C (not to be charted) left out; --include-uncharted takes %s\n",
+                 Counted(summary.uncharted, "page", "pages").c_str(),
+                 summary.uncharted == 1 ? "it" : "them");
   return summary.outside.empty() || a.force ? kExitOk : kExitFailure;
 }
 

@@ -10,37 +10,41 @@ const std::shared_ptr<ChangeHook>& CommandLineHook() {
   return hook;
 }
 
-bool ReadInput(const std::string& path, std::string& bytes, std::string& error) {
-  std::optional<std::string> why = ReadWholeFile(path, bytes, kNoLargest);
-  if (why)
-    error = (IsStandardStream(path) ? std::string("standard input") : path) +
-            " cannot be read: " + *why;
-  return !why;
+namespace {
+
+std::string InputName(const std::string& path) {
+  return IsStandardStream(path) ? std::string("standard input") : path;
 }
 
-HostOutput OpenOutput(const std::string& path, std::string& error) {
+}  // namespace
+
+Expected<std::string> ReadInput(const std::string& path) {
+  Expected<std::string> bytes = ReadWholeFile(path, kNoLargest);
+  if (!bytes) return Fail(InputName(path) + " cannot be read: " + bytes.error().reason);
+  return bytes;
+}
+
+Expected<HostOutput> OpenOutput(const std::string& path) {
   if (!IsStandardStream(path)) {
-    if (std::optional<std::string> kind = OwnFileKind(path)) {
-      error = path + " is " + *kind + "; write to a file of another name";
-      return {};
-    }
+    if (std::optional<std::string> kind = OwnFileKind(path))
+      return Fail(path + " is " + *kind + "; write to a file of another name");
   }
-  return HostOutput::Open(path, CommandLineHook(), error);
+  return HostOutput::Open(path, CommandLineHook());
 }
 
-bool WriteOutput(const std::string& path, std::string_view bytes, std::string& error) {
-  HostOutput out = OpenOutput(path, error);
-  return out.isOpen() && out.Write(bytes, error) && out.Commit(error);
+Expected<void> WriteOutput(const std::string& path, std::string_view bytes) {
+  Expected<HostOutput> out = OpenOutput(path);
+  if (!out) return Unexpect(out.error());
+  if (Expected<void> written = out->Write(bytes); !written) return written;
+  return out->Commit();
 }
 
-bool ReadStreamInput(const std::string& path, bool force, std::string& bytes, std::string& error) {
-  if (!ReadInput(path, bytes, error)) return false;
-  if (force) return true;
-  const std::string why = render::WhyNotAPrinterStream(bytes);
-  if (why.empty()) return true;
-  error = (IsStandardStream(path) ? std::string("standard input") : path) + " is refused: " + why +
-          " (--force prints it all the same)";
-  return false;
+Expected<std::string> ReadStreamInput(const std::string& path, bool force) {
+  Expected<std::string> bytes = ReadInput(path);
+  if (!bytes || force) return bytes;
+  const std::string why = render::WhyNotAPrinterStream(*bytes);
+  if (why.empty()) return bytes;
+  return Fail(InputName(path) + " is refused: " + why + " (--force prints it all the same)");
 }
 
 }  // namespace qf::cli

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/dos.h"
+#include "platform/expected.h"
 #include "platform/host_file.h"
 
 namespace qf::cli {
@@ -16,16 +17,15 @@ namespace qf::cli {
 // The change hook of every file the command line writes, its books' included.
 const std::shared_ptr<ChangeHook>& CommandLineHook();
 
-// The whole file, or standard input for "" and "-". False with the reason in `error`.
-bool ReadInput(const std::string& path, std::string& bytes, std::string& error);
+// The whole file, or standard input for "" and "-"; or the reason it cannot be read.
+Expected<std::string> ReadInput(const std::string& path);
 // The output for `path` (standard output for "" and "-"), written under a scratch name until
-// Commit. Nothing open, with the reason, for a file of the program's own or one that cannot be
-// made.
-HostOutput OpenOutput(const std::string& path, std::string& error);
+// Commit. The reason instead for a file of the program's own or one that cannot be made.
+Expected<HostOutput> OpenOutput(const std::string& path);
 // All of `bytes` to the output for `path`, in place once whole.
-bool WriteOutput(const std::string& path, std::string_view bytes, std::string& error);
+Expected<void> WriteOutput(const std::string& path, std::string_view bytes);
 // A printer stream read as ReadInput reads; bytes that look like no printer stream (a book, say)
 // are refused with the reason unless `force`.
-bool ReadStreamInput(const std::string& path, bool force, std::string& bytes, std::string& error);
+Expected<std::string> ReadStreamInput(const std::string& path, bool force);
 
 }  // namespace qf::cli

@@ -20,16 +20,16 @@ struct ImportArgs {
 };
 
 int RunImport(const ImportArgs& a) {
-  std::string bytes;
-  if (std::optional<std::string> why = ReadWholeFile(a.file, bytes)) {
-    std::fprintf(stderr, "quillfin import: %s cannot be read: %s\n", a.file.c_str(), why->c_str());
+  Expected<std::string> bytes = ReadWholeFile(a.file);
+  if (!bytes) {
+    std::fprintf(stderr, "quillfin import: %s cannot be read: %s\n", a.file.c_str(),
+                 bytes.error().reason.c_str());
     return kExitFailure;
   }
-  std::vector<ImportedWaypoint> waypoints;
-  FileProblem problem;
-  if (!ReadWaypointFile(bytes, waypoints, problem)) {
+  auto waypoints = ReadWaypointFile(*bytes);
+  if (!waypoints) {
     std::fprintf(stderr, "quillfin import: %s refused, %s; the book is unchanged\n", a.file.c_str(),
-                 problem.Message().c_str());
+                 waypoints.error().Message().c_str());
     return kExitFailure;
   }
   std::string error;
@@ -44,14 +44,24 @@ int RunImport(const ImportArgs& a) {
     return kExitFailure;
   }
   BookOnPath* book = opened->get();
+  const BookSession& session = book->session();
+  const OffsetsFile offsets = ReadTdOffsets(session.dos, OffsetsFileName(session.config));
+  if (offsets.kind == OffsetsFile::kDamaged) {
+    std::fprintf(stderr, "quillfin import: the TD offsets beside %s are damaged\n", a.book.c_str());
+    return kExitFailure;
+  }
+  if (!RefuseOtherModel("import", offsets, asf.get())) return kExitFailure;
   ImportSummary summary;
-  BookError e = ImportWaypoints(book->book(), book->session().triplet, waypoints, summary,
-                                asf.get(), a.allowTwice, a.force);
+  BookError e = ImportWaypoints(book->book(), session.triplet, *waypoints, summary, asf.get(),
+                                a.allowTwice, offsets.offsets, a.force);
   if (e.ok()) e = book->book().Close();
-  std::printf("%d of %zu waypoints added to %s", summary.added, waypoints.size(), a.book.c_str());
+  std::printf("%d of %zu waypoints added to %s", summary.added, waypoints->size(), a.book.c_str());
   if (!summary.twice.empty())
     std::printf(", %zu in the book already (--allow-duplicates adds them)", summary.twice.size());
   std::printf("\n");
+  if (summary.added > 0 && offsets.offsets.any())
+    std::printf("their TDs hold the book's TD offsets %s us, as its receiver reads them\n",
+                OffsetsText(offsets.offsets).c_str());
   for (const std::string& left : summary.leftOut)
     std::printf("left out: %s\n", Cp437ToUtf8(left).c_str());
   for (const std::string& outside : summary.outside)

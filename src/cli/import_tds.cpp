@@ -58,9 +58,9 @@ void PrintList(const std::string& file, const TdList& list) {
 }
 
 int ImportTds(const Options& o) {
-  std::string text;
-  if (std::optional<std::string> error = ReadWholeFile(o.list, text)) {
-    std::cerr << kPrefix << o.list << " cannot be read: " << *error << "\n";
+  Expected<std::string> text = ReadWholeFile(o.list);
+  if (!text) {
+    std::cerr << kPrefix << o.list << " cannot be read: " << text.error().reason << "\n";
     return kExitFailure;
   }
   const bool make = !o.newTriplet.empty();
@@ -95,11 +95,11 @@ int ImportTds(const Options& o) {
   }
 
   TdListOptions listOptions;
-  if (std::optional<std::string> bad = ReadLeadingDigits(o.leading, config, listOptions)) {
-    std::cerr << kPrefix << "--leading: " << *bad << "\n";
+  if (Expected<void> read = ReadLeadingDigits(o.leading, config, listOptions); !read) {
+    std::cerr << kPrefix << "--leading: " << read.error().reason << "\n";
     return kExitUsage;
   }
-  TdList list = ReadTdList(text, config, session.triplet, {}, listOptions);
+  TdList list = ReadTdList(*text, config, session.triplet, {}, listOptions);
   if (!list.error.empty()) {
     std::cerr << kPrefix << o.list << ": " << Cp437ToUtf8(list.error) << "\n";
     return kExitFailure;

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "cli/cli.h"
+#include "exchange/calibration.h"
 
 namespace qf::cli {
 
@@ -39,9 +40,28 @@ std::unique_ptr<coast::AsfEstimate> OpenLandPath(const LandPathArguments& args,
     if (!args.land.empty()) error = "--land goes with --asf coast";
     return nullptr;
   }
-  std::unique_ptr<coast::AsfEstimate> asf = coast::AsfEstimate::Open(error, land);
-  if (!asf) error += "; --asf coast needs the coastline (Debian package gmt-gshhg-low)";
-  return asf;
+  Expected<std::unique_ptr<coast::AsfEstimate>> asf = coast::AsfEstimate::Open(land);
+  if (!asf) {
+    error = asf.error().reason + "; --asf coast needs the coastline (Debian package gmt-gshhg-low)";
+    return nullptr;
+  }
+  return std::move(*asf);
+}
+
+std::string ModelOptions(const OffsetsModel& model) {
+  return model.coast ? "--asf coast --land " + LandValues(model.land) : "--asf none";
+}
+
+bool RefuseOtherModel(const char* command, const OffsetsFile& file, const coast::AsfEstimate* asf) {
+  const OffsetsModel used = ModelOf(asf);
+  const std::string why = ModelMismatch(file, used);
+  if (why.empty()) return true;
+  std::fprintf(stderr,
+               "quillfin %s: %s. Nothing was done: %s with %s takes them, or calibrate again "
+               "with %s\n",
+               command, why.c_str(), command, ModelOptions(file.model).c_str(),
+               ModelOptions(used).c_str());
+  return false;
 }
 
 }  // namespace qf::cli

@@ -7,6 +7,7 @@
 
 #include "cli/subcommands.h"
 #include "coast/asf.h"
+#include "exchange/td_offsets.h"
 
 namespace qf::cli {
 
@@ -20,5 +21,12 @@ void AddLandPathOptions(CLI::App& cmd, LandPathArguments& args);
 // The estimate the arguments ask for: null with an empty `error` for none, null with the reason
 // when the land's values cannot be read or there is no coastline data.
 std::unique_ptr<coast::AsfEstimate> OpenLandPath(const LandPathArguments& args, std::string& error);
+
+// The options that ask for a model: "--asf none", "--asf coast --land 5,15".
+std::string ModelOptions(const OffsetsModel& model);
+
+// False, after saying why on standard error, when the book's offsets belong to another model
+// than the one `asf` gives: taken, they would count the land-path delay twice or not at all.
+bool RefuseOtherModel(const char* command, const OffsetsFile& file, const coast::AsfEstimate* asf);
 
 }  // namespace qf::cli

@@ -36,16 +36,19 @@ void AddPrintPdf(CLI::App& parent, int& status) {
       status = kExitUsage;
       return;
     }
-    std::string stream, pdf;
-    if (!ReadStreamInput(options->input, options->force, stream, error) ||
-        !render::SheetsToPdf(render::ReadPrinterStream(stream),
-                             options->paper == "a4" ? render::Paper::kA4 : render::Paper::kLetter,
-                             pdf, error) ||
-        !WriteOutput(options->output, pdf, error)) {
-      std::fprintf(stderr, "quillfin print-pdf: %s\n", error.c_str());
+    auto fail = [&](const std::string& why) {
+      std::fprintf(stderr, "quillfin print-pdf: %s\n", why.c_str());
       status = kExitFailure;
-      return;
-    }
+    };
+    Expected<std::string> stream = ReadStreamInput(options->input, options->force);
+    if (!stream) return fail(stream.error().reason);
+    std::string pdf;
+    if (!render::SheetsToPdf(render::ReadPrinterStream(*stream),
+                             options->paper == "a4" ? render::Paper::kA4 : render::Paper::kLetter,
+                             pdf, error))
+      return fail(error);
+    if (Expected<void> written = WriteOutput(options->output, pdf); !written)
+      return fail(written.error().reason);
     status = kExitOk;
   });
 }

@@ -23,11 +23,13 @@ void AddPrintText(CLI::App& parent, int& status) {
   sub->add_flag("--force", options->force, "Print FILE even when it looks like no printer stream");
   SetFooter(*sub, "", "quillfin print-text LPT1.PRN | less");
   sub->callback([options, &status] {
-    std::string stream, error;
-    if (!ReadStreamInput(options->input, options->force, stream, error) ||
-        !WriteOutput(options->output, render::SheetsToText(render::ReadPrinterStream(stream)),
-                     error)) {
-      std::fprintf(stderr, "quillfin print-text: %s\n", error.c_str());
+    Expected<std::string> stream = ReadStreamInput(options->input, options->force);
+    Expected<void> written =
+        stream
+            ? WriteOutput(options->output, render::SheetsToText(render::ReadPrinterStream(*stream)))
+            : Unexpect(stream.error());
+    if (!written) {
+      std::fprintf(stderr, "quillfin print-text: %s\n", written.error().reason.c_str());
       status = kExitFailure;
       return;
     }

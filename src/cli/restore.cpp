@@ -40,8 +40,10 @@ int RunRestore(const RestoreArgs& a) {
     return kExitOk;
   }
   if (a.number > int(kept.size())) {
-    std::fprintf(stderr, "quillfin restore: %s keeps %zu deleted pages; there is no number %d\n",
-                 a.book.c_str(), kept.size(), a.number);
+    std::fprintf(stderr, "quillfin restore: %s keeps %s; there is no number %d\n", a.book.c_str(),
+                 kept.empty() ? "no deleted pages"
+                              : Counted(long(kept.size()), "deleted page", "deleted pages").c_str(),
+                 a.number);
     return kExitFailure;
   }
   const DeletedPage& chosen = kept[size_t(a.number - 1)];
@@ -68,7 +70,7 @@ void AddRestore(CLI::App& parent, int& status) {
   cmd->add_option("NUMBER", args->number,
                   "The number of a deleted page as the list gives it (1 is the newest); "
                   "without it the list is printed")
-      ->check(CLI::Range(1, 32767));
+      ->check(NumberBetween(1, 32767, true));
   SetFooter(*cmd, "", "quillfin restore QF50BOOK.DEM 1");
   cmd->callback([args, &status] { status = RunRestore(*args); });
 }

@@ -25,6 +25,9 @@ void AddCalibrate(CLI::App& parent, int& status);  // calibrate.cpp
 CLI::Option* AddBookArgument(CLI::App& command, std::string& path);
 CLI::Option* AddFileArgument(CLI::App& command, std::string& path, const std::string& what);
 CLI::Option* AddOutOption(CLI::App& command, std::string& path, const std::string& what);
+// A check for a numeric option: a word that is no number says so, and the range is written as
+// the help writes numbers (0.01, not 0.010000). `whole` refuses a fraction.
+CLI::Validator NumberBetween(double low, double high, bool whole);
 // The help's closing lines: `text` (may be empty), then one example call.
 void SetFooter(CLI::App& command, const std::string& text, const std::string& example);
 

@@ -42,10 +42,10 @@ double MillingtonDelay(const std::vector<PathRun>& runs, const SecondaryPhase& s
 AsfEstimate::AsfEstimate(LandTest isLand, Ground land)
     : isLand_(std::move(isLand)), sea_(kSeaWater), land_(land) {}
 
-std::unique_ptr<AsfEstimate> AsfEstimate::Open(std::string& error, Ground land) {
-  std::shared_ptr<const Shoreline> shoreline = OpenShoreline(Resolution::kIntermediate, error);
-  if (!shoreline) return nullptr;
-  auto grid = std::make_shared<LandGrid>(shoreline);
+Expected<std::unique_ptr<AsfEstimate>> AsfEstimate::Open(Ground land) {
+  Expected<std::unique_ptr<Shoreline>> shoreline = OpenShoreline(Resolution::kIntermediate);
+  if (!shoreline) return Unexpect(shoreline.error());
+  auto grid = std::make_shared<LandGrid>(std::move(*shoreline));
   return std::make_unique<AsfEstimate>(
       [grid](double lat, double lon) { return grid->IsLand(lat, lon); }, land);
 }

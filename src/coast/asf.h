@@ -36,9 +36,9 @@ class AsfEstimate {
  public:
   AsfEstimate(LandTest isLand, Ground land = kLand);
 
-  // On the intermediate shoreline (or the nearest resolution present): null with the reason
-  // when there is no coastline data.
-  static std::unique_ptr<AsfEstimate> Open(std::string& error, Ground land = kLand);
+  // On the intermediate shoreline (or the nearest resolution present); the reason when there is
+  // no coastline data.
+  static Expected<std::unique_ptr<AsfEstimate>> Open(Ground land = kLand);
 
   // The delay beyond the all-sea phase of the signal from a station to a receiver, both in
   // degrees north and east, microseconds. Worked out once for each kilometre-sized cell of

@@ -90,12 +90,9 @@ std::string ShorelineFile(Resolution r) {
   return DataDirectory() + "/binned_GSHHS_" + kLetters[int(r)] + ".nc";
 }
 
-std::unique_ptr<Shoreline> Shoreline::Open(const std::string& path, std::string& error) {
+Expected<std::unique_ptr<Shoreline>> Shoreline::Open(const std::string& path) {
   NcFile nc(path);
-  auto fail = [&](const std::string& what) {
-    error = path + ": " + what;
-    return nullptr;
-  };
+  auto fail = [&](const std::string& what) { return Fail(path + ": " + what); };
   if (!nc.ok()) return fail(nc.reason());
   auto s = std::unique_ptr<Shoreline>(new Shoreline);
   const int minutes = nc.Scalar("Bin_size_in_minutes");
@@ -291,18 +288,17 @@ std::vector<std::pair<double, double>> Shoreline::LandSpans(double lat, double w
   return spans;
 }
 
-std::unique_ptr<Shoreline> OpenShoreline(Resolution wanted, std::string& error) {
+Expected<std::unique_ptr<Shoreline>> OpenShoreline(Resolution wanted) {
   std::vector<Resolution> order;
   for (int r = int(wanted); r <= int(Resolution::kFull); ++r) order.push_back(Resolution(r));
   for (int r = int(wanted) - 1; r >= 0; --r) order.push_back(Resolution(r));
   std::string first;
   for (Resolution r : order) {
-    std::string reason;
-    if (auto s = Shoreline::Open(ShorelineFile(r), reason)) return s;
-    if (first.empty()) first = reason;
+    Expected<std::unique_ptr<Shoreline>> s = Shoreline::Open(ShorelineFile(r));
+    if (s) return s;
+    if (first.empty()) first = s.error().reason;
   }
-  error = "no coastline data in " + DataDirectory() + " (" + first + ")";
-  return nullptr;
+  return Fail("no coastline data in " + DataDirectory() + " (" + first + ")");
 }
 
 }  // namespace qf::coast

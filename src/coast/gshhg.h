@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/expected.h"
+
 namespace qf::coast {
 
 // The five resolutions of the data set, coarsest first.
@@ -24,8 +26,8 @@ struct LonLat {
 
 class Shoreline {
  public:
-  // Reads a whole file; null with the reason when it cannot be read or is no shoreline file.
-  static std::unique_ptr<Shoreline> Open(const std::string& path, std::string& error);
+  // Reads a whole file; the reason when it cannot be read or is no shoreline file.
+  static Expected<std::unique_ptr<Shoreline>> Open(const std::string& path);
 
   Resolution resolution() const { return resolution_; }
 
@@ -65,7 +67,7 @@ class Shoreline {
 };
 
 // The file of the wanted resolution, else the nearest finer one present, else the nearest
-// coarser. Null with the reason when there is none.
-std::unique_ptr<Shoreline> OpenShoreline(Resolution wanted, std::string& error);
+// coarser; the reason when there is none.
+Expected<std::unique_ptr<Shoreline>> OpenShoreline(Resolution wanted);
 
 }  // namespace qf::coast

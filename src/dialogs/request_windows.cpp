@@ -4,6 +4,7 @@
 #include "dialogs/requests.h"
 #include "loran/formats.h"
 #include "platform/alert.h"
+#include "platform/form.h"
 #include "platform/window.h"
 #include "state/colour_scheme.h"
 #include "state/config_record.h"
@@ -63,8 +64,7 @@ void AskMagneticCorrection(Ui& ui, ConfigRecord& config, const ColourScheme& col
   }
 }
 
-std::optional<std::string> AskFileName(Ui& ui, const ColourScheme& colours) {
-  Window w(ui, 1, RequestSpec({8, 13, 17, 67}, colours));
+void DrawFileNameRequest(Window& w, const ColourScheme& colours) {
   w.Locate(1, 1);
   w.WriteCentred("REQUEST FOR FILENAME");
   w.WriteWrapped(" Enter the filename and extension of the file desired.");
@@ -73,8 +73,36 @@ std::optional<std::string> AskFileName(Ui& ui, const ColourScheme& colours) {
   w.WriteLine("file is not on the current drive and directory.");
   w.Print(7, 18, "[drive][path]filename");
   w.AddField(kField, 9, 18, 21, 50, "", FieldColoursOf(colours));
+}
+
+std::optional<std::string> AskFileName(Ui& ui, const ColourScheme& colours) {
+  Window w(ui, 1, RequestSpec({8, 13, 17, 67}, colours));
+  DrawFileNameRequest(w, colours);
   if (!AskText(w)) return std::nullopt;
   return UpperCase(w.FieldText(kField));
+}
+
+std::optional<std::string> AskImportFileName(Ui& ui, const ColourScheme& colours, bool& landPath) {
+  enum : int { kAccept = 1, kCancel = 2, kToggled = 3 };
+  constexpr Control kName = Field(kField), kBox = Button(1);
+  // Enter accepts from either; Tab does nothing, as in the plain request.
+  static constexpr FocusRow kMoves[] = {
+      {.at = kName, .enter = Act(kAccept), .down = To(kBox)},
+      {.at = kBox, .enter = Act(kToggled), .up = To(kName)},
+  };
+  Window w(ui, 1, RequestSpec({8, 13, 17, 67}, colours));
+  DrawFileNameRequest(w, colours);
+  w.AddCheckBox(kBox.id, 10, 18, "TDs with the land-path delays", landPath);
+  w.SetFocus(kName);
+  for (;;) {
+    const bool was = w.Checked(kBox.id);
+    const int action = RunForm(w, {kMoves, kCancel, false});
+    landPath = w.Checked(kBox.id);
+    if (action == kCancel) return std::nullopt;
+    // Space or a click on the box changes it; Enter on it leaves it and accepts.
+    if (action == kToggled && landPath != was) continue;
+    return UpperCase(w.FieldText(kField));
+  }
 }
 
 void ShowTripletError(Ui& ui, std::string_view tripletCode) {

@@ -23,6 +23,9 @@ std::optional<int16_t> CorrectionHundredths(std::string_view typed);
 void AskMagneticCorrection(Ui& ui, ConfigRecord& config, const ColourScheme& colours);
 // The typed name in upper case, or nothing when cancelled.
 std::optional<std::string> AskFileName(Ui& ui, const ColourScheme& colours);
+// The same request with a check box below the name, reached with Down: the TDs of imported
+// waypoints with the land-path delays added. `landPath` holds the box's state on return.
+std::optional<std::string> AskImportFileName(Ui& ui, const ColourScheme& colours, bool& landPath);
 // Leaves the choice in chainIndex, gri, chainName, secondary1, secondary2; a cancelled window
 // keeps the earlier values of what it would have set.
 void ChooseTriplet(Ui& ui, ConfigRecord& config, const ColourScheme& colours);

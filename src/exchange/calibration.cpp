@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "exchange/csv.h"
 #include "exchange/datum.h"
+#include "exchange/land_path.h"
+#include "exchange/typed_values.h"
+#include "loran/formats.h"
+#include "platform/text.h"
 
 namespace qf {
 namespace {
@@ -16,7 +21,7 @@ constexpr double kOutlierFloorMetres = 150;
 
 struct Sample {
   GeoPoint truth;    // on the model's frame
-  double offset[2];  // stored TDs minus the model's TDs of the true position
+  double offset[2];  // stored TDs minus the model's TDs of the true position (and the estimate's)
 };
 
 double Median(std::vector<double> v) {
@@ -66,8 +71,8 @@ std::optional<TdOffsets> Plane(const std::vector<Sample>& s, const std::vector<s
 
 // Metres from the truth of a spot's TDs solved with `offsets`; -1 when they do not solve.
 double Miss(const TripletGeometry& g, const KnownSpot& spot, const Sample& s,
-            const TdOffsets& offsets) {
-  std::optional<ExactFix> fix = CalibratedFix(g, spot.td1, spot.td2, offsets);
+            const TdOffsets& offsets, coast::AsfEstimate* asf) {
+  std::optional<ExactFix> fix = CalibratedFix(g, spot.td1, spot.td2, offsets, asf);
   if (!fix) return -1;
   return DistanceMetres(fix->latitude, fix->longitude, s.truth.latitude, s.truth.longitude);
 }
@@ -81,21 +86,28 @@ std::vector<size_t> Without(const std::vector<size_t>& use, size_t left) {
 
 }  // namespace
 
+OffsetsModel ModelOf(const coast::AsfEstimate* asf) {
+  return asf ? OffsetsModel{true, asf->land()} : OffsetsModel{};
+}
+
 std::optional<ExactFix> CalibratedFix(const TripletGeometry& g, double td1, double td2,
-                                      const TdOffsets& offsets) {
-  TdOffsets at = offsets.At(offsets.latitude, offsets.longitude);
-  std::optional<ExactFix> fix = ExactTdToPosition(g, td1 - at.td1, td2 - at.td2);
+                                      const TdOffsets& offsets, coast::AsfEstimate* asf) {
+  auto solve = [&](const TdOffsets& at) {
+    return asf ? CoastTdToPosition(g, *asf, td1 - at.td1, td2 - at.td2)
+               : ExactTdToPosition(g, td1 - at.td1, td2 - at.td2);
+  };
+  std::optional<ExactFix> fix = solve(offsets.At(offsets.latitude, offsets.longitude));
   // A plane's offsets change by hundredths of a microsecond over the move they cause: a few
   // turns settle them.
-  for (int turn = 0; turn < 4 && fix && offsets.plane(); ++turn) {
-    at = offsets.At(fix->latitude, fix->longitude);
-    fix = ExactTdToPosition(g, td1 - at.td1, td2 - at.td2);
-  }
+  for (int turn = 0; turn < 4 && fix && offsets.plane(); ++turn)
+    fix = solve(offsets.At(fix->latitude, fix->longitude));
   return fix;
 }
 
-Calibration Calibrate(const TripletGeometry& g, const std::vector<KnownSpot>& spots) {
+Calibration Calibrate(const TripletGeometry& g, const std::vector<KnownSpot>& spots,
+                      coast::AsfEstimate* asf) {
   Calibration c;
+  c.model = ModelOf(asf);
   if (spots.empty()) {
     c.error = "no known spots";
     return c;
@@ -104,7 +116,9 @@ Calibration Calibrate(const TripletGeometry& g, const std::vector<KnownSpot>& sp
   for (const KnownSpot& spot : spots) {
     Sample s;
     s.truth = Wgs84ToWgs72({spot.latitude, spot.longitude});
-    std::optional<ExactTds> model = ExactPositionToTd(g, s.truth.latitude, s.truth.longitude);
+    std::optional<ExactTds> model =
+        asf ? CoastPositionToTd(g, *asf, s.truth.latitude, s.truth.longitude)
+            : ExactPositionToTd(g, s.truth.latitude, s.truth.longitude);
     if (!model) {
       c.error = "the triplet is not set up";
       return c;
@@ -114,7 +128,7 @@ Calibration Calibrate(const TripletGeometry& g, const std::vector<KnownSpot>& sp
     samples.push_back(s);
     SpotResult r;
     r.spot = spot;
-    r.before = Miss(g, spot, s, {});
+    r.before = Miss(g, spot, s, {}, asf);
     c.spots.push_back(r);
   }
   std::vector<size_t> all;
@@ -126,7 +140,7 @@ Calibration Calibrate(const TripletGeometry& g, const std::vector<KnownSpot>& sp
     std::vector<double> miss(spots.size(), -1);
     for (size_t i : from)
       if (std::optional<TdOffsets> o = fitOf(Without(from, i), plane))
-        miss[i] = Miss(g, spots[i], samples[i], *o);
+        miss[i] = Miss(g, spots[i], samples[i], *o, asf);
     return miss;
   };
   auto medianOf = [](const std::vector<size_t>& use, const std::vector<double>& miss) {
@@ -180,13 +194,70 @@ Calibration Calibrate(const TripletGeometry& g, const std::vector<KnownSpot>& sp
   std::vector<double> expected;
   for (size_t i = 0; i < spots.size(); ++i) {
     SpotResult& r = c.spots[i];
-    r.after = Miss(g, spots[i], samples[i], fit);
+    r.after = Miss(g, spots[i], samples[i], fit, asf);
     // A spot left out of the fit is judged by the fit of the others already.
     r.leftOut = r.outlier ? r.after : loo[i];
     if (!r.outlier && r.leftOut >= 0) expected.push_back(r.leftOut);
   }
   c.expectedMetres = use.size() >= 2 ? Median(expected) : -1;
   return c;
+}
+
+Expected<SpotsFile> ReadSpotsFile(std::string_view bytes, std::string_view tripletCode,
+                                  const PageTds& pageTds) {
+  Expected<std::vector<CsvRecord>, CsvError> parsed = ParseCsv(bytes);
+  if (!parsed)
+    return Fail("line " + std::to_string(parsed.error().line) + ": " + parsed.error().reason);
+  const std::vector<CsvRecord>& rows = *parsed;
+  std::string error;
+  if (rows.empty()) return Fail("it holds no spots");
+  auto column = [&](std::initializer_list<const char*> names) {
+    const std::vector<std::string>& h = rows[0].fields;
+    for (size_t i = 0; i < h.size(); ++i)
+      for (const char* name : names)
+        if (UpperCase(TrimText(h[i])) == UpperCase(name)) return int(i);
+    return -1;
+  };
+  const int name = column({"name", "spot"}), triplet = column({"triplet"}), td1 = column({"td1"}),
+            td2 = column({"td2"}), page = column({"page"}), lat = column({"latitude", "lat"}),
+            lon = column({"longitude", "lon"});
+  if (lat < 0 || lon < 0 || ((td1 < 0 || td2 < 0) && page < 0))
+    return Fail("line 1 names no latitude and longitude, or neither td1 and td2 nor page");
+  const std::string code = TypedTripletCode(tripletCode);
+  SpotsFile file;
+  for (size_t r = 1; r < rows.size(); ++r) {
+    const CsvRecord& row = rows[r];
+    const std::string at = "line " + std::to_string(row.line) + ": ";
+    auto field = [&](int i) {
+      return i >= 0 && size_t(i) < row.fields.size() ? TrimText(row.fields[size_t(i)]) : "";
+    };
+    if (triplet >= 0 && !field(triplet).empty() && TypedTripletCode(field(triplet)) != code) {
+      ++file.otherTriplet;
+      continue;
+    }
+    KnownSpot spot;
+    spot.name = field(name).empty() ? "line " + std::to_string(row.line) : field(name);
+    std::optional<double> la = ReadCoordinate(field(lat), true, error);
+    std::optional<double> lo = la ? ReadCoordinate(field(lon), false, error) : std::nullopt;
+    if (!la || !lo) return Fail(at + error);
+    spot.latitude = *la;
+    spot.longitude = *lo;
+    if (td1 >= 0 && td2 >= 0 && !field(td1).empty()) {
+      spot.td1 = NumberValue(field(td1)).value_or(0);
+      spot.td2 = NumberValue(field(td2)).value_or(0);
+    } else {
+      const std::optional<double> number = NumberValue(field(page));
+      if (!number || !(*number >= 1) || *number != std::floor(*number))
+        return Fail(at + "the book has no page \"" + field(page) + "\"");
+      Expected<std::array<double, 2>> tds = pageTds(int(*number));
+      if (!tds) return Fail(at + tds.error().reason);
+      spot.td1 = (*tds)[0];
+      spot.td2 = (*tds)[1];
+    }
+    if (!(spot.td1 > 0 && spot.td2 > 0)) return Fail(at + "no TDs for " + spot.name);
+    file.spots.push_back(spot);
+  }
+  return file;
 }
 
 }  // namespace qf

@@ -58,8 +58,8 @@ std::string CsvLine(const std::vector<std::string>& fields) {
   return out + "\r\n";
 }
 
-bool ParseCsv(std::string_view text, std::vector<CsvRecord>& records, int& errorLine,
-              std::string& reason) {
+Expected<std::vector<CsvRecord>, CsvError> ParseCsv(std::string_view text) {
+  std::vector<CsvRecord> records;
   int line = 1;
   size_t i = 0;
   while (i < text.size()) {
@@ -71,11 +71,7 @@ bool ParseCsv(std::string_view text, std::vector<CsvRecord>& records, int& error
         const int opened = line;
         ++i;
         for (;;) {
-          if (i >= text.size()) {
-            errorLine = opened;
-            reason = "a quoted field is not closed";
-            return false;
-          }
+          if (i >= text.size()) return Unexpect(CsvError{opened, "a quoted field is not closed"});
           char c = text[i++];
           if (c == '"') {
             if (i < text.size() && text[i] == '"') {
@@ -88,18 +84,11 @@ bool ParseCsv(std::string_view text, std::vector<CsvRecord>& records, int& error
           if (c == '\n') ++line;
           field += c;
         }
-        if (i < text.size() && text[i] != ',' && text[i] != '\r' && text[i] != '\n') {
-          errorLine = line;
-          reason = "text follows a closing quote";
-          return false;
-        }
+        if (i < text.size() && text[i] != ',' && text[i] != '\r' && text[i] != '\n')
+          return Unexpect(CsvError{line, "text follows a closing quote"});
       }
       while (i < text.size() && text[i] != ',' && text[i] != '\r' && text[i] != '\n') {
-        if (text[i] == '"') {
-          errorLine = line;
-          reason = "a quote inside an unquoted field";
-          return false;
-        }
+        if (text[i] == '"') return Unexpect(CsvError{line, "a quote inside an unquoted field"});
         field += text[i++];
       }
       record.fields.push_back(std::move(field));
@@ -116,7 +105,7 @@ bool ParseCsv(std::string_view text, std::vector<CsvRecord>& records, int& error
     if (record.fields.size() == 1 && record.fields[0].empty()) continue;  // a blank line
     records.push_back(std::move(record));
   }
-  return true;
+  return records;
 }
 
 }  // namespace qf

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/expected.h"
+
 namespace qf {
 
 std::string CsvLine(const std::vector<std::string>& fields);
@@ -22,9 +24,14 @@ struct CsvRecord {
   std::vector<std::string> fields;
 };
 
-// Splits the text into records (blank lines skipped). False with the line and the reason when a
-// quoted field is not closed or a quote stands inside an unquoted field.
-bool ParseCsv(std::string_view text, std::vector<CsvRecord>& records, int& errorLine,
-              std::string& reason);
+// Where the text stops being CSV, and why.
+struct CsvError {
+  int line = 0;
+  std::string reason;
+};
+
+// Splits the text into records (blank lines skipped); or the line and the reason when a quoted
+// field is not closed or a quote stands inside an unquoted field.
+Expected<std::vector<CsvRecord>, CsvError> ParseCsv(std::string_view text);
 
 }  // namespace qf

@@ -14,6 +14,7 @@ namespace qf {
 namespace {
 
 constexpr char kNotePrefix[] = "# measured at ";
+constexpr char kModelKey[] = "model = ";
 
 bool ReadNumber(const std::string& line, std::string_view key, double& value) {
   if (line.compare(0, key.size(), key) != 0) return false;
@@ -24,7 +25,59 @@ bool ReadNumber(const std::string& line, std::string_view key, double& value) {
   return true;
 }
 
+// "sea water", or "coast SIGMA,EPSILON".
+std::string ModelLine(const OffsetsModel& model) {
+  return model.coast ? "coast " + LandValues(model.land) : "sea water";
+}
+
+bool ReadModel(const std::string& text, OffsetsModel& model) {
+  if (text == "sea water") {
+    model = {};
+    return true;
+  }
+  double sigma = 0, epsilon = 0;
+  char extra = 0;
+  if (std::sscanf(text.c_str(), "coast %lf,%lf%c", &sigma, &epsilon, &extra) != 2 || !(sigma > 0) ||
+      !(epsilon >= 1))
+    return false;
+  model = {true, {sigma / 1000, epsilon}};
+  return true;
+}
+
 }  // namespace
+
+std::string LandValues(const coast::Ground& land) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.10g,%.10g", land.conductivity * 1000, land.permittivity);
+  return text;
+}
+
+bool OffsetsModel::operator==(const OffsetsModel& other) const {
+  // The land's values come back from the file's ten digits.
+  auto same = [](double a, double b) { return std::fabs(a - b) <= 1e-9 * std::fabs(a); };
+  return coast == other.coast && (!coast || (same(land.conductivity, other.land.conductivity) &&
+                                             same(land.permittivity, other.land.permittivity)));
+}
+
+std::string ModelText(const OffsetsModel& model) {
+  if (!model.coast) return "the sea-water model alone";
+  char text[96];
+  std::snprintf(text, sizeof text, "the land-path estimate (land %.3g mS/m, permittivity %.3g)",
+                model.land.conductivity * 1000, model.land.permittivity);
+  return text;
+}
+
+std::string ModelMismatch(const OffsetsFile& file, const OffsetsModel& used) {
+  if (file.kind != OffsetsFile::kSet || file.model == used) return "";
+  const std::string fitted = "the book's TD offsets were fitted on " + ModelText(file.model);
+  if (!file.model.coast)
+    return fitted + ": they hold the land-path delay at their spots already, which " +
+           ModelText(used) + " would add twice";
+  if (!used.coast)
+    return fitted + ": they hold only what the estimate misses, and on " + ModelText(used) +
+           " the land's delay would not count at all";
+  return fitted + ": they hold what that estimate misses, not what " + ModelText(used) + " misses";
+}
 
 std::string OffsetsFileName(const ConfigRecord& config) {
   return config.dataDrive + "QF50OFFS." + config.bookSuffix;
@@ -33,13 +86,13 @@ std::string OffsetsFileName(const ConfigRecord& config) {
 OffsetsFile ReadTdOffsets(const Dos& dos, std::string_view dosName) {
   OffsetsFile file;
   if (!dos.Exists(dosName)) return file;
-  std::string bytes;
-  if (ReadWholeFile(dos.Resolve(dosName).path, bytes)) {
+  Expected<std::string> bytes = ReadWholeFile(dos.Resolve(dosName).path);
+  if (!bytes) {
     file.kind = OffsetsFile::kDamaged;  // there, but it cannot be read
     return file;
   }
-  std::istringstream in(bytes);
-  bool have1 = false, have2 = false;
+  std::istringstream in(*bytes);
+  bool have1 = false, have2 = false, known = true;
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -53,14 +106,16 @@ OffsetsFile ReadTdOffsets(const Dos& dos, std::string_view dosName) {
         {"latitude = ", &o.latitude},  {"longitude = ", &o.longitude}};
     for (auto [key, value] : keys) ReadNumber(line, key, *value);
     ReadNumber(line, "expected = ", file.expectedMetres);
+    if (line.rfind(kModelKey, 0) == 0)
+      known = ReadModel(line.substr(sizeof kModelKey - 1), file.model) && known;
   }
-  file.kind = have1 && have2 ? OffsetsFile::kSet : OffsetsFile::kDamaged;
+  file.kind = have1 && have2 && known ? OffsetsFile::kSet : OffsetsFile::kDamaged;
   if (file.kind == OffsetsFile::kDamaged) file.offsets = {};
   return file;
 }
 
 DosStatus WriteTdOffsets(const Dos& dos, std::string_view dosName, const TdOffsets& offsets,
-                         std::string_view note, double expectedMetres) {
+                         std::string_view note, double expectedMetres, const OffsetsModel& model) {
   char numbers[400];
   int n = std::snprintf(numbers, sizeof numbers, "td1 = %.17g\r\ntd2 = %.17g\r\n", offsets.td1,
                         offsets.td2);
@@ -76,7 +131,8 @@ DosStatus WriteTdOffsets(const Dos& dos, std::string_view dosName, const TdOffse
     std::snprintf(numbers + n, sizeof numbers - size_t(n), "expected = %.0f\r\n", expectedMetres);
   }
   std::string text = "# TD offsets: stored TDs minus the TDs of a known position, in us\r\n" +
-                     std::string(kNotePrefix) + std::string(note) + "\r\n" + numbers;
+                     std::string(kNotePrefix) + std::string(note) + "\r\n" + kModelKey +
+                     ModelLine(model) + "\r\n" + numbers;
   DosStatus status;
   OutputStream out = OutputStream::OpenFile(dos, dosName, status);
   if (status != DosStatus::kOk) return status;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "coast/ground_wave.h"
 #include "platform/dos.h"
 
 namespace qf {
@@ -28,6 +29,19 @@ struct TdOffsets {
   }
 };
 
+// The TD model offsets were fitted on. On the sea-water model alone they hold the land-path delay
+// at the spots; after the coast's estimate, only what the estimate misses. Taken under the other
+// model they would count the land's delay twice, or not at all.
+struct OffsetsModel {
+  bool coast = false;                 // the land-path estimate from the coastline first
+  coast::Ground land = coast::kLand;  // its land, with `coast`
+  bool operator==(const OffsetsModel& other) const;
+};
+// The land's conductivity in mS/m and its relative permittivity: "5,15".
+std::string LandValues(const coast::Ground& land);
+// "the sea-water model alone", "the land-path estimate (land 5 mS/m, permittivity 15)".
+std::string ModelText(const OffsetsModel& model);
+
 std::string OffsetsFileName(const ConfigRecord& config);
 
 struct OffsetsFile {
@@ -36,12 +50,19 @@ struct OffsetsFile {
   TdOffsets offsets;
   std::string note;            // where they were measured, as written
   double expectedMetres = -1;  // a calibration's expected error; -1 when not known
+  OffsetsModel model;          // a file that names none was fitted on sea water
 };
-// kNone when the file is absent; kDamaged when it is there but does not hold two offsets.
+// kNone when the file is absent; kDamaged when it is there but does not hold two offsets, or
+// names a model this program does not know.
 OffsetsFile ReadTdOffsets(const Dos& dos, std::string_view dosName);
 // `note` says where the offsets were measured (one line).
 DosStatus WriteTdOffsets(const Dos& dos, std::string_view dosName, const TdOffsets& offsets,
-                         std::string_view note, double expectedMetres = -1);
+                         std::string_view note, double expectedMetres = -1,
+                         const OffsetsModel& model = {});
+
+// Why the file's offsets cannot be taken for positions worked out under `used`, or "" when
+// they can (or there are none): "the book's TD offsets were fitted on ...: ...".
+std::string ModelMismatch(const OffsetsFile& file, const OffsetsModel& used);
 
 // How far exported positions can be expected to lie from the truth, from figures measured
 // against published positions: the calibration's own figure, or what is known without one.

@@ -32,8 +32,8 @@ std::string Listed(const std::vector<std::string>& texts) {
 
 }  // namespace
 
-std::optional<std::string> ReadLeadingDigits(std::string_view text, const ConfigRecord& config,
-                                             TdListOptions& options) {
+Expected<void> ReadLeadingDigits(std::string_view text, const ConfigRecord& config,
+                                 TdListOptions& options) {
   const std::string book = config.TripletCode();
   for (size_t from = 0; from <= text.size();) {
     const size_t comma = std::min(text.find(',', from), text.size());
@@ -52,14 +52,15 @@ std::optional<std::string> ReadLeadingDigits(std::string_view text, const Config
                   : letter == config.secondary2 ? 1
                                                 : -1;
     if (k < 0)
-      return "\"" + TrimText(item) + "\" names no secondary of the book's triplet " + book +
-             " (as in " + config.gri + config.secondary1 + "=14)";
+      return Fail("\"" + TrimText(item) + "\" names no secondary of the book's triplet " + book +
+                  " (as in " + config.gri + config.secondary1 + "=14)");
     if (digits.empty() || digits.size() > 4 ||
         digits.find_first_not_of("0123456789") != std::string::npos)
-      return "\"" + TrimText(item) + "\" gives no leading digits (one to four digits after =)";
+      return Fail("\"" + TrimText(item) +
+                  "\" gives no leading digits (one to four digits after =)");
     options.leading[k] = digits;
   }
-  return std::nullopt;
+  return {};
 }
 
 ShorthandColumn::ShorthandColumn(const TdRange& coverage, std::string leading)

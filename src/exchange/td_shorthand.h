@@ -12,14 +12,15 @@
 #include "exchange/td_list.h"
 #include "exchange/td_repair.h"
 #include "loran/coverage.h"
+#include "platform/expected.h"
 #include "state/config_record.h"
 
 namespace qf {
 
 // Leading digits typed as "9960W=14,9960X=25" (or "W=14,X=25") into `options`, for the book's
 // secondaries in `config`; the reason when the text cannot be read so.
-std::optional<std::string> ReadLeadingDigits(std::string_view text, const ConfigRecord& config,
-                                             TdListOptions& options);
+Expected<void> ReadLeadingDigits(std::string_view text, const ConfigRecord& config,
+                                 TdListOptions& options);
 
 class ShorthandColumn {
  public:

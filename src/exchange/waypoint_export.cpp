@@ -9,7 +9,6 @@
 #include "exchange/csv.h"
 #include "exchange/datum.h"
 #include "exchange/exact_position.h"
-#include "exchange/land_path.h"
 #include "loran/coverage.h"
 #include "loran/formats.h"
 #include "platform/cp437.h"
@@ -174,13 +173,7 @@ bool PositionPage(const TripletGeometry& g, PositionChoice choice, const TdOffse
   page.shiftMetres = 0;
   page.shared = page.far = page.closest = page.outside = false;
   if (choice == PositionChoice::kExact && (r.td1 != 0 || r.td2 != 0)) {
-    std::optional<ExactFix> fix;
-    if (asf) {
-      const TdOffsets at = offsets.At(offsets.latitude, offsets.longitude);
-      fix = CoastTdToPosition(g, *asf, r.td1 - at.td1, r.td2 - at.td2);
-    } else {
-      fix = CalibratedFix(g, r.td1, r.td2, offsets);
-    }
+    std::optional<ExactFix> fix = CalibratedFix(g, r.td1, r.td2, offsets, asf);
     page.outside = fix && !Covers(g, fix->latitude, fix->longitude);
     if (fix && (!page.outside || force)) {
       // The model places fixes on WGS 72; a GPS counts on WGS 84.

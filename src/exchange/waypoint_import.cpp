@@ -50,9 +50,10 @@ int StructureTypeNamed(std::string_view name) {
   return 0;
 }
 
-bool Refuse(FileProblem& problem, int line, std::string reason) {
-  problem = {line, std::move(reason)};
-  return false;
+using Waypoints = Expected<std::vector<ImportedWaypoint>, FileProblem>;
+
+Unexpected<FileProblem> Refuse(int line, std::string reason) {
+  return {FileProblem{line, std::move(reason)}};
 }
 
 class LineIndex {
@@ -76,26 +77,25 @@ pugi::xml_node Child(pugi::xml_node node, std::string_view name) {
   return {};
 }
 
-bool ReadGpx(std::string_view bytes, std::vector<ImportedWaypoint>& waypoints,
-             FileProblem& problem) {
+Waypoints ReadGpx(std::string_view bytes) {
+  std::vector<ImportedWaypoint> waypoints;
   const LineIndex lines(bytes);
   pugi::xml_document doc;
   pugi::xml_parse_result parsed = doc.load_buffer(bytes.data(), bytes.size());
   if (!parsed)
-    return Refuse(problem, lines.LineOf(parsed.offset),
-                  std::string("damaged XML: ") + parsed.description());
+    return Refuse(lines.LineOf(parsed.offset), std::string("damaged XML: ") + parsed.description());
   pugi::xml_node root = doc.document_element();
   if (LocalName(root.name()) != "gpx")
-    return Refuse(problem, lines.LineOf(root.offset_debug()),
+    return Refuse(lines.LineOf(root.offset_debug()),
                   "not a GPX file: the document is <" + std::string(root.name()) + ">");
   for (pugi::xml_node w : root.children()) {
     if (LocalName(w.name()) != "wpt") continue;
     ImportedWaypoint p;
     p.line = lines.LineOf(w.offset_debug());
     if (!ReadDegrees(w.attribute("lat").value(), 90, p.latitude))
-      return Refuse(problem, p.line, "the waypoint has no latitude from -90 to 90");
+      return Refuse(p.line, "the waypoint has no latitude from -90 to 90");
     if (!ReadDegrees(w.attribute("lon").value(), 180, p.longitude))
-      return Refuse(problem, p.line, "the waypoint has no longitude from -180 to 180");
+      return Refuse(p.line, "the waypoint has no longitude from -180 to 180");
     p.name = Child(w, "name").text().get();
     std::string cmt = Child(w, "cmt").text().get(), desc = Child(w, "desc").text().get();
     p.comments = cmt.empty() ? desc : cmt;
@@ -103,7 +103,7 @@ bool ReadGpx(std::string_view bytes, std::vector<ImportedWaypoint>& waypoints,
     p.structureType = StructureTypeNamed(Child(w, "sym").text().get());
     waypoints.push_back(std::move(p));
   }
-  return true;
+  return waypoints;
 }
 
 // The columns a CSV may name, by any of their usual names.
@@ -117,14 +117,12 @@ constexpr Column kCsvColumns[kColumns] = {
     {{"notes", "desc", "description", nullptr}}, {{"type", "sym", "symbol", nullptr}},
 };
 
-bool ReadCsv(std::string_view bytes, std::vector<ImportedWaypoint>& waypoints,
-             FileProblem& problem) {
-  std::vector<CsvRecord> records;
-  int line = 0;
-  std::string reason;
-  if (!ParseCsv(bytes, records, line, reason))
-    return Refuse(problem, line, "damaged CSV: " + reason);
-  if (records.empty()) return Refuse(problem, 1, "the file is empty");
+Waypoints ReadCsv(std::string_view bytes) {
+  std::vector<ImportedWaypoint> waypoints;
+  Expected<std::vector<CsvRecord>, CsvError> parsed = ParseCsv(bytes);
+  if (!parsed) return Refuse(parsed.error().line, "damaged CSV: " + parsed.error().reason);
+  const std::vector<CsvRecord>& records = *parsed;
+  if (records.empty()) return Refuse(1, "the file is empty");
   const CsvRecord& header = records.front();
   int at[kColumns];
   std::fill(std::begin(at), std::end(at), -1);
@@ -135,24 +133,24 @@ bool ReadCsv(std::string_view bytes, std::vector<ImportedWaypoint>& waypoints,
         if (n && name == n && at[c] < 0) at[c] = int(i);
   }
   if (at[kLatitude] < 0 || at[kLongitude] < 0)
-    return Refuse(problem, header.line,
+    return Refuse(header.line,
                   "not a GPX or CSV waypoint file: the first line names no latitude and "
                   "longitude columns");
   for (size_t r = 1; r < records.size(); ++r) {
     const CsvRecord& row = records[r];
     if (row.fields.size() != header.fields.size())
-      return Refuse(problem, row.line,
-                    std::to_string(row.fields.size()) + " fields where the first line names " +
-                        std::to_string(header.fields.size()));
+      return Refuse(row.line, std::to_string(row.fields.size()) +
+                                  " fields where the first line names " +
+                                  std::to_string(header.fields.size()));
     auto field = [&](int c) {
       return at[c] < 0 ? std::string() : UnguardCell(row.fields[size_t(at[c])]);
     };
     ImportedWaypoint p;
     p.line = row.line;
     if (!ReadDegrees(field(kLatitude), 90, p.latitude))
-      return Refuse(problem, row.line, "the latitude is no number from -90 to 90");
+      return Refuse(row.line, "the latitude is no number from -90 to 90");
     if (!ReadDegrees(field(kLongitude), 180, p.longitude))
-      return Refuse(problem, row.line, "the longitude is no number from -180 to 180");
+      return Refuse(row.line, "the longitude is no number from -180 to 180");
     p.name = field(kName);
     p.comments = field(kComments);
     p.notes = field(kNotes);
@@ -160,7 +158,7 @@ bool ReadCsv(std::string_view bytes, std::vector<ImportedWaypoint>& waypoints,
     p.structureType = StructureTypeNamed(field(kType));
     waypoints.push_back(std::move(p));
   }
-  return true;
+  return waypoints;
 }
 
 std::string Fit(std::string_view utf8, size_t width) {
@@ -173,19 +171,13 @@ std::string FileProblem::Message() const {
   return "line " + std::to_string(line) + ": " + reason;
 }
 
-bool ReadWaypointFile(std::string_view bytes, std::vector<ImportedWaypoint>& waypoints,
-                      FileProblem& problem) {
-  waypoints.clear();
+Expected<std::vector<ImportedWaypoint>, FileProblem> ReadWaypointFile(std::string_view bytes) {
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
   if (size_t zero = bytes.find('\0'); zero != std::string_view::npos)
-    return Refuse(problem, LineIndex(bytes).LineOf(ptrdiff_t(zero)),
+    return Refuse(LineIndex(bytes).LineOf(ptrdiff_t(zero)),
                   "not a GPX or CSV waypoint file: it holds binary data");
   size_t first = bytes.find_first_not_of(" \t\r\n");
-  bool ok = first != std::string_view::npos && bytes[first] == '<'
-                ? ReadGpx(bytes, waypoints, problem)
-                : ReadCsv(bytes, waypoints, problem);
-  if (!ok) waypoints.clear();
-  return ok;
+  return first != std::string_view::npos && bytes[first] == '<' ? ReadGpx(bytes) : ReadCsv(bytes);
 }
 
 std::string OutsideCoverage(const TripletGeometry& g, double latitude, double longitudeWest,
@@ -202,7 +194,8 @@ std::string OutsideCoverage(const TripletGeometry& g, double latitude, double lo
 
 BookError ImportWaypoints(Book& book, const TripletGeometry& g,
                           const std::vector<ImportedWaypoint>& waypoints, ImportSummary& summary,
-                          coast::AsfEstimate* asf, bool allowTwice, bool force) {
+                          coast::AsfEstimate* asf, bool allowTwice, const TdOffsets& offsets,
+                          bool force) {
   summary = {};
   const std::string triplet = book.control().TripletCode();
   // Each waypoint's page is its own work, the coverage check's exact solve the most of it: made
@@ -227,6 +220,9 @@ BookError ImportWaypoints(Book& book, const TripletGeometry& g,
         page.td1 += c[0];
         page.td2 += c[1];
       }
+      const TdOffsets at = offsets.At(model.latitude, model.longitude);
+      page.td1 += at.td1;
+      page.td2 += at.td2;
       // The book's form of a position is the whole second, as a typed one would be; the TDs keep
       // the file's precision.
       page.latitude = PackPosition(w.latitude);

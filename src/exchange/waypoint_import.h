@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "coast/asf.h"
+#include "exchange/td_offsets.h"
 #include "loran/loran.h"
+#include "platform/expected.h"
 #include "state/book_file.h"
 
 namespace qf {
@@ -29,10 +31,9 @@ struct FileProblem {
   std::string Message() const;  // "line 12: ..."
 };
 
-// The waypoints of a GPX or CSV file (told apart by the first character). False with the line
-// and the reason when the file is neither, or is damaged; then nothing is returned.
-bool ReadWaypointFile(std::string_view bytes, std::vector<ImportedWaypoint>& waypoints,
-                      FileProblem& problem);
+// The waypoints of a GPX or CSV file (told apart by the first character), or the line and the
+// reason when the file is neither, or is damaged.
+Expected<std::vector<ImportedWaypoint>, FileProblem> ReadWaypointFile(std::string_view bytes);
 
 // Why a position cannot be a page of a book on this triplet, or "" when it can: its TDs must
 // pass the range rule and solve back to it. Fills the TDs.
@@ -48,13 +49,14 @@ struct ImportSummary {
 
 // Appends every waypoint in coverage as a page of the open book (opened for writing with its
 // notes), all or none: on a failure nothing is added and `added` is 0.
-// With `asf`, each page's TDs are those a receiver reads there: the land-path delays added. A
-// waypoint whose page the book holds already (name and TDs, see page_duplicates.h) is left out
-// unless `allowTwice`. With `force` a waypoint outside coverage is added too, its TDs those of
-// its position, and named in `outside`.
+// With `asf`, each page's TDs are those a receiver reads there: the land-path delays added; the
+// book's TD offsets (fitted under the same model) are added too, so that an export takes the
+// page back to its waypoint. A waypoint whose page the book holds already (name and TDs, see
+// page_duplicates.h) is left out unless `allowTwice`. With `force` a waypoint outside coverage
+// is added too, its TDs those of its position, and named in `outside`.
 BookError ImportWaypoints(Book& book, const TripletGeometry& g,
                           const std::vector<ImportedWaypoint>& waypoints, ImportSummary& summary,
                           coast::AsfEstimate* asf = nullptr, bool allowTwice = false,
-                          bool force = false);
+                          const TdOffsets& offsets = {}, bool force = false);
 
 }  // namespace qf

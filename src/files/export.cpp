@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "dialogs/report_window.h"
+#include "exchange/calibration.h"
 #include "exchange/td_offsets.h"
 #include "exchange/waypoint_export.h"
 #include "files/commands.h"
@@ -147,13 +148,20 @@ void ExportWaypoints(Context& ctx) {
     return;
   std::unique_ptr<coast::AsfEstimate> asf;
   if (choice->coast) {
-    std::string error;
-    asf = coast::AsfEstimate::Open(error);
-    if (!asf) {
-      ShowReport(ctx, "The land-path delays need the coastline:| " + error + ".");
+    Expected<std::unique_ptr<coast::AsfEstimate>> opened = coast::AsfEstimate::Open();
+    if (!opened) {
+      ShowReport(ctx, "The land-path delays need the coastline:| " + opened.error().reason + ".");
       return;
     }
+    asf = std::move(*opened);
     choice->options.asf = asf.get();
+  }
+  if (const std::string why = ModelMismatch(offsets, ModelOf(asf.get())); !why.empty()) {
+    ShowReport(ctx, "Nothing was exported: " + why + ".| |Export " +
+                        (offsets.model.coast ? "with" : "without") +
+                        " the land-path delays to take them, or calibrate again " +
+                        (asf ? "with" : "without") + " them (Files, Calibrate).");
+    return;
   }
   ExportSummary summary;
   std::string file;

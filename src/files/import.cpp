@@ -2,6 +2,8 @@
 
 #include "dialogs/report_window.h"
 #include "dialogs/requests.h"
+#include "exchange/calibration.h"
+#include "exchange/td_offsets.h"
 #include "exchange/waypoint_import.h"
 #include "files/commands.h"
 #include "platform/host_file.h"
@@ -18,21 +20,45 @@ constexpr size_t kNamedLeftOut = 8;
 }  // namespace
 
 void ImportWaypointFile(Context& ctx) {
-  std::optional<std::string> name = AskFileName(ctx.ui, ctx.colours);
+  bool landPath = false;
+  std::optional<std::string> name = AskImportFileName(ctx.ui, ctx.colours, landPath);
   if (!name) return;
   if (!ctx.dos.Exists(*name)) {
     ShowReport(ctx, *name + " is not there.");
     return;
   }
-  std::string bytes;
-  if (std::optional<std::string> why = ReadWholeFile(ctx.dos.Resolve(*name).path, bytes)) {
-    ShowReport(ctx, *name + " cannot be read: " + *why + ".");
+  Expected<std::string> bytes = ReadWholeFile(ctx.dos.Resolve(*name).path);
+  if (!bytes) {
+    ShowReport(ctx, *name + " cannot be read: " + bytes.error().reason + ".");
     return;
   }
-  std::vector<ImportedWaypoint> waypoints;
-  FileProblem problem;
-  if (!ReadWaypointFile(bytes, waypoints, problem)) {
-    ShowReport(ctx, *name + " was refused:| |" + problem.Message() + ".| |The book is unchanged.");
+  auto waypoints = ReadWaypointFile(*bytes);
+  if (!waypoints) {
+    ShowReport(ctx, *name + " was refused:| |" + waypoints.error().Message() +
+                        ".| |The book is unchanged.");
+    return;
+  }
+  std::unique_ptr<coast::AsfEstimate> asf;
+  if (landPath) {
+    Expected<std::unique_ptr<coast::AsfEstimate>> opened = coast::AsfEstimate::Open();
+    if (!opened) {
+      ShowReport(ctx, "The land-path delays need the coastline:| " + opened.error().reason +
+                          ".| |The book is unchanged.");
+      return;
+    }
+    asf = std::move(*opened);
+  }
+  // The pages take the book's TD offsets, as its receiver would read them there.
+  const OffsetsFile offsets = ReadTdOffsets(ctx.dos, OffsetsFileName(ctx.config));
+  if (offsets.kind == OffsetsFile::kDamaged) {
+    ShowReport(ctx, "The TD offsets of this book are damaged:| nothing was imported.");
+    return;
+  }
+  if (const std::string why = ModelMismatch(offsets, ModelOf(asf.get())); !why.empty()) {
+    ShowReport(ctx, "Nothing was imported: " + why + ".| |Import " +
+                        (offsets.model.coast ? "with" : "without") +
+                        " the land-path delays to take them, or calibrate again " +
+                        (asf ? "with" : "without") + " them (Files, Calibrate).");
     return;
   }
   Book book(ctx);
@@ -41,14 +67,18 @@ void ImportWaypointFile(Context& ctx) {
     return;
   }
   ImportSummary summary;
-  BookError e = ImportWaypoints(book, ctx.triplet, waypoints, summary);
+  BookError e =
+      ImportWaypoints(book, ctx.triplet, *waypoints, summary, asf.get(), false, offsets.offsets);
   // What was added is on the disk only once the book is closed.
   if (BookError closed = book.Close(); e.ok()) e = closed;
   if (!e.ok()) ShowBookError(ctx.ui, e);
-  std::string text = std::to_string(summary.added) + " of " + std::to_string(waypoints.size()) +
+  std::string text = std::to_string(summary.added) + " of " + std::to_string(waypoints->size()) +
                      " waypoints added to " + BookFileName(ctx.config) + ".";
+  if (asf) text += "|TDs with the land-path delays from the coast.";
   if (!summary.twice.empty())
     text += "|" + std::to_string(summary.twice.size()) + " in the book already, not added again.";
+  if (summary.added > 0 && offsets.offsets.any())
+    text += "|Their TDs hold the book's TD offsets " + OffsetsText(offsets.offsets) + " us.";
   if (!summary.leftOut.empty()) text += "| |Left out:";
   for (size_t i = 0; i < summary.leftOut.size() && i < kNamedLeftOut; ++i)
     text += "|" + summary.leftOut[i];

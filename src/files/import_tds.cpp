@@ -204,12 +204,11 @@ void ImportTds(Context& ctx) {
   std::optional<std::string> name = AskFileName(ctx.ui, ctx.colours);
   if (!name || name->empty()) return;
   Dos::Resolved where = ctx.dos.Resolve(*name);
-  std::string text;
-  std::optional<std::string> unreadable = where.status != DosStatus::kOk
-                                              ? std::string(Describe(where.status))
-                                              : ReadWholeFile(where.path, text);
-  if (unreadable) {
-    ShowReport(ctx, *name + " cannot be read: " + *unreadable + ".");
+  Expected<std::string> text = where.status != DosStatus::kOk
+                                   ? Fail(std::string(Describe(where.status)))
+                                   : ReadWholeFile(where.path);
+  if (!text) {
+    ShowReport(ctx, *name + " cannot be read: " + text.error().reason + ".");
     return;
   }
   // A long list shows how far the reading has come.
@@ -217,7 +216,7 @@ void ImportTds(Context& ctx) {
   auto read = [&](const TdListOptions& options) {
     ProgressWindow progress(ctx, "Line");
     TdList list = ReadTdList(
-        text, ctx.config, ctx.triplet, coverage,
+        *text, ctx.config, ctx.triplet, coverage,
         [&](size_t line, size_t lines) { progress.Show(line, lines); }, options);
     progress.Close();
     return list;

@@ -221,8 +221,7 @@ struct CursesTerminal::Impl : KeySource {
   }
 };
 
-std::unique_ptr<CursesTerminal> CursesTerminal::Open(const CursesOptions& options,
-                                                     std::string& error) {
+Expected<std::unique_ptr<CursesTerminal>> CursesTerminal::Open(const CursesOptions& options) {
   auto impl = std::make_unique<Impl>();
   impl->options = options;
   impl->decoder.emplace(*impl, options.escDigitDelayMs);
@@ -231,25 +230,19 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Open(const CursesOptions& option
   impl->inFd = fileno(impl->in);
   impl->outFd = fileno(impl->out);
   const char* type = options.termType ? options.termType : std::getenv("TERM");
-  if (type == nullptr || *type == '\0') {
-    error = "TERM is not set; the terminal type is needed to draw the screen";
-    return nullptr;
-  }
+  if (type == nullptr || *type == '\0')
+    return Fail("TERM is not set; the terminal type is needed to draw the screen");
   UseUtf8Locale();
 
   // The shell's modes, for a signal handler to put back.
   if (options.handleSignals) impl->signals.emplace(impl->inFd, impl->outFd);
 
   impl->screen = newterm(type, impl->out, impl->in);
-  if (impl->screen == nullptr) {
-    error = std::string("cannot use the terminal type \"") + type + "\"";
-    return nullptr;
-  }
+  if (impl->screen == nullptr)
+    return Fail(std::string("cannot use the terminal type \"") + type + "\"");
   impl->Select();
-  if (Cap("cup").empty()) {
-    error = std::string("the terminal type \"") + type + "\" cannot place the cursor";
-    return nullptr;
-  }
+  if (Cap("cup").empty())
+    return Fail(std::string("the terminal type \"") + type + "\" cannot place the cursor");
   raw();
   noecho();
   nonl();

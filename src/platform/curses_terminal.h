@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/expected.h"
 #include "platform/key_decoder.h"
 #include "platform/terminal.h"
 
@@ -28,9 +29,9 @@ class CursesTerminal : public Terminal {
  public:
   static constexpr int kAltDelayMs = KeyDecoder::kAltDelayMs;
 
-  // Takes over the terminal (alternate screen, raw keys, mouse reporting). Returns nothing and
-  // says why in `error` when it cannot (unknown terminal type, for one).
-  static std::unique_ptr<CursesTerminal> Open(const CursesOptions& options, std::string& error);
+  // Takes over the terminal (alternate screen, raw keys, mouse reporting), or says why it
+  // cannot (unknown terminal type, for one).
+  static Expected<std::unique_ptr<CursesTerminal>> Open(const CursesOptions& options);
   // Gives the terminal back as it was found.
   ~CursesTerminal() override;
   CursesTerminal(const CursesTerminal&) = delete;

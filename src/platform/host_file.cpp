@@ -15,22 +15,16 @@ namespace {
 namespace fs = std::filesystem;
 
 // Reads a descriptor to its end, cut off once past the largest (a pipe has no size to ask).
-std::optional<std::string> ReadAll(int fd, std::string& bytes, std::uintmax_t largest,
-                                   const std::string& tooLarge) {
+Expected<std::string> ReadAll(int fd, std::uintmax_t largest, const std::string& tooLarge) {
+  std::string bytes;
   char chunk[1 << 16];
   for (;;) {
     const ssize_t n = ::read(fd, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      bytes.clear();
-      return "it cannot be read to its end";
-    }
-    if (n == 0) return std::nullopt;
+    if (n < 0) return Fail("it cannot be read to its end");
+    if (n == 0) return bytes;
     bytes.append(chunk, static_cast<size_t>(n));
-    if (bytes.size() > largest) {
-      bytes.clear();
-      return tooLarge;
-    }
+    if (bytes.size() > largest) return Fail(tooLarge);
   }
 }
 
@@ -48,22 +42,21 @@ bool IsStandardStream(std::string_view path) {
   return path.empty() || path == "-";
 }
 
-std::optional<std::string> ReadWholeFile(const fs::path& path, std::string& bytes,
-                                         std::uintmax_t largest) {
-  bytes.clear();
+Expected<std::string> ReadWholeFile(const fs::path& path, std::uintmax_t largest) {
   const std::string tooLarge =
       "it is larger than " + std::to_string(largest >> 20) + " MB, more than a book could take";
-  if (IsStandardStream(path.native())) return ReadAll(STDIN_FILENO, bytes, largest, tooLarge);
+  if (IsStandardStream(path.native())) return ReadAll(STDIN_FILENO, largest, tooLarge);
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
-  if (status.type() == fs::file_type::not_found) return "it is not there";
-  if (fs::is_directory(status)) return "it is a directory";
-  if (fs::is_regular_file(status) && fs::file_size(path, ec) > largest && !ec) return tooLarge;
+  if (status.type() == fs::file_type::not_found) return Fail("it is not there");
+  if (fs::is_directory(status)) return Fail("it is a directory");
+  if (fs::is_regular_file(status) && fs::file_size(path, ec) > largest && !ec)
+    return Fail(tooLarge);
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::string(Describe(StatusFromErrno(errno)));
-  std::optional<std::string> why = ReadAll(fd, bytes, largest, tooLarge);
+  if (fd < 0) return Fail(std::string(Describe(StatusFromErrno(errno))));
+  Expected<std::string> bytes = ReadAll(fd, largest, tooLarge);
   ::close(fd);
-  return why;
+  return bytes;
 }
 
 HostOutput::HostOutput(HostOutput&& other) noexcept
@@ -93,32 +86,26 @@ HostOutput::~HostOutput() {
   Discard();
 }
 
-HostOutput HostOutput::Open(const fs::path& path, std::shared_ptr<ChangeHook> hook,
-                            std::string& error) {
+Expected<HostOutput> HostOutput::Open(const fs::path& path, std::shared_ptr<ChangeHook> hook) {
   HostOutput out;
   out.hook_ = std::move(hook);
   if (IsStandardStream(path.native())) {
     out.name_ = "standard output";
     out.standard_ = true;
     // What was printed before goes first.
-    if (std::fflush(stdout) != 0) {
-      out.Fail(errno, error);
-      return out;
-    }
+    if (std::fflush(stdout) != 0) return out.Failed(errno);
     out.fd_ = STDOUT_FILENO;
     return out;
   }
   out.name_ = path.string();
-  if (DosStatus s = AllowChange(out.hook_, FileChange::kCreate); s != DosStatus::kOk) {
-    error = out.name_ + " cannot be written: " + std::string(Describe(s));
-    return out;
-  }
+  if (DosStatus s = AllowChange(out.hook_, FileChange::kCreate); s != DosStatus::kOk)
+    return out.Failed(s);
   struct stat st;
   const bool exists = ::stat(path.c_str(), &st) == 0;
   if (exists && !S_ISREG(st.st_mode)) {
     // A device, a pipe or a terminal: there is nothing to put in place.
     out.fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (out.fd_ < 0) out.Fail(errno, error);
+    if (out.fd_ < 0) return out.Failed(errno);
     return out;
   }
   // Through a link the file it names is replaced, not the link.
@@ -137,64 +124,56 @@ HostOutput HostOutput::Open(const fs::path& path, std::shared_ptr<ChangeHook> ho
   }
   if (out.fd_ < 0) {
     out.scratch_.clear();
-    out.Fail(errno, error);
-    return out;
+    return out.Failed(errno);
   }
   if (exists) ::fchmod(out.fd_, mode);  // the file it replaces keeps its permissions
   return out;
 }
 
-bool HostOutput::Fail(int err, std::string& error) {
+Unexpected<Failure> HostOutput::Failed(int err) {
   failed_ = true;
-  error = name_ + " cannot be written: " + std::strerror(err);
-  return false;
+  return Fail(name_ + " cannot be written: " + std::strerror(err));
 }
 
-bool HostOutput::Write(std::string_view bytes, std::string& error) {
-  if (fd_ < 0 || failed_) return Fail(EIO, error);
-  if (DosStatus s = AllowChange(hook_, FileChange::kWrite); s != DosStatus::kOk) {
-    failed_ = true;
-    error = name_ + " cannot be written: " + std::string(Describe(s));
-    return false;
-  }
+Unexpected<Failure> HostOutput::Failed(DosStatus status) {
+  failed_ = true;
+  return Fail(name_ + " cannot be written: " + std::string(Describe(status)));
+}
+
+Expected<void> HostOutput::Write(std::string_view bytes) {
+  if (fd_ < 0 || failed_) return Failed(EIO);
+  if (DosStatus s = AllowChange(hook_, FileChange::kWrite); s != DosStatus::kOk) return Failed(s);
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return Fail(n < 0 ? errno : ENOSPC, error);
+    if (n <= 0) return Failed(n < 0 ? errno : ENOSPC);
     bytes.remove_prefix(static_cast<size_t>(n));
   }
-  return true;
+  return {};
 }
 
-bool HostOutput::Commit(std::string& error) {
-  if (fd_ < 0 || failed_) return Fail(EIO, error);
+Expected<void> HostOutput::Commit() {
+  if (fd_ < 0 || failed_) return Failed(EIO);
   if (standard_) {
     fd_ = -1;
-    return true;
+    return {};
   }
-  auto hookFails = [&](FileChange change) {
-    if (DosStatus s = AllowChange(hook_, change); s != DosStatus::kOk) {
-      failed_ = true;
-      error = name_ + " cannot be written: " + std::string(Describe(s));
-      return true;
-    }
-    return false;
-  };
   if (scratch_.empty()) {
     const int fd = std::exchange(fd_, -1);
-    const bool allowed = !hookFails(FileChange::kClose);
-    if (::close(fd) != 0 && errno != EINTR && allowed) return Fail(errno, error);
-    return allowed;
+    const DosStatus allowed = AllowChange(hook_, FileChange::kClose);
+    if (::close(fd) != 0 && errno != EINTR && allowed == DosStatus::kOk) return Failed(errno);
+    if (allowed != DosStatus::kOk) return Failed(allowed);
+    return {};
   }
-  if (hookFails(FileChange::kSync)) return false;
-  if (::fsync(fd_) != 0) return Fail(errno, error);
-  if (hookFails(FileChange::kClose)) return false;
-  if (::close(std::exchange(fd_, -1)) != 0 && errno != EINTR) return Fail(errno, error);
-  if (hookFails(FileChange::kRename)) return false;
-  if (::rename(scratch_.c_str(), target_.c_str()) != 0) return Fail(errno, error);
+  if (DosStatus s = AllowChange(hook_, FileChange::kSync); s != DosStatus::kOk) return Failed(s);
+  if (::fsync(fd_) != 0) return Failed(errno);
+  if (DosStatus s = AllowChange(hook_, FileChange::kClose); s != DosStatus::kOk) return Failed(s);
+  if (::close(std::exchange(fd_, -1)) != 0 && errno != EINTR) return Failed(errno);
+  if (DosStatus s = AllowChange(hook_, FileChange::kRename); s != DosStatus::kOk) return Failed(s);
+  if (::rename(scratch_.c_str(), target_.c_str()) != 0) return Failed(errno);
   scratch_.clear();
   SyncDirectoryOf(target_);
-  return true;
+  return {};
 }
 
 void HostOutput::Discard() {
@@ -204,13 +183,13 @@ void HostOutput::Discard() {
   scratch_.clear();
 }
 
-std::optional<std::string> FlushStandardOutput() {
+Expected<void> FlushStandardOutput() {
   errno = 0;
   const bool flushed = std::fflush(stdout) == 0;
   const int err = errno;
-  if (flushed && !std::ferror(stdout)) return std::nullopt;
+  if (flushed && !std::ferror(stdout)) return {};
   std::clearerr(stdout);
-  return std::string(std::strerror(err != 0 ? err : EIO));
+  return Fail(std::strerror(err != 0 ? err : EIO));
 }
 
 }  // namespace qf

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/dos.h"
+#include "platform/expected.h"
 
 namespace qf {
 
@@ -21,11 +21,11 @@ inline constexpr std::uintmax_t kNoLargest = UINTMAX_MAX;
 // "" and "-" stand for standard input or standard output.
 bool IsStandardStream(std::string_view path);
 
-// The bytes of a file on this system (a pipe too; standard input for "" and "-") into `bytes`;
-// the reason, to follow "cannot be read: ", when it cannot be: not there, a directory, too
+// The bytes of a file on this system (a pipe too; standard input for "" and "-"), or the
+// reason, to follow "cannot be read: ", when it cannot be read: not there, a directory, too
 // large, a read error.
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::string& bytes,
-                                         std::uintmax_t largest = kLargestWholeFile);
+Expected<std::string> ReadWholeFile(const std::filesystem::path& path,
+                                    std::uintmax_t largest = kLargestWholeFile);
 
 // An output file named by a path, or standard output for "" and "-". A regular file is written
 // under a scratch name beside it and takes its name only with Commit, so that a failed write, a
@@ -38,21 +38,21 @@ class HostOutput {
   HostOutput& operator=(HostOutput&& other) noexcept;
   ~HostOutput();
 
-  // Nothing open, with the reason in `error` ("out.pdf cannot be written: Permission denied").
-  static HostOutput Open(const std::filesystem::path& path, std::shared_ptr<ChangeHook> hook,
-                         std::string& error);
+  // The open output, or the reason ("out.pdf cannot be written: Permission denied").
+  static Expected<HostOutput> Open(const std::filesystem::path& path,
+                                   std::shared_ptr<ChangeHook> hook);
 
-  bool isOpen() const { return fd_ >= 0; }
   // The path as given, or "standard output".
   const std::string& name() const { return name_; }
-  // All of `bytes`, or false with the reason; after a failure nothing more is written.
-  bool Write(std::string_view bytes, std::string& error);
+  // All of `bytes`, or the reason; after a failure nothing more is written.
+  Expected<void> Write(std::string_view bytes);
   // Puts a file in place (synced, renamed over the name, the directory synced); a device or
-  // standard output has then had all of it. False with the reason, the scratch file removed.
-  bool Commit(std::string& error);
+  // standard output has then had all of it. Or the reason, the scratch file removed.
+  Expected<void> Commit();
 
  private:
-  bool Fail(int err, std::string& error);
+  Unexpected<Failure> Failed(int err);
+  Unexpected<Failure> Failed(DosStatus status);
   void Discard();
 
   int fd_ = -1;
@@ -65,6 +65,6 @@ class HostOutput {
 
 // Flushes what was printed to standard output; the reason when it could not all be written
 // ("No space left on device").
-std::optional<std::string> FlushStandardOutput();
+Expected<void> FlushStandardOutput();
 
 }  // namespace qf

@@ -286,8 +286,8 @@ Expected<ChartBook, BookError> ReadChartBook(Book& book, std::string name) {
   return out;
 }
 
-bool BuildChart(const ChartBook& book, const ChartOptions& options, ChartModel& chart,
-                std::string& error, std::string& warning) {
+Expected<ChartModel> BuildChart(const ChartBook& book, const ChartOptions& options,
+                                std::string& warning) {
   struct Placed {
     const ChartBook::Page* page;
     double lat, lon;
@@ -303,12 +303,11 @@ bool BuildChart(const ChartBook& book, const ChartOptions& options, ChartModel& 
     placed.push_back(
         {&p, double(UnpackDms(p.record.latitude)), -double(UnpackDms(p.record.longitude))});
   }
-  if (placed.empty()) {
-    error = book.name + (uncharted > 0 ? ": every page with a position is flagged C (not to be "
-                                         "charted); --include-uncharted takes them"
-                                       : ": no page has a position, so there is nothing to chart");
-    return false;
-  }
+  if (placed.empty())
+    return Fail(book.name + (uncharted > 0 ? ": every page with a position is flagged C (not to "
+                                             "be charted); --include-uncharted takes them"
+                                           : ": no page has a position, so there is nothing to "
+                                             "chart"));
   // A book across the 180th meridian is charted in one piece.
   auto [lowLon, highLon] = std::minmax_element(
       placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.lon < b.lon; });
@@ -323,11 +322,10 @@ bool BuildChart(const ChartBook& book, const ChartOptions& options, ChartModel& 
     });
     if (centre == placed.end()) {
       const bool exists = options.centrePage >= 1 && options.centrePage <= int(book.pages.size());
-      error = book.name + ": " +
-              (exists ? "page " + std::to_string(options.centrePage) + " has no position"
-                      : "there is no page " + std::to_string(options.centrePage) +
-                            " (the book has " + std::to_string(book.pages.size()) + " pages)");
-      return false;
+      return Fail(book.name + ": " +
+                  (exists ? "page " + std::to_string(options.centrePage) + " has no position"
+                          : "there is no page " + std::to_string(options.centrePage) +
+                                " (the book has " + std::to_string(book.pages.size()) + " pages)"));
     }
     const double dLat = options.radiusNm / 60;
     const double dLon = dLat / std::cos(Radians(centre->lat));
@@ -349,7 +347,7 @@ bool BuildChart(const ChartBook& book, const ChartOptions& options, ChartModel& 
   }
   south = std::max(south, -kMaxLatitude), north = std::min(north, kMaxLatitude);
 
-  chart = ChartModel{};
+  ChartModel chart;
   chart.width = options.width, chart.height = options.height;
   chart.centrePage = options.centrePage;
   chart.uncharted = uncharted;
@@ -398,7 +396,7 @@ bool BuildChart(const ChartBook& book, const ChartOptions& options, ChartModel& 
   } else {
     warning = "the triplet " + triplet + " is not in the chain table; the chart has no TD lines";
   }
-  return true;
+  return chart;
 }
 
 std::optional<ChartFormat> ChartFormatOf(std::string_view path) {

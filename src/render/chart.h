@@ -88,11 +88,11 @@ struct ChartModel {
   void Unproject(Point p, double& latitude, double& eastLongitude) const;
 };
 
-// The layout, or false with the reason (no page with a position, no such centre page). A
+// The layout, or the reason there is none (no page with a position, no such centre page). A
 // triplet missing from the chain table leaves the chart without TD lines and says so in
 // `warning`.
-bool BuildChart(const ChartBook& book, const ChartOptions& options, ChartModel& chart,
-                std::string& error, std::string& warning);
+Expected<ChartModel> BuildChart(const ChartBook& book, const ChartOptions& options,
+                                std::string& warning);
 
 // Land and shoreline of the chart's area, from a coastline of the resolution that suits its
 // span, and the pages that lie on land. Without coastline data the chart keeps its blank sea
@@ -103,7 +103,8 @@ enum class ChartFormat { kPdf, kSvg, kPng };
 // The format an output file name asks for by its extension, any case.
 std::optional<ChartFormat> ChartFormatOf(std::string_view path);
 
-bool DrawChart(const ChartModel& chart, ChartFormat format, std::string& bytes, std::string& error);
+// The bytes of the chart's file, or the reason (no font, a cairo failure).
+Expected<std::string> DrawChart(const ChartModel& chart, ChartFormat format);
 
 struct ChartLabel {
   ChartBox box;  // the white ground under the text
@@ -118,7 +119,7 @@ struct ChartLabels {
 };
 // Where DrawChart puts the labels: inside the map frame, none over another label, a page
 // symbol or the furniture. A label with no room is left out.
-bool LayOutLabels(const ChartModel& chart, ChartLabels& out, std::string& error);
+Expected<ChartLabels> LayOutLabels(const ChartModel& chart);
 
 // Every page symbol is one filled path in this colour, and nothing else on the chart is.
 inline constexpr double kSymbolRed = 0.8;

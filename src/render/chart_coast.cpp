@@ -26,13 +26,13 @@ void AddCoast(ChartModel& chart, std::string& warning) {
   double north = 0, west = 0, south = 0, east = 0;
   chart.Unproject({chart.left, chart.top}, north, west);
   chart.Unproject({chart.right, chart.bottom}, south, east);
-  std::string error;
-  const std::unique_ptr<coast::Shoreline> shore =
-      coast::OpenShoreline(ResolutionFor(east - west), error);
-  if (!shore) {
-    warning = error + "; the chart has no coast";
+  const Expected<std::unique_ptr<coast::Shoreline>> opened =
+      coast::OpenShoreline(ResolutionFor(east - west));
+  if (!opened) {
+    warning = opened.error().reason + "; the chart has no coast";
     return;
   }
+  const coast::Shoreline* shore = opened->get();
   chart.land.clear();
   chart.shoreline.clear();
   for (double y = chart.top; y < chart.bottom; y += kStrip) {

@@ -467,31 +467,26 @@ void Draw(cairo_t* cr, const ChartModel& chart, cairo_font_face_t* font) {
 
 }  // namespace
 
-bool LayOutLabels(const ChartModel& chart, ChartLabels& out, std::string& error) {
+Expected<ChartLabels> LayOutLabels(const ChartModel& chart) {
   Expected<FontFace> font = LoadMonospaceFont();
-  if (!font) {
-    error = font.error().reason;
-    return false;
-  }
+  if (!font) return Unexpect(font.error());
   Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1));
   Cairo cr(cairo_create(surface.get()));
   cairo_set_font_face(cr.get(), font->get());
   const Furniture furniture = FurnitureOf(cr.get(), chart);
+  ChartLabels out;
   out.furniture = FurnitureBoxes(cr.get(), chart, furniture);
   out.labels = PlaceLabels(cr.get(), chart, furniture);
   out.title = furniture.title;
-  error = CairoError(surface.get(), cr.get());
-  return error.empty();
+  if (std::string error = CairoError(surface.get(), cr.get()); !error.empty())
+    return Fail(std::move(error));
+  return out;
 }
 
-bool DrawChart(const ChartModel& chart, ChartFormat format, std::string& bytes,
-               std::string& error) {
+Expected<std::string> DrawChart(const ChartModel& chart, ChartFormat format) {
   Expected<FontFace> font = LoadMonospaceFont();
-  if (!font) {
-    error = font.error().reason;
-    return false;
-  }
-  bytes.clear();
+  if (!font) return Unexpect(font.error());
+  std::string bytes, error;
   Surface surface;
   switch (format) {
     case ChartFormat::kPdf:
@@ -520,7 +515,8 @@ bool DrawChart(const ChartModel& chart, ChartFormat format, std::string& bytes,
   }
   cairo_surface_finish(surface.get());
   if (error.empty()) error = CairoError(surface.get());
-  return error.empty();
+  if (!error.empty()) return Fail(std::move(error));
+  return bytes;
 }
 
 }  // namespace qf::render

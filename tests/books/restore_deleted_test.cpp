@@ -76,7 +76,7 @@ TEST_F(RestoreDeletedTest, ADeletedPageComesBackByteForByteWithItsNotes) {
   EXPECT_NE(r.out.find("notes"), std::string::npos) << r.out;
   r = cli::RunWith({"restore", path.c_str(), "2"});
   EXPECT_EQ(r.status, cli::kExitFailure);
-  EXPECT_NE(r.err.find("keeps 1 deleted pages; there is no number 2"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("keeps 1 deleted page; there is no number 2"), std::string::npos) << r.err;
   r = cli::RunWith({"restore", path.c_str(), "1"});
   EXPECT_EQ(r.status, cli::kExitOk) << r.err;
   EXPECT_NE(r.out.find("P3 is back in " + path + " as page 3"), std::string::npos) << r.out;

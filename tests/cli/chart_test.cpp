@@ -43,17 +43,16 @@ class ChartTest : public BookTest {
     return b ? *b : ChartBook{};
   }
   ChartModel Build(const std::vector<WaypointRecord>& pages, ChartOptions options = {}) {
-    ChartModel chart;
-    std::string error, warning;
-    EXPECT_TRUE(BuildChart(Read(pages), options, chart, error, warning)) << error;
+    std::string warning;
+    auto chart = BuildChart(Read(pages), options, warning);
+    EXPECT_TRUE(chart.has_value()) << chart.error().reason;
     EXPECT_EQ(warning, "");
-    return chart;
+    return chart ? *chart : ChartModel{};
   }
   std::string Failure(const std::vector<WaypointRecord>& pages, ChartOptions options = {}) {
-    ChartModel chart;
-    std::string error, warning;
-    BuildChart(Read(pages), options, chart, error, warning);
-    return error;
+    std::string warning;
+    auto chart = BuildChart(Read(pages), options, warning);
+    return chart ? "" : chart.error().reason;
   }
   // The sample book as the chart reads it.
   static ChartBook SampleBook() {
@@ -235,13 +234,15 @@ bool Overlap(const ChartBox& a, const ChartBox& b) {
 // beside it rather than dropped, and no label covers another, the scale bar or the legend.
 TEST_F(ChartTest, EveryPageOfTheSampleBookIsLabelledAndNoLabelCoversAnother) {
   const ChartBook b = SampleBook();
-  ChartModel chart;
-  std::string error, warning;
+  std::string warning;
   for (const int centre : {0, 8}) {
     SCOPED_TRACE(centre);
-    ASSERT_TRUE(BuildChart(b, {.centrePage = centre, .radiusNm = 3}, chart, error, warning));
-    ChartLabels placed;
-    ASSERT_TRUE(LayOutLabels(chart, placed, error)) << error;
+    auto built = BuildChart(b, {.centrePage = centre, .radiusNm = 3}, warning);
+    ASSERT_TRUE(built.has_value()) << built.error().reason;
+    const ChartModel& chart = *built;
+    auto laid = LayOutLabels(chart);
+    ASSERT_TRUE(laid.has_value()) << laid.error().reason;
+    const ChartLabels& placed = *laid;
     std::set<std::string> pages, lines;
     for (const ChartLabel& l : placed.labels) {
       (l.td == 0 ? pages : lines).insert(l.text);
@@ -263,13 +264,15 @@ TEST_F(ChartTest, EveryPageOfTheSampleBookIsLabelledAndNoLabelCoversAnother) {
 // the frame has room for is left out rather than drawn off the top.
 TEST_F(ChartTest, ASmallChartKeepsItsTitleAndLegendOnThePage) {
   const ChartBook b = SampleBook();
-  ChartModel chart;
-  std::string error, warning;
+  std::string warning;
   for (const auto& [width, height] : {std::pair{300.0, 200.0}, {1100.0, 850.0}}) {
     SCOPED_TRACE(width);
-    ASSERT_TRUE(BuildChart(b, {.width = width, .height = height}, chart, error, warning));
-    ChartLabels placed;
-    ASSERT_TRUE(LayOutLabels(chart, placed, error)) << error;
+    auto built = BuildChart(b, {.width = width, .height = height}, warning);
+    ASSERT_TRUE(built.has_value()) << built.error().reason;
+    const ChartModel& chart = *built;
+    auto laid = LayOutLabels(chart);
+    ASSERT_TRUE(laid.has_value()) << laid.error().reason;
+    const ChartLabels& placed = *laid;
     EXPECT_GE(placed.title.x, 0);
     EXPECT_LE(placed.title.x + placed.title.w, width);
     EXPECT_GE(placed.title.y, 0);
@@ -366,9 +369,10 @@ TEST_F(CoastChartTest, TheSampleBookShowsTheFloridaCoast) {
   ASSERT_EQ(r.status, cli::kExitOk) << r.err;
   EXPECT_EQ(r.err.find("coast"), std::string::npos) << r.err;
   // The same layout as the file's, to find the pixels of two places.
-  ChartModel chart;
-  std::string error, warning;
-  ASSERT_TRUE(BuildChart(SampleBook(), {}, chart, error, warning)) << error;
+  std::string warning;
+  auto built = BuildChart(SampleBook(), {}, warning);
+  ASSERT_TRUE(built.has_value()) << built.error().reason;
+  const ChartModel& chart = *built;
   cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
   ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
   cairo_surface_flush(image);

@@ -68,5 +68,25 @@ TEST(CommandLine, WrongCallsNameTheSubcommand) {
   EXPECT_EQ(r.err, "quillfin export: BOOK is required\nSee quillfin export --help.\n");
 }
 
+// A number option says what is wrong with the word given, in the help's own digits.
+TEST(CommandLine, NumberOptionsSayWhatIsWrong) {
+  struct Case {
+    std::vector<const char*> args;
+    std::string err;
+  } cases[] = {
+      {{"chart", "B", "--page", "abc"}, "quillfin chart: --page: abc is not a number"},
+      {{"chart", "B", "--page", "1.5"}, "quillfin chart: --page: 1.5 is not a whole number"},
+      {{"chart", "B", "--page", "2", "--radius", "0"},
+       "quillfin chart: --radius: 0 is not between 0.01 and 3000"},
+      {{"restore", "B", "x"}, "quillfin restore: NUMBER: x is not a number"},
+      {{"restore", "B", "0"}, "quillfin restore: NUMBER: 0 is not between 1 and 32767"},
+  };
+  for (const Case& c : cases) {
+    Outcome r = RunWith(c.args);
+    EXPECT_EQ(r.status, kExitUsage) << c.err;
+    EXPECT_EQ(r.err, c.err + "\nSee quillfin " + c.args[0] + " --help.\n");
+  }
+}
+
 }  // namespace
 }  // namespace qf::cli

@@ -40,10 +40,9 @@ std::vector<Point> ReadByGpsbabel(const std::string& format, const fs::path& fil
   std::optional<std::string> out =
       Shell("gpsbabel -i " + format + " -f '" + file.string() + "' -o unicsv -F -");
   EXPECT_TRUE(out) << file;
-  std::vector<CsvRecord> rows;
-  int line;
-  std::string reason;
-  EXPECT_TRUE(ParseCsv(out.value_or(""), rows, line, reason)) << reason;
+  auto parsed = ParseCsv(out.value_or(""));
+  EXPECT_TRUE(parsed.has_value()) << parsed.error().reason;
+  const std::vector<CsvRecord> rows = parsed ? *parsed : std::vector<CsvRecord>{};
   std::vector<Point> points;
   if (rows.empty()) return points;
   const auto& h = rows[0].fields;
@@ -212,11 +211,10 @@ TEST(CsvText, CellsASpreadsheetWouldRunAreGuardedAndReadBackAsTheyWere) {
     const std::string text = CsvText({p});
     EXPECT_NE(text.find("\r\n1," + std::string(c.cell) + ","), std::string::npos) << text;
     EXPECT_NE(CsvText({p}, true).find("\r\n1," + std::string(c.name) + ","), std::string::npos);
-    std::vector<ImportedWaypoint> back;
-    FileProblem problem;
-    ASSERT_TRUE(ReadWaypointFile(text, back, problem)) << problem.Message();
-    ASSERT_EQ(back.size(), 1u);
-    EXPECT_EQ(back[0].name, c.name);
+    auto back = ReadWaypointFile(text);
+    ASSERT_TRUE(back.has_value()) << back.error().Message();
+    ASSERT_EQ(back->size(), 1u);
+    EXPECT_EQ((*back)[0].name, c.name);
   }
 }
 
@@ -329,13 +327,12 @@ TEST_F(WaypointFiles, ImportAddsWhatTheTripletCoversAndNamesTheRest) {
       "  <wpt lat=\"27.8\" lon=\"-82.9\"><name>LONG</name><cmt>upright tug in 40 ft, bow to the "
       "north</cmt><desc>upright tug in 40 ft, bow to the north</desc></wpt>\n"
       "</gpx>\n";
-  std::vector<ImportedWaypoint> waypoints;
-  FileProblem problem;
-  ASSERT_TRUE(ReadWaypointFile(gpx, waypoints, problem)) << problem.Message();
+  auto waypoints = ReadWaypointFile(gpx);
+  ASSERT_TRUE(waypoints.has_value()) << waypoints.error().Message();
   Book b(ctx);
   ASSERT_TRUE(b.OpenBook(Book::Access::kWrite, Book::Notes::kYes).ok());
   ImportSummary summary;
-  ASSERT_TRUE(ImportWaypoints(b, triplet, waypoints, summary).ok());
+  ASSERT_TRUE(ImportWaypoints(b, triplet, *waypoints, summary).ok());
   b.Close();
 
   EXPECT_EQ(summary.added, 4);
@@ -429,12 +426,11 @@ TEST(ReadWaypointFile, RefusesDamagedAndForeignFilesWithTheLine) {
       {"binary", std::string("\x01\x02\n\0\x03", 5), 2, "binary"},
   };
   for (const Case& c : cases) {
-    std::vector<ImportedWaypoint> waypoints;
-    FileProblem problem;
-    EXPECT_FALSE(ReadWaypointFile(c.text, waypoints, problem)) << c.what;
+    auto waypoints = ReadWaypointFile(c.text);
+    ASSERT_FALSE(waypoints.has_value()) << c.what;
+    const FileProblem& problem = waypoints.error();
     EXPECT_EQ(problem.line, c.line) << c.what << ": " << problem.Message();
     EXPECT_NE(problem.reason.find(c.reason), std::string::npos) << c.what << ": " << problem.reason;
-    EXPECT_TRUE(waypoints.empty());
   }
 }
 

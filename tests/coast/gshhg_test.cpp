@@ -11,10 +11,9 @@ namespace {
 // The intermediate resolution, which the build's dependencies install.
 const Shoreline& Intermediate() {
   static std::unique_ptr<Shoreline> s = [] {
-    std::string error;
-    auto open = Shoreline::Open(ShorelineFile(Resolution::kIntermediate), error);
-    EXPECT_TRUE(open) << error;
-    return open;
+    auto open = Shoreline::Open(ShorelineFile(Resolution::kIntermediate));
+    EXPECT_TRUE(open) << open.error().reason;
+    return open ? std::move(*open) : nullptr;
   }();
   return *s;
 }
@@ -78,17 +77,18 @@ TEST(Shoreline, SegmentsOfABox) {
 }
 
 TEST(Shoreline, MissingDataIsSaid) {
-  std::string error;
-  EXPECT_FALSE(Shoreline::Open("/nonexistent/binned_GSHHS_i.nc", error));
-  EXPECT_NE(error.find("/nonexistent/binned_GSHHS_i.nc"), std::string::npos);
+  auto missing = Shoreline::Open("/nonexistent/binned_GSHHS_i.nc");
+  ASSERT_FALSE(missing);
+  EXPECT_NE(missing.error().reason.find("/nonexistent/binned_GSHHS_i.nc"), std::string::npos);
 
   const std::string empty = testing::TempDir() + "/no_coast";
   std::filesystem::create_directories(empty);
   setenv("QUILLFIN_GSHHG_DIR", empty.c_str(), 1);
-  error.clear();
-  EXPECT_FALSE(OpenShoreline(Resolution::kHigh, error));
+  auto none = OpenShoreline(Resolution::kHigh);
   unsetenv("QUILLFIN_GSHHG_DIR");
-  EXPECT_NE(error.find("no coastline data in " + empty), std::string::npos) << error;
+  ASSERT_FALSE(none);
+  EXPECT_NE(none.error().reason.find("no coastline data in " + empty), std::string::npos)
+      << none.error().reason;
 }
 
 TEST(Shoreline, NearestResolutionWhenTheWantedOneIsMissing) {
@@ -97,11 +97,10 @@ TEST(Shoreline, NearestResolutionWhenTheWantedOneIsMissing) {
   std::filesystem::remove(dir + "/binned_GSHHS_c.nc");
   std::filesystem::create_symlink(ShorelineFile(Resolution::kCrude), dir + "/binned_GSHHS_c.nc");
   setenv("QUILLFIN_GSHHG_DIR", dir.c_str(), 1);
-  std::string error;
-  auto s = OpenShoreline(Resolution::kIntermediate, error);
+  auto s = OpenShoreline(Resolution::kIntermediate);
   unsetenv("QUILLFIN_GSHHG_DIR");
-  ASSERT_TRUE(s) << error;
-  EXPECT_EQ(s->resolution(), Resolution::kCrude);
+  ASSERT_TRUE(s) << s.error().reason;
+  EXPECT_EQ((*s)->resolution(), Resolution::kCrude);
 }
 
 }  // namespace

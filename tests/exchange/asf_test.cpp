@@ -146,9 +146,9 @@ double Median(std::vector<double> v) {
 }
 
 TEST(AsfEstimate, KnownSpotsComeCloseWithoutCalibration) {
-  std::string error;
-  auto asf = AsfEstimate::Open(error);
-  ASSERT_TRUE(asf) << error;
+  auto opened = AsfEstimate::Open();
+  ASSERT_TRUE(opened) << opened.error().reason;
+  AsfEstimate* asf = opened->get();
   std::vector<double> before, after;
   for (const Spot& s : KnownSpots()) {
     const TripletGeometry g = Triplet(s.triplet.c_str());

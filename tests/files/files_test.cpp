@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "coast/asf.h"
 #include "exchange/datum.h"
 #include "exchange/exact_position.h"
 #include "exchange/td_offsets.h"
@@ -205,6 +206,29 @@ TEST_F(FilesCommands, ImportNamesWhatItLeftOutAndRefusesADamagedFile) {
   EXPECT_TRUE(term.Shows("BAD.GPX was refused:")) << term.Dump();
   EXPECT_TRUE(term.Shows("line 4: damaged XML")) << term.Dump();
   EXPECT_EQ(ReadBytes(BookFile()), before);
+}
+
+TEST_F(FilesCommands, ImportWithTheLandPathDelays) {
+  WriteBook({Typed("HOME", 27.78, 82.79)});
+  Save("SPOTS.CSV", "name,lat,lon\r\nWRECK,30.0,-88.5\r\n");
+  term.Type("SPOTS.CSV");
+  term.Push({kEnter, kEnter});
+  ImportWaypointFile(ctx);
+  EXPECT_FALSE(term.EverShown("delays from the coast")) << term.Dump();
+  // The box below the name: Down, Space ticks it, Enter accepts. Tab leaves the focus alone.
+  term.Type("SPOTS.CSV");
+  term.Push({kTab, kDown, Event::Char(' '), kEnter, kEnter});
+  ImportWaypointFile(ctx);
+  EXPECT_TRUE(term.Shows("TDs with the land-path delays from the coast.")) << term.Dump();
+  ASSERT_EQ(PageNames(), (std::vector<std::string>{"HOME", "WRECK", "WRECK"}));
+  // What a receiver reads there: the sea-water TDs plus the estimate's corrections.
+  auto asf = coast::AsfEstimate::Open();
+  ASSERT_TRUE(asf) << asf.error().reason;
+  const GeoPoint model = Wgs84ToWgs72({30.0, 88.5});
+  const std::array<double, 2> c = (*asf)->TdCorrections(triplet, model.latitude, model.longitude);
+  EXPECT_GT(std::fabs(c[0]) + std::fabs(c[1]), 0.1);
+  EXPECT_NEAR(PageOnDisk(4).td1 - PageOnDisk(3).td1, c[0], 0.01);
+  EXPECT_NEAR(PageOnDisk(4).td2 - PageOnDisk(3).td2, c[1], 0.01);
 }
 
 }  // namespace

@@ -15,9 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace qf;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
-  std::vector<ImportedWaypoint> waypoints;
-  FileProblem problem;
-  if (ReadWaypointFile(bytes, waypoints, problem)) {
+  auto read = ReadWaypointFile(bytes);
+  if (read) {
+    const std::vector<ImportedWaypoint>& waypoints = *read;
     static TripletGeometry geometry = [] {
       TripletGeometry g;
       SetUpTriplet(g, 0, "7980WY");
@@ -32,18 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       (void)OutsideCoverage(geometry, w.latitude, -w.longitude, td1, td2);
     }
   } else {
-    fuzz::Require(!problem.reason.empty());
+    fuzz::Require(!read.error().reason.empty());
   }
 
   // Records written back as CSV read again as the same fields.
-  std::vector<CsvRecord> records;
-  int errorLine = 0;
-  std::string reason;
-  if (ParseCsv(bytes, records, errorLine, reason))
-    for (const CsvRecord& r : records) {
-      std::vector<CsvRecord> again;
-      fuzz::Require(ParseCsv(CsvLine(r.fields), again, errorLine, reason));
-      fuzz::Require(again.size() == 1 && again[0].fields == r.fields);
+  if (auto records = ParseCsv(bytes))
+    for (const CsvRecord& r : *records) {
+      auto again = ParseCsv(CsvLine(r.fields));
+      fuzz::Require(again.has_value() && again->size() == 1 && (*again)[0].fields == r.fields);
     }
   return 0;
 }

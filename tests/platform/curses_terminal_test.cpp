@@ -60,10 +60,9 @@ class PtyTerminal : public ::testing::Test {
         output_.append(buf, static_cast<size_t>(n));
       }
     });
-    std::string error;
-    CursesOptions options{in_, out_, TermType(), false, 300};
-    terminal_ = CursesTerminal::Open(options, error);
-    ASSERT_TRUE(terminal_) << error;
+    auto opened = CursesTerminal::Open(CursesOptions{in_, out_, TermType(), false, 300});
+    ASSERT_TRUE(opened) << opened.error().reason;
+    terminal_ = std::move(*opened);
   }
 
   void TearDown() override {
@@ -347,9 +346,9 @@ TEST(CursesTerminalInput, EndOfInputIsHangup) {
   FILE* in = fdopen(fds[0], "r");
   FILE* out = fdopen(slave, "w");
   {
-    std::string error;
-    auto terminal = CursesTerminal::Open(CursesOptions{in, out, "xterm", false, 300}, error);
-    ASSERT_TRUE(terminal) << error;
+    auto opened = CursesTerminal::Open(CursesOptions{in, out, "xterm", false, 300});
+    ASSERT_TRUE(opened) << opened.error().reason;
+    std::unique_ptr<CursesTerminal>& terminal = *opened;
     ASSERT_EQ(write(fds[1], "z", 1), 1);
     close(fds[1]);
     EXPECT_EQ(terminal->Poll(-1), Event::Char('z'));
@@ -425,9 +424,9 @@ struct PtyChild {
     if (pid != 0) return;
     FILE* in = fdopen(slave, "r");
     FILE* out = fdopen(dup(slave), "w");
-    std::string error;
-    auto terminal = CursesTerminal::Open(CursesOptions{in, out, "xterm", true, 300}, error);
-    if (!terminal) _exit(99);
+    auto opened = CursesTerminal::Open(CursesOptions{in, out, "xterm", true, 300});
+    if (!opened) _exit(99);
+    std::unique_ptr<CursesTerminal>& terminal = *opened;
     Screen s;
     s.Print(1, 1, "running", 7, 0);
     terminal->Present(s);

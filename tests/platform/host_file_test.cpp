@@ -27,18 +27,22 @@ class HostFileTest : public ::testing::Test {
   }
 };
 
+// The reason a read failed, or "" when it did not.
+std::string Reason(const Expected<std::string>& read) {
+  return read ? "" : read.error().reason;
+}
+
 TEST_F(HostFileTest, ReasonsForWhatCannotBeRead) {
-  std::string bytes = "left over";
-  EXPECT_EQ(ReadWholeFile(dir / "none.csv", bytes), "it is not there");
-  EXPECT_EQ(ReadWholeFile(dir, bytes), "it is a directory");
-  EXPECT_EQ(ReadWholeFile(Write("big.csv", std::string((2 << 20) + 1, 'x')), bytes, 2 << 20),
+  EXPECT_EQ(Reason(ReadWholeFile(dir / "none.csv")), "it is not there");
+  EXPECT_EQ(Reason(ReadWholeFile(dir)), "it is a directory");
+  EXPECT_EQ(Reason(ReadWholeFile(Write("big.csv", std::string((2 << 20) + 1, 'x')), 2 << 20)),
             "it is larger than 2 MB, more than a book could take");
-  EXPECT_EQ(bytes, "");
-  EXPECT_EQ(ReadWholeFile(Write("fit.csv", std::string(2 << 20, 'x')), bytes, 2 << 20),
-            std::nullopt);
-  EXPECT_EQ(bytes.size(), size_t{2 << 20});
-  EXPECT_EQ(ReadWholeFile(Write("empty.csv", ""), bytes), std::nullopt);
-  EXPECT_EQ(bytes, "");
+  Expected<std::string> fit = ReadWholeFile(Write("fit.csv", std::string(2 << 20, 'x')), 2 << 20);
+  ASSERT_TRUE(fit.has_value()) << fit.error().reason;
+  EXPECT_EQ(fit->size(), size_t{2 << 20});
+  Expected<std::string> empty = ReadWholeFile(Write("empty.csv", ""));
+  ASSERT_TRUE(empty.has_value()) << empty.error().reason;
+  EXPECT_EQ(*empty, "");
 }
 
 TEST_F(HostFileTest, APipeIsReadToItsEndOrCutOffPastTheLargest) {
@@ -46,22 +50,21 @@ TEST_F(HostFileTest, APipeIsReadToItsEndOrCutOffPastTheLargest) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   for (size_t size : {size_t{70000}, size_t{(1 << 20) + 1}}) {
     std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << std::string(size, 'a'); });
-    std::string bytes;
-    std::optional<std::string> why = ReadWholeFile(fifo, bytes, 1 << 20);
+    Expected<std::string> bytes = ReadWholeFile(fifo, 1 << 20);
     writer.join();
     if (size <= (1 << 20)) {
-      EXPECT_EQ(why, std::nullopt);
-      EXPECT_EQ(bytes.size(), size);
+      ASSERT_TRUE(bytes.has_value()) << bytes.error().reason;
+      EXPECT_EQ(bytes->size(), size);
     } else {
-      EXPECT_EQ(why, "it is larger than 1 MB, more than a book could take");
+      EXPECT_EQ(Reason(bytes), "it is larger than 1 MB, more than a book could take");
     }
   }
 }
 
 std::string Contents(const std::filesystem::path& path) {
-  std::string bytes;
-  EXPECT_EQ(ReadWholeFile(path, bytes), std::nullopt) << path;
-  return bytes;
+  Expected<std::string> bytes = ReadWholeFile(path);
+  EXPECT_EQ(Reason(bytes), "") << path;
+  return bytes ? *bytes : "";
 }
 
 // Nothing but the named files in the directory: no scratch file left behind.
@@ -82,11 +85,14 @@ TEST_F(HostFileTest, OutputTakesItsNameOnlyWhenWholeAndKeepsTheOldFileOnAnyFailu
     int seen = 0;
     auto hook = std::make_shared<ChangeHook>(
         [&](FileChange) { return ++seen == failAt ? DosStatus::kDiskFull : DosStatus::kOk; });
-    std::string error;
-    HostOutput o = HostOutput::Open(out, hook, error);
-    const bool done =
-        o.isOpen() && o.Write("new ", error) && o.Write("text", error) && o.Commit(error);
-    o = HostOutput();
+    Expected<void> done;
+    {
+      Expected<HostOutput> o = HostOutput::Open(out, hook);
+      if (!o) done = Unexpect(o.error());
+      if (done) done = o->Write("new ");
+      if (done) done = o->Write("text");
+      if (done) done = o->Commit();
+    }
     if (done) {
       EXPECT_EQ(Contents(out), "new text");
       struct stat st;
@@ -94,7 +100,7 @@ TEST_F(HostFileTest, OutputTakesItsNameOnlyWhenWholeAndKeepsTheOldFileOnAnyFailu
       EXPECT_EQ(st.st_mode & 0777, 0640u);
       break;
     }
-    EXPECT_EQ(error, out.string() + " cannot be written: disk full");
+    EXPECT_EQ(done.error().reason, out.string() + " cannot be written: disk full");
     EXPECT_EQ(Contents(out), "old");
     EXPECT_EQ(Names(dir), std::vector<std::string>{"out.txt"});
   }
@@ -103,23 +109,23 @@ TEST_F(HostFileTest, OutputTakesItsNameOnlyWhenWholeAndKeepsTheOldFileOnAnyFailu
 TEST_F(HostFileTest, OutputThroughALinkReplacesItsFileAndADeviceIsWrittenInPlace) {
   Write("target.txt", "old");
   std::filesystem::create_symlink("target.txt", dir / "link.txt");
-  std::string error;
-  HostOutput o = HostOutput::Open(dir / "link.txt", nullptr, error);
-  ASSERT_TRUE(o.Write("new", error) && o.Commit(error)) << error;
+  // All of "x" to the path, or the reason.
+  auto write = [](const std::filesystem::path& path, std::string_view bytes) -> std::string {
+    Expected<HostOutput> o = HostOutput::Open(path, nullptr);
+    if (!o) return o.error().reason;
+    Expected<void> done = o->Write(bytes);
+    if (done) done = o->Commit();
+    return done ? "" : done.error().reason;
+  };
+  EXPECT_EQ(write(dir / "link.txt", "new"), "");
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.txt"));
   EXPECT_EQ(Contents(dir / "target.txt"), "new");
 
-  o = HostOutput::Open("/dev/null", nullptr, error);
-  EXPECT_TRUE(o.Write("gone", error) && o.Commit(error)) << error;
+  EXPECT_EQ(write("/dev/null", "gone"), "");
   EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
 
-  o = HostOutput::Open("/dev/full", nullptr, error);
-  EXPECT_FALSE(o.Write("x", error));
-  EXPECT_EQ(error, "/dev/full cannot be written: No space left on device");
-
-  o = HostOutput::Open(dir / "no" / "such.txt", nullptr, error);
-  EXPECT_FALSE(o.isOpen());
-  EXPECT_EQ(error,
+  EXPECT_EQ(write("/dev/full", "x"), "/dev/full cannot be written: No space left on device");
+  EXPECT_EQ(write(dir / "no" / "such.txt", "x"),
             (dir / "no" / "such.txt").string() + " cannot be written: No such file or directory");
 }
 
