@@ -301,6 +301,9 @@ Traced Trace(const Problem& q, const Sphere& m, int sign) {
   Traced best;
   double bestSize = INFINITY, lastStep = INFINITY;
   Point at{};
+  // Part of each move taken: halved while the steps do not shrink (close to a station the
+  // sphere's fold is sharper than the ellipsoid's, and whole moves swing across it).
+  double part = 1;
   int slower = 0;
   for (int i = 1; i <= kMaxSteps; ++i) {
     for (int k = 0; k < 2; ++k) v[k] = std::clamp(v[k], -m.arc[k], m.arc[k]);
@@ -315,11 +318,13 @@ Traced Trace(const Problem& q, const Sphere& m, int sign) {
       best = {at, i};
     }
     if (step < kTraceMetres || n.Settled()) break;
-    slower = step >= lastStep ? slower + 1 : 0;
-    if (slower > 3) break;  // not drawing in: the lines cross too flat for the sphere
+    if (i > 1 && step >= lastStep) {
+      part /= 2;
+      if (++slower > 6) break;  // not drawing in: the lines cross too flat for the sphere
+    }
     lastStep = step;
     for (int k = 0; k < 2; ++k)
-      v[k] = SphereDifference(m, k, arc, azimuth) + n.r[k] / kMicrosecondsPerArc;
+      v[k] += part * (SphereDifference(m, k, arc, azimuth) + n.r[k] / kMicrosecondsPerArc - v[k]);
   }
   return best;
 }
@@ -403,6 +408,7 @@ void Keep(std::vector<ExactFix>& found, const ExactFix& fix) {
 struct Found {
   std::vector<ExactFix> crossings;
   std::optional<ExactFix> closest;  // of points where the lines do not meet
+  std::vector<Point> ends;          // where each search ended, crossing or not
 };
 
 // Whether the fits a problem carries past their ends hold at a point.
@@ -421,13 +427,18 @@ bool FitsHold(const Problem& q, const ExactFix& f) {
 void Search(const Problem& q, const Sphere& sphere, Found& out) {
   std::vector<ExactFix> found;
   std::optional<ExactFix> closest;
+  std::vector<Point> stalled;  // where a branch ended with the lines close but apart
   auto settle = [&](Point from, int stepsBefore) {
     Settled settled = Settle(q, from);
     settled.fix.iterations += stepsBefore;
-    if (settled.crossing)
+    out.ends.push_back({settled.fix.latitude, -settled.fix.longitude});
+    if (settled.crossing) {
       Keep(found, settled.fix);
-    else if (settled.fix.missTd < kNearMissTd && (!closest || settled.fix.missTd < closest->missTd))
-      closest = settled.fix;
+      return;
+    }
+    if (settled.fix.missTd >= kNearMissTd) return;
+    stalled.push_back({settled.fix.latitude, -settled.fix.longitude});
+    if (!closest || settled.fix.missTd < closest->missTd) closest = settled.fix;
   };
   for (int sign : {1, -1}) {
     const Traced traced = Trace(q, sphere, sign);
@@ -436,10 +447,10 @@ void Search(const Problem& q, const Sphere& sphere, Found& out) {
   if (found.size() == 1)
     if (const std::optional<Point> twin = TwinOf(q, {found[0].latitude, -found[0].longitude}))
       settle(*twin, found[0].iterations);
-  // Lines that only come close here may still meet further along.
-  if (found.empty() && closest)
-    for (const Point& start : StartsAlongLine(q, {closest->latitude, -closest->longitude}))
-      settle(start, 0);
+  // Where a branch found the lines only coming close, they may still meet further along.
+  if (found.size() < 2)
+    for (const Point& end : std::vector<Point>(stalled))
+      for (const Point& start : StartsAlongLine(q, end)) settle(start, 0);
   for (const ExactFix& f : found)
     if (FitsHold(q, f)) Keep(out.crossings, f);
   if (closest && FitsHold(q, *closest) && (!out.closest || closest->missTd < out.closest->missTd))
@@ -467,14 +478,13 @@ std::vector<ExactFix> ExactCrossings(const TripletGeometry& g, double td1, doubl
   Search(q, sphere, found);
   // Near a seam of the path time's fits, each side's fit carried over it (a smooth problem
   // either way), once per station.
-  std::vector<ExactFix> near = found.crossings;
-  if (found.closest) near.push_back(*found.closest);
+  const std::vector<Point> ends = found.ends;
   bool tried[3] = {false, false, false};
-  for (const ExactFix& f : near)
+  for (const Point& end : ends)
     for (int station = 0; station < 3; ++station) {
       const Point s = station == 0 ? q.master : q.secondary[station - 1];
       double arc;
-      UnitEllipsoid().Inverse(f.latitude, -f.longitude, s.lat, s.lon, arc);
+      UnitEllipsoid().Inverse(end.lat, end.lon, s.lat, s.lon, arc);
       const PathFit in = PathFitOf(arc - kSeamArc), out = PathFitOf(arc + kSeamArc);
       if (tried[station] || in == out) continue;
       tried[station] = true;
