@@ -1,6 +1,6 @@
 // The land-path delay estimate on a whole book: the exact export of the full Gulf book with
 // --asf coast beside the exact export alone (exchange_bench), from a cold estimate each time
-// (every page in a cell of its own) and with the cells already worked out.
+// (the stations' rays sampled anew) and with the rays already kept.
 #include <benchmark/benchmark.h>
 
 #include <memory>

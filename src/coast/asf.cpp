@@ -4,13 +4,12 @@
 #include <GeographicLib/Geodesic.hpp>
 #include <GeographicLib/GeodesicLine.hpp>
 
-#include <atomic>
+#include <algorithm>
 #include <cmath>
 
 namespace qf::coast {
 namespace {
 
-constexpr double kCellsPerDegree = 128;
 constexpr double kStepKm = 1;
 
 // The sum over the runs, each adding its ground's phase gained across it.
@@ -50,53 +49,87 @@ Expected<std::unique_ptr<AsfEstimate>> AsfEstimate::Open(Ground land) {
       [grid](double lat, double lon) { return grid->IsLand(lat, lon); }, land);
 }
 
-std::vector<PathRun> AsfEstimate::Profile(LonLat station, LonLat receiver) const {
-  const GeographicLib::Geodesic& wgs84 = GeographicLib::Geodesic::WGS84();
-  const GeographicLib::GeodesicLine line =
-      wgs84.InverseLine(station.lat, station.lon, receiver.lat, receiver.lon);
-  const double km = line.Distance() / 1000;
-  const int steps = std::max(1, int(std::ceil(km / kStepKm)));
-  const double step = km / steps;
-  std::vector<PathRun> runs;
-  for (int i = 0; i < steps; ++i) {
-    double lat = 0, lon = 0;
-    line.Position((i + 0.5) * step * 1000, lat, lon);
-    const bool land = isLand_(lat, lon);
-    if (runs.empty() || runs.back().land != land)
-      runs.push_back({land, step});
-    else
-      runs.back().km += step;
+AsfEstimate::Bearing AsfEstimate::Towards(LonLat station, LonLat receiver) {
+  Bearing b;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto same = [&](LonLat s) { return s.lat == station.lat && s.lon == station.lon; };
+    b.station = int(std::find_if(stations_.begin(), stations_.end(), same) - stations_.begin());
+    if (b.station == int(stations_.size())) stations_.push_back(station);
   }
+  double metres = 0, azimuth = 0, back = 0;
+  GeographicLib::Geodesic::WGS84().Inverse(station.lat, station.lon, receiver.lat, receiver.lon,
+                                           metres, azimuth, back);
+  b.azimuth = azimuth < 0 ? azimuth + 360 : azimuth;
+  b.km = metres / 1000;
+  return b;
+}
+
+std::shared_ptr<const AsfEstimate::Ray> AsfEstimate::RayOf(int station, int index, double km) {
+  index %= kRays;
+  const uint64_t key = uint64_t(station) << 32 | uint64_t(index);
+  LonLat from;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (auto it = rays_.find(key); it != rays_.end() && it->second->km >= km) return it->second;
+    from = stations_[station];
+  }
+  // Worked out in lengths of 256 km, so that a ray is seldom taken out again further.
+  auto ray = std::make_shared<Ray>();
+  ray->km = (int(std::ceil(km)) / 256 + 1) * 256;
+  const GeographicLib::GeodesicLine line =
+      GeographicLib::Geodesic::WGS84().Line(from.lat, from.lon, index * 360.0 / kRays);
+  bool last = false;
+  for (int k = 0; k < ray->km; ++k) {
+    double lat = 0, lon = 0;
+    line.Position((k + 0.5) * kStepKm * 1000, lat, lon);
+    const bool land = isLand_(lat, lon);
+    if (k == 0)
+      ray->firstLand = land;
+    else if (land != last)
+      ray->changes.push_back(k);
+    last = land;
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::shared_ptr<const Ray>& kept = rays_[key];
+  if (!kept || kept->km < ray->km) kept = std::move(ray);
+  return kept;
+}
+
+std::vector<PathRun> AsfEstimate::Runs(const Ray& ray, double km) const {
+  std::vector<PathRun> runs;
+  bool land = ray.firstLand;
+  double from = 0;
+  for (int c : ray.changes) {
+    if (c >= km) break;
+    runs.push_back({land, c - from});
+    from = c;
+    land = !land;
+  }
+  runs.push_back({land, km - from});
   return runs;
 }
 
-double AsfEstimate::Compute(LonLat station, LonLat receiver) const {
-  const std::vector<PathRun> runs = Profile(station, receiver);
-  double km = 0;
-  for (const PathRun& r : runs) km += r.km;
-  return MillingtonDelay(runs, sea_, land_) - sea_.Microseconds(km);
+std::vector<PathRun> AsfEstimate::Profile(LonLat station, LonLat receiver) {
+  const Bearing b = Towards(station, receiver);
+  const int nearest = int(std::lround(b.azimuth * kRays / 360));
+  return Runs(*RayOf(b.station, nearest, b.km), b.km);
 }
 
 double AsfEstimate::ExtraDelay(LonLat station, LonLat receiver) {
-  double lon = std::fmod(receiver.lon, 360.0);
-  if (lon < 0) lon += 360;
-  const double row = std::floor((std::clamp(receiver.lat, -90.0, 90.0) + 90) * kCellsPerDegree);
-  const double col = std::floor(lon * kCellsPerDegree);
-  const LonLat centre{(col + 0.5) / kCellsPerDegree, (row + 0.5) / kCellsPerDegree - 90};
-  uint64_t key = 0;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    size_t index = 0;
-    while (index < stations_.size() && stations_[index] != std::make_pair(station.lat, station.lon))
-      ++index;
-    if (index == stations_.size()) stations_.emplace_back(station.lat, station.lon);
-    key = uint64_t(index) << 32 | uint64_t(row) << 16 | uint64_t(col);
-    if (auto it = cache_.find(key); it != cache_.end()) return it->second;
-  }
-  const double delay = Compute(station, centre);
-  std::lock_guard<std::mutex> lock(mutex_);
-  cache_.emplace(key, delay);
-  return delay;
+  // The two rays either side of the receiver's bearing, weighed by how near each passes: the
+  // delay then changes smoothly with the position, which the solver's rounds need to settle.
+  const Bearing b = Towards(station, receiver);
+  const double at = b.azimuth * kRays / 360;
+  const int left = int(std::floor(at));
+  const double f = at - left;
+  const double sea = sea_.Microseconds(b.km);
+  double extra = 0;
+  for (auto [index, weight] : {std::pair{left, 1 - f}, std::pair{left + 1, f}})
+    if (weight > 0)
+      extra +=
+          weight * (MillingtonDelay(Runs(*RayOf(b.station, index, b.km), b.km), sea_, land_) - sea);
+  return extra;
 }
 
 std::array<double, 2> AsfEstimate::TdCorrections(const TripletGeometry& g, double latitude,
@@ -119,7 +152,8 @@ const LandGrid::Tile& LandGrid::TileAt(int south, int west) {
     tile = std::make_unique<Tile>(kCells * kCells);
     for (int r = 0; r < kCells; ++r) {
       const double lat = south + (r + 0.5) / kCells;
-      for (auto [a, b] : shoreline_->LandSpans(lat, west, west + 1)) {
+      // A lake's fresh water conducts like land, not like the sea.
+      for (auto [a, b] : shoreline_->LandSpans(lat, west, west + 1, true)) {
         const int from = std::max(0, int(std::ceil((a - west) * kCells - 0.5)));
         const int to = std::min(kCells - 1, int(std::floor((b - west) * kCells - 0.5)));
         for (int c = from; c <= to; ++c) (*tile)[r * kCells + c] = true;

@@ -235,8 +235,9 @@ std::vector<std::vector<LonLat>> Shoreline::Segments(double south, double north,
   return out;
 }
 
-std::vector<std::pair<double, double>> Shoreline::LandSpans(double lat, double west,
-                                                            double east) const {
+std::vector<std::pair<double, double>> Shoreline::LandSpans(double lat, double west, double east,
+                                                            bool lakesAsLand) const {
+  const auto inside = [lakesAsLand](int level) { return lakesAsLand ? level > 0 : level % 2 == 1; };
   std::vector<std::pair<double, double>> spans;
   if (east <= west) return spans;
   east = std::min(east, west + 360);
@@ -278,12 +279,12 @@ std::vector<std::pair<double, double>> Shoreline::LandSpans(double lat, double w
     double from = 0;
     for (const auto& [x, shore] : hits) {
       const int next = Cross(level, shore);
-      if (level % 2 == 1 && next % 2 == 0)
+      if (inside(level) && !inside(next))
         add(binWest + from / kFull * binDegrees_, binWest + x / kFull * binDegrees_);
-      if (level % 2 == 0 && next % 2 == 1) from = x;
+      if (!inside(level) && inside(next)) from = x;
       level = next;
     }
-    if (level % 2 == 1) add(binWest + from / kFull * binDegrees_, binWest + binDegrees_);
+    if (inside(level)) add(binWest + from / kFull * binDegrees_, binWest + binDegrees_);
   }
   return spans;
 }

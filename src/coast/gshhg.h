@@ -41,8 +41,9 @@ class Shoreline {
   bool IsLand(double lat, double lon) const { return Level(lat, lon) % 2 == 1; }
 
   // The stretches of the parallel `lat` between west and east (degrees east, west < east) that
-  // lie on land, west to east.
-  std::vector<std::pair<double, double>> LandSpans(double lat, double west, double east) const;
+  // lie on land, west to east; with `lakesAsLand`, every stretch that is not sea.
+  std::vector<std::pair<double, double>> LandSpans(double lat, double west, double east,
+                                                   bool lakesAsLand = false) const;
 
  private:
   struct Segment {

@@ -9,8 +9,8 @@
 
 namespace qf {
 
-// The exact position of TDs a receiver read: solved on the sea-water model, then again with the
-// corrections at that position taken off, until it settles (within a metre, a few rounds).
+// The exact position of TDs a receiver read: solved on the sea-water model, then moved to where
+// the exact TDs plus the corrections there are the ones read (to about a millimetre).
 std::optional<ExactFix> CoastTdToPosition(const TripletGeometry& g, coast::AsfEstimate& asf,
                                           double td1, double td2);
 

@@ -218,13 +218,13 @@ TEST(Conversions, LandPathDelaysOnRequest) {
   // The master's path holds the most land: its signal is the latest, so TD1 (W) reads smaller.
   EXPECT_LT(c1, e1 - 0.1);
   EXPECT_NE(c2, e2);
-  // And back to the same place.
+  // And back to the same place, to what TDs printed to 0.01 us tell (a few metres here).
   Outcome back = RunWith({"td2pos", "--triplet", "7980WY", "--asf", "coast",
                           std::to_string(c1).c_str(), std::to_string(c2).c_str()});
   ASSERT_EQ(back.status, kExitOk) << back.err;
   double lat = 0, lon = 0;
   ASSERT_EQ(std::sscanf(back.out.c_str(), "%*s %*s %lf %lf", &lat, &lon), 2) << back.out;
-  EXPECT_LT(DistanceMetres(lat, -lon, 29.99267, 88.53117), 2);
+  EXPECT_LT(DistanceMetres(lat, -lon, 29.99267, 88.53117), 5);
 
   struct Wrong {
     std::vector<const char*> args;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "exchange/exact_position.h"
+#include "exchange/land_path.h"
 #include "loran/geodesy.h"
 #include "loran/loran.h"
 
@@ -109,6 +110,54 @@ TEST(AsfEstimate, LandOnOnePathMovesTheTdsTheWayOfThePhysics) {
   c = wLand.TdCorrections(g, lat, westLon);
   EXPECT_GT(c[0], 0.05);
   EXPECT_DOUBLE_EQ(c[1], 0);
+}
+
+TEST(AsfEstimate, PathsAcrossABandOfLandAndTheOrderOfAsking) {
+  // Land from 1 to 2 degrees east on the equator, a station at 0, 0.
+  const LandTest band = [](double lat, double lon) {
+    return std::fabs(lat) < 1 && lon > 1 && lon < 2;
+  };
+  const SecondaryPhase sea(kSeaWater), land(kLand);
+  const double degree = 111.319;    // km along the equator
+  for (double lat : {0.0, 0.05}) {  // on a ray, and between two
+    AsfEstimate asf(band);
+    const double km = std::hypot(3 * degree, lat * 110.574);
+    const double expected =
+        MillingtonDelay({{false, degree}, {true, degree}, {false, km - 2 * degree}}, sea, land) -
+        sea.Microseconds(km);
+    EXPECT_NEAR(asf.ExtraDelay({0, 0}, {3, lat}), expected, 0.01) << lat;
+  }
+  // A result never depends on what was asked before, also when a ray had to reach further.
+  const LonLat station{0, 0}, near{1.5, 0.02}, far{12, 0.1};
+  AsfEstimate fresh(band), used(band);
+  used.ExtraDelay(station, near);
+  EXPECT_EQ(used.ExtraDelay(station, far), fresh.ExtraDelay(station, far));
+  EXPECT_EQ(used.ExtraDelay(station, near), AsfEstimate(band).ExtraDelay(station, near));
+}
+
+TEST(AsfEstimate, LakesCountAsLand) {
+  auto shoreline = OpenShoreline(Resolution::kIntermediate);
+  ASSERT_TRUE(shoreline) << shoreline.error().reason;
+  LandGrid grid(std::move(*shoreline));
+  EXPECT_TRUE(grid.IsLand(26.95, -80.83));  // Lake Okeechobee
+  EXPECT_TRUE(grid.IsLand(28.54, -81.38));  // Orlando
+  EXPECT_FALSE(grid.IsLand(27.5, -83.5));   // the Gulf off Tampa
+  EXPECT_FALSE(grid.IsLand(30.3, -89.0));   // Mississippi Sound
+}
+
+TEST(AsfEstimate, TdsReadWithTheDelaysComeBackToTheirPosition) {
+  auto opened = AsfEstimate::Open();
+  ASSERT_TRUE(opened) << opened.error().reason;
+  const TripletGeometry g = Triplet("7980WY");
+  // Off Mississippi, where all three paths cross land, and out in the Gulf.
+  for (auto [lat, westLon] : {std::pair{30.26, 88.9}, {29.6, 88.4}, {27.0, 86.0}, {28.5, 83.2}}) {
+    const auto tds = CoastPositionToTd(g, **opened, lat, westLon);
+    ASSERT_TRUE(tds);
+    const auto fix = CoastTdToPosition(g, **opened, tds->td1, tds->td2);
+    ASSERT_TRUE(fix) << lat << " " << westLon;
+    EXPECT_LT(DistanceMetres(fix->latitude, fix->longitude, lat, westLon), 0.01)
+        << lat << " " << westLon;
+  }
 }
 
 struct Spot {
