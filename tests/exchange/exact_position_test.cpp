@@ -137,7 +137,8 @@ TEST(ExactCrossings, EveryTripletSolvesAcrossItsWholeCoverage) {
 
 // Places the dense grid found hard: beside a baseline extension, where the phase correction
 // takes a TD past its range and the crossings lie kilometres apart along nearly parallel lines,
-// or where three crossings share the TDs; and far out at the coverage's edge.
+// or where three crossings share the TDs; beside the step of the path time 161 km out and
+// 45 km beyond a secondary on its extension; and far out at the coverage's edge.
 TEST(ExactCrossings, FindsTheCrossingWhereTheLinesRunSideBySide) {
   struct Case {
     const char* triplet;
@@ -154,6 +155,8 @@ TEST(ExactCrossings, FindsTheCrossingWhereTheLinesRunSideBySide) {
       {"5990YZ", 55.25, 143.0},
       {"5990XY", 45.714817872, 119.119183956},
       {"7990XY", 34.488797374, -11.343525574},
+      {"9940WX", 48.5, 120.0},
+      {"5970WX", 42.928022928, -144.227157145},
   };
   for (const Case& c : cases) {
     TripletGeometry g;
