@@ -1,5 +1,5 @@
-// The one test context: a temporary directory as drive C:, an environment of the test's own, a
-// fixed clock, the recording terminal, the shared records and the Context over them.
+// The one test context: a test directory (test_directory.h) as drive C:, an environment of the
+// test's own, a fixed clock, the recording terminal, the shared records and the Context over them.
 #pragma once
 
 #include <fcntl.h>
@@ -22,13 +22,14 @@
 #include "platform/headless_terminal.h"
 #include "platform/recording_terminal.h"
 #include "state/context.h"
+#include "test_directory.h"
 
 namespace qf {
 
-class ContextTest : public ::testing::Test {
+class ContextTest : public ::testing::Test, public TestDirectory {
  public:
   ContextTest()
-      : dir(MakeTempDir()), dos(dir, [this](std::string_view name) -> std::optional<std::string> {
+      : dos(dir, [this](std::string_view name) -> std::optional<std::string> {
           auto it = env.find(name);
           if (it == env.end()) return std::nullopt;
           return it->second;
@@ -41,9 +42,8 @@ class ContextTest : public ::testing::Test {
     });
   }
   ~ContextTest() override {
+    // Before the directory goes.
     for (const std::string& path : immutable_) SetImmutable(path, false);
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
   }
 
   std::filesystem::path Path(const std::string& name) const { return dir / name; }
@@ -85,11 +85,6 @@ class ContextTest : public ::testing::Test {
     env[std::string("QUILLFIN_DRIVE_") + letter] = d.string();
   }
 
-  static std::filesystem::path MakeTempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quillfin-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
-    return pattern;
-  }
   static bool SetImmutable(const std::string& path, bool on) {
     int fd = ::open(path.c_str(), O_RDONLY);
     if (fd < 0) return false;
@@ -102,7 +97,6 @@ class ContextTest : public ::testing::Test {
   }
 
   std::vector<std::string> immutable_;
-  std::filesystem::path dir;
   std::map<std::string, std::string, std::less<>> env;
   Dos dos;
   RecordingTerminal term;

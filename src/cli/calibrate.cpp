@@ -70,28 +70,23 @@ int RunCalibrate(const CalibrateArgs& a) {
   }
   std::printf("%-40s %6s %6s %9s\n", "spot (metres from its GPS position)", "before", "after",
               "left out");
-  int outliers = 0;
   for (const SpotResult& r : c.spots) {
     std::printf("%-40.40s  %s  %s     %s%s\n", r.spot.name.c_str(), Metres(r.before).c_str(),
                 Metres(r.after).c_str(), Metres(r.leftOut).c_str(),
                 r.outlier ? "  stands far out of the rest: not in the fit" : "");
-    outliers += r.outlier;
   }
   if (read->otherTriplet > 0)
     std::printf("%d rows on other triplets passed over\n", read->otherTriplet);
   const std::string name = OffsetsFileName(session.config);
-  char note[160];
-  std::snprintf(note, sizeof note, "%zu known spots, %s%s", spots.size() - size_t(outliers),
-                c.offsets.plane() ? "a plane in latitude and longitude" : "their mean",
-                outliers > 0 ? ", one left out" : "");
+  const std::string note = FitNote(c);
   if (DosStatus s = WriteTdOffsets(session.dos, name, c.offsets, note, c.expectedMetres, c.model);
       s != DosStatus::kOk) {
     std::fprintf(stderr, "quillfin calibrate: %s cannot be written: %s\n", name.c_str(),
                  std::string(Describe(s)).c_str());
     return kExitFailure;
   }
-  std::printf("TD offsets %s us (%s) on %s kept beside %s\n", OffsetsText(c.offsets).c_str(), note,
-              ModelText(c.model).c_str(), a.book.c_str());
+  std::printf("TD offsets %s us (%s) on %s kept beside %s\n", OffsetsText(c.offsets).c_str(),
+              note.c_str(), ModelText(c.model).c_str(), a.book.c_str());
   if (c.expectedMetres >= 0)
     std::printf("expected error of exported positions: %.0f m (the median left-out figure)\n",
                 c.expectedMetres);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -76,12 +77,12 @@ int ConvertLines(std::string_view command, const std::vector<std::string>& given
                  std::ostream& out, std::ostream& err, const ConvertLine& convert) {
   const std::string prefix = "quillfin " + std::string(command) + ": ";
   if (!given.empty()) {
-    std::string result, error;
-    if (!convert(given, result, error)) {
-      err << prefix << error << "\n";
+    const Expected<std::string> result = convert(given);
+    if (!result) {
+      err << prefix << result.error().reason << "\n";
       return kExitFailure;
     }
-    out << result << "\n";
+    out << *result << "\n";
     return kExitOk;
   }
   // The lines at hand are converted together on every core, and their results leave in input
@@ -102,8 +103,14 @@ int ConvertLines(std::string_view command, const std::vector<std::string>& given
       for (size_t i = begin; i < end; ++i) {
         const std::vector<std::string> values = Values(lines[i]);
         results[i].clear();
-        failed[i] = !values.empty() && !convert(values, results[i], errors[i]);
-        if (failed[i]) results[i].clear();
+        failed[i] = false;
+        if (values.empty()) continue;
+        Expected<std::string> result = convert(values);
+        failed[i] = !result;
+        if (result)
+          results[i] = std::move(*result);
+        else
+          errors[i] = result.error().reason;
       }
     });
     text.clear();
@@ -124,10 +131,13 @@ int ConvertLines(std::string_view command, const std::vector<std::string>& given
 
 std::string PositionText(double latitudeDdmm, double longitudeDdmm, double latitude,
                          double longitude) {
+  // As printf's "%.6f", without its cost.
   char degrees[64];
-  std::snprintf(degrees, sizeof degrees, "%.6f %.6f", latitude, -longitude);
+  char* end = std::to_chars(degrees, degrees + 30, latitude, std::chars_format::fixed, 6).ptr;
+  *end++ = ' ';
+  end = std::to_chars(end, degrees + sizeof degrees, -longitude, std::chars_format::fixed, 6).ptr;
   return DegreesMinutes(latitudeDdmm, 4, 'N', 'S') + " " +
-         DegreesMinutes(longitudeDdmm, 5, 'W', 'E') + " " + degrees;
+         DegreesMinutes(longitudeDdmm, 5, 'W', 'E') + " " + std::string(degrees, end);
 }
 
 void AddConversion(CLI::App& parent, int& status, const Conversion& c) {

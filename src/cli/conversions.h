@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <iosfwd>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,9 +20,8 @@ namespace qf::cli {
 // A triplet as typed ("9960WX", "9960-W-X", "9960 wx") set up in `geometry`.
 Expected<void> SetUpTypedTriplet(std::string_view typed, TripletGeometry& geometry);
 
-// Turns the values of one input line into its result line, or leaves the reason in `error`.
-using ConvertLine = std::function<bool(const std::vector<std::string>& values, std::string& result,
-                                       std::string& error)>;
+// Turns the values of one input line into its result line, or says why it cannot.
+using ConvertLine = std::function<Expected<std::string>(const std::vector<std::string>& values)>;
 
 // Converts `given` when it holds values, else every line of `in` (values split at blanks,
 // commas or semicolons). One result line per input line: an empty line, and a message on `err`
@@ -41,6 +39,9 @@ struct ConversionOptions {
   Datum datum = Datum::kWgs84;        // of the positions printed and read
   coast::AsfEstimate* asf = nullptr;  // the land-path delays, on the exact solutions
   bool force = false;                 // outside the coverage too, the line marked "outside"
+  // The closed forms in long double, as the screens compute them. Without it they run in double
+  // and fall back to long double wherever the printed line could differ: the lines are the same.
+  bool extended = false;
 };
 
 int Td2PosLines(const TripletGeometry& g, const ConversionOptions& options,

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ostream>
+#include <type_traits>
 
 #include "cli/cli.h"
 #include "cli/conversions.h"
@@ -13,38 +14,50 @@
 
 namespace qf::cli {
 
+namespace {
+
+// Whether a TD printed cut to two decimals could show otherwise if it moved by a hair: the
+// closed form in double lands some 1e-11 microseconds from long double's.
+bool NearCut(double td) {
+  const double hundredths = td * 100;
+  return std::fabs(hundredths - std::round(hundredths)) < 1e-6;
+}
+
+template <typename Real>
+Expected<std::string> Pos2Td(const TripletGeometry& g, const ConversionOptions& options,
+                             const std::vector<std::string>& values) {
+  if (values.size() != 2) return Fail("give the latitude and the longitude, two values");
+  Expected<double> lat = ReadCoordinate(values[0], true);
+  if (!lat) return Unexpect(lat.error());
+  Expected<double> lon = ReadCoordinate(values[1], false);
+  if (!lon) return Unexpect(lon.error());
+  const GeoPoint at = ToModel({*lat, *lon}, options.datum);
+  const bool covered = Covers<Real>(g, at.latitude, at.longitude);
+  if (!covered && !options.force) return Fail(values[0] + " " + values[1] + " " + kOutsideCoverage);
+  double td1 = 0, td2 = 0;
+  if (options.exact || options.asf) {
+    std::optional<ExactTds> tds =
+        options.asf ? CoastPositionToTd(g, *options.asf, at.latitude, at.longitude)
+                    : ExactPositionToTd(g, at.latitude, at.longitude);
+    if (tds) td1 = tds->td1, td2 = tds->td2;
+  } else {
+    const double packedLat = PackDegrees(at.latitude), packedLon = PackDegrees(at.longitude);
+    PositionToTd<Real>(g, packedLat, packedLon, td1, td2);
+    if (std::is_same_v<Real, double> && (NearCut(td1) || NearCut(td2)))
+      PositionToTd<long double>(g, packedLat, packedLon, td1, td2);
+  }
+  return TwoDecimals(td1) + " " + TwoDecimals(td2) + (covered ? "" : " outside");
+}
+
+}  // namespace
+
 int Pos2TdLines(const TripletGeometry& g, const ConversionOptions& options,
                 const std::vector<std::string>& given, std::istream& in, std::ostream& out,
                 std::ostream& err) {
-  return ConvertLines(
-      "pos2td", given, in, out, err,
-      [&](const std::vector<std::string>& values, std::string& result, std::string& error) {
-        if (values.size() != 2) {
-          error = "give the latitude and the longitude, two values";
-          return false;
-        }
-        std::optional<double> lat = ReadCoordinate(values[0], true, error);
-        if (!lat) return false;
-        std::optional<double> lon = ReadCoordinate(values[1], false, error);
-        if (!lon) return false;
-        const GeoPoint at = ToModel({*lat, *lon}, options.datum);
-        const bool covered = Covers(g, at.latitude, at.longitude);
-        if (!covered && !options.force) {
-          error = values[0] + " " + values[1] + " " + kOutsideCoverage;
-          return false;
-        }
-        double td1 = 0, td2 = 0;
-        if (options.exact || options.asf) {
-          std::optional<ExactTds> tds =
-              options.asf ? CoastPositionToTd(g, *options.asf, at.latitude, at.longitude)
-                          : ExactPositionToTd(g, at.latitude, at.longitude);
-          if (tds) td1 = tds->td1, td2 = tds->td2;
-        } else {
-          PositionToTd(g, PackDegrees(at.latitude), PackDegrees(at.longitude), td1, td2);
-        }
-        result = TwoDecimals(td1) + " " + TwoDecimals(td2) + (covered ? "" : " outside");
-        return true;
-      });
+  return ConvertLines("pos2td", given, in, out, err, [&](const std::vector<std::string>& values) {
+    return options.extended ? Pos2Td<long double>(g, options, values)
+                            : Pos2Td<double>(g, options, values);
+  });
 }
 
 void AddPos2Td(CLI::App& parent, int& status) {

@@ -1,6 +1,7 @@
 // quillfin td2pos: the position of two TDs on a triplet, for scripts.
 #include <cmath>
 #include <ostream>
+#include <type_traits>
 
 #include "cli/cli.h"
 #include "cli/conversions.h"
@@ -14,26 +15,31 @@
 namespace qf::cli {
 namespace {
 
-std::optional<double> ReadTd(const std::string& typed, int k, std::string& error) {
+Expected<double> ReadTd(const std::string& typed, int k) {
   const std::optional<double> v = NumberValue(typed);
-  if (!v || !(*v > 0)) {
-    error = "TD" + std::to_string(k + 1) + " \"" + typed + "\" is not a TD in microseconds";
-    return std::nullopt;
-  }
-  return v;
+  if (!v || !(*v > 0))
+    return Fail("TD" + std::to_string(k + 1) + " \"" + typed + "\" is not a TD in microseconds");
+  return *v;
 }
 
-// Whether the closed form's crossing is the one further from the master of the two.
-bool Crossing(const TripletGeometry& g, double td1, double td2, double lat, double lon) {
-  double otherLat, otherLon;
-  if (!TdToCrossing(g, -g.branchSign, td1, td2, otherLat, otherLon)) return false;
-  auto fromMaster = [&](double la, double lo) {
-    return GeodesicInverse(g.pair[0].masterLat, g.pair[0].masterLon,
-                           ReducedLatitude(UnpackDms(la) * kRadiansPerDegree),
-                           UnpackDms(lo) * kRadiansPerDegree)
-        .s;
-  };
-  return fromMaster(lat, lon) > fromMaster(otherLat, otherLon);
+// The arc from the master to a position in degrees.
+template <typename Real>
+Real FromMaster(const TripletGeometry& g, long double lat, long double lon) {
+  return GeodesicInverse<Real>(g.pair[0].masterLat, g.pair[0].masterLon,
+                               ReducedLatitude<Real>(Real(lat * kRadiansPerDegree)),
+                               Real(lon * kRadiansPerDegree))
+      .s;
+}
+
+// Whether the first of two crossings is the one further from the master. In double the answer
+// is long double's: two crossings within a hair of the same distance go to long double.
+template <typename Real>
+bool Further(const TripletGeometry& g, const long double lat[2], const long double lon[2]) {
+  const Real first = FromMaster<Real>(g, lat[0], lon[0]),
+             second = FromMaster<Real>(g, lat[1], lon[1]);
+  if (std::is_same_v<Real, double> && std::fabs(first - second) < 1e-9)
+    return Further<long double>(g, lat, lon);
+  return first > second;
 }
 
 // Decimal degrees as DDMM.mm.
@@ -44,91 +50,97 @@ double Ddmm(double degrees) {
 
 }  // namespace
 
+namespace {
+
+template <typename Real>
+Expected<std::string> Td2Pos(const TripletGeometry& g, const ConversionOptions& options,
+                             const std::vector<std::string>& values) {
+  if (values.size() != 2) return Fail("give TD1 and TD2, two values");
+  double td[2];
+  for (int k = 0; k < 2; ++k) {
+    Expected<double> v = ReadTd(values[k], k);
+    if (!v) return Unexpect(v.error());
+    td[k] = *v;
+  }
+  // Positions on the model's frame, decimal degrees west positive; the first is the
+  // answer, the others the crossings that share its TDs within the coverage.
+  struct Found {
+    GeoPoint model;
+    bool far;
+    bool closest = false;  // the lines only come close here
+    bool packed = false;   // the closed form's, also in the book's packed form:
+    double packedLat = 0, packedLon = 0;
+  };
+  std::vector<Found> found;
+  double lat[2], lon[2];
+  if (!options.exact && !options.asf && TdToCrossings<Real>(g, td[0], td[1], lat, lon)) {
+    const long double unpackedLat[2] = {UnpackDms(lat[0]), UnpackDms(lat[1])},
+                      unpackedLon[2] = {UnpackDms(lon[0]), UnpackDms(lon[1])};
+    const bool far = Further<Real>(g, unpackedLat, unpackedLon);
+    for (int k = 0; k < 2; ++k)
+      found.push_back({{double(unpackedLat[k]), double(unpackedLon[k])},
+                       k == 0 ? far : !far,
+                       false,
+                       true,
+                       lat[k],
+                       lon[k]});
+  } else if (const std::vector<ExactFix> crossings =
+                 options.asf ? std::vector<ExactFix>{} : ExactCrossings(g, td[0], td[1]);
+             std::optional<ExactFix> fix = options.asf
+                                               ? CoastTdToPosition(g, *options.asf, td[0], td[1])
+                                               : ShownCrossing(g, td[0], td[1], crossings)) {
+    found.push_back({{fix->latitude, fix->longitude}, fix->far, fix->missTd > 0});
+    // The other crossings of the sea-water model; the land-path delays move only the one.
+    for (const ExactFix& f : crossings)
+      if (DistanceMetres(f.latitude, f.longitude, fix->latitude, fix->longitude) > 1)
+        found.push_back({{f.latitude, f.longitude}, f.far});
+  } else {
+    for (int k = 0; k < 2; ++k) {
+      const TripletPair& p = g.pair[k];
+      if (!(td[k] > p.codingDelay && td[k] < p.codingDelay + 2 * p.baselineTime)) {
+        char range[96];
+        std::snprintf(range, sizeof range, "%.2f to %.2f", p.codingDelay,
+                      p.codingDelay + 2 * p.baselineTime);
+        return Fail("TD" + std::to_string(k + 1) + " " + values[k] + " lies outside " + range +
+                    ", the TDs of secondary " + std::string(1, p.letter));
+      }
+    }
+    return Fail("the lines of position of " + values[0] + " and " + values[1] + " do not meet");
+  }
+  auto text = [&](const Found& f) {
+    const GeoPoint model = f.model;
+    std::string line;
+    if (f.packed && options.datum == Datum::kWgs72) {
+      double latDdmm, lonDdmm;
+      ToDegreesMinutes(f.packedLat, f.packedLon, latDdmm, lonDdmm);
+      line = PositionText(latDdmm, lonDdmm, model.latitude, model.longitude);
+    } else {
+      const GeoPoint p = FromModel(model, options.datum);
+      line = PositionText(Ddmm(p.latitude), Ddmm(p.longitude), p.latitude, p.longitude);
+    }
+    return line + (f.closest ? " closest" : f.far ? " far" : " near");
+  };
+  const GeoPoint answer = found[0].model;
+  const bool covered = Covers<Real>(g, answer.latitude, answer.longitude);
+  if (!covered && !options.force)
+    return Fail("the position of " + values[0] + " and " + values[1] + " " + kOutsideCoverage);
+  std::string result = text(found[0]) + (covered ? "" : " outside");
+  for (size_t i = 1; i < found.size(); ++i) {
+    const GeoPoint other = found[i].model;
+    if (Covers<Real>(g, other.latitude, other.longitude)) result += " " + text(found[i]);
+  }
+  return result;
+}
+
+}  // namespace
+
 int Td2PosLines(const TripletGeometry& g, const ConversionOptions& options,
                 const std::vector<std::string>& given, std::istream& in, std::ostream& out,
                 std::ostream& err) {
-  return ConvertLines(
-      "td2pos", given, in, out, err,
-      [&](const std::vector<std::string>& values, std::string& result, std::string& error) {
-        if (values.size() != 2) {
-          error = "give TD1 and TD2, two values";
-          return false;
-        }
-        double td[2];
-        for (int k = 0; k < 2; ++k) {
-          std::optional<double> v = ReadTd(values[k], k, error);
-          if (!v) return false;
-          td[k] = *v;
-        }
-        // Positions on the model's frame, decimal degrees west positive; the first is the
-        // answer, the others the crossings that share its TDs within the coverage.
-        struct Found {
-          double lat, lon;
-          bool far;
-          bool packed;           // the closed form's, in the book's packed form
-          bool closest = false;  // the lines only come close here
-        };
-        std::vector<Found> found;
-        double lat, lon;
-        if (!options.exact && !options.asf && TdToPosition(g, td[0], td[1], lat, lon)) {
-          found.push_back({lat, lon, Crossing(g, td[0], td[1], lat, lon), true});
-          double otherLat, otherLon;
-          if (TdToCrossing(g, -g.branchSign, td[0], td[1], otherLat, otherLon))
-            found.push_back({otherLat, otherLon, !found[0].far, true});
-        } else if (std::optional<ExactFix> fix =
-                       options.asf ? CoastTdToPosition(g, *options.asf, td[0], td[1])
-                                   : ExactTdToPosition(g, td[0], td[1])) {
-          found.push_back({fix->latitude, fix->longitude, fix->far, false, fix->missTd > 0});
-          // The other crossings of the sea-water model; the land-path delays move only the one.
-          for (const ExactFix& f :
-               options.asf ? std::vector<ExactFix>{} : ExactCrossings(g, td[0], td[1]))
-            if (DistanceMetres(f.latitude, f.longitude, fix->latitude, fix->longitude) > 1)
-              found.push_back({f.latitude, f.longitude, f.far, false});
-        } else {
-          for (int k = 0; k < 2; ++k) {
-            const TripletPair& p = g.pair[k];
-            if (!(td[k] > p.codingDelay && td[k] < p.codingDelay + 2 * p.baselineTime)) {
-              char range[96];
-              std::snprintf(range, sizeof range, "%.2f to %.2f", p.codingDelay,
-                            p.codingDelay + 2 * p.baselineTime);
-              error = "TD" + std::to_string(k + 1) + " " + values[k] + " lies outside " + range +
-                      ", the TDs of secondary " + std::string(1, p.letter);
-              return false;
-            }
-          }
-          error = "the lines of position of " + values[0] + " and " + values[1] + " do not meet";
-          return false;
-        }
-        auto degrees = [](const Found& f) {
-          return f.packed ? GeoPoint{double(UnpackDms(f.lat)), double(UnpackDms(f.lon))}
-                          : GeoPoint{f.lat, f.lon};
-        };
-        auto text = [&](const Found& f) {
-          const GeoPoint model = degrees(f);
-          std::string line;
-          if (f.packed && options.datum == Datum::kWgs72) {
-            double latDdmm, lonDdmm;
-            ToDegreesMinutes(f.lat, f.lon, latDdmm, lonDdmm);
-            line = PositionText(latDdmm, lonDdmm, model.latitude, model.longitude);
-          } else {
-            const GeoPoint p = FromModel(model, options.datum);
-            line = PositionText(Ddmm(p.latitude), Ddmm(p.longitude), p.latitude, p.longitude);
-          }
-          return line + (f.closest ? " closest" : f.far ? " far" : " near");
-        };
-        const GeoPoint answer = degrees(found[0]);
-        const bool covered = Covers(g, answer.latitude, answer.longitude);
-        if (!covered && !options.force) {
-          error = "the position of " + values[0] + " and " + values[1] + " " + kOutsideCoverage;
-          return false;
-        }
-        result = text(found[0]) + (covered ? "" : " outside");
-        for (size_t i = 1; i < found.size(); ++i) {
-          const GeoPoint other = degrees(found[i]);
-          if (Covers(g, other.latitude, other.longitude)) result += " " + text(found[i]);
-        }
-        return true;
-      });
+  return ConvertLines("td2pos", given, in, out, err, [&](const std::vector<std::string>& values) {
+    return options.extended ? Td2Pos<long double>(g, options, values)
+                            : Td2Pos<double>(g, options, values);
+  });
 }
 
 void AddTd2Pos(CLI::App& parent, int& status) {

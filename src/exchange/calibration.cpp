@@ -86,6 +86,14 @@ std::vector<size_t> Without(const std::vector<size_t>& use, size_t left) {
 
 }  // namespace
 
+std::string FitNote(const Calibration& c) {
+  long used = 0;
+  for (const SpotResult& r : c.spots) used += !r.outlier;
+  return Counted(used, "known spot", "known spots") + ", " +
+         (c.offsets.plane() ? "a plane in latitude and longitude" : "their mean") +
+         (used < long(c.spots.size()) ? ", one left out" : "");
+}
+
 OffsetsModel ModelOf(const coast::AsfEstimate* asf) {
   return asf ? OffsetsModel{true, asf->land()} : OffsetsModel{};
 }
@@ -209,7 +217,6 @@ Expected<SpotsFile> ReadSpotsFile(std::string_view bytes, std::string_view tripl
   if (!parsed)
     return Fail("line " + std::to_string(parsed.error().line) + ": " + parsed.error().reason);
   const std::vector<CsvRecord>& rows = *parsed;
-  std::string error;
   if (rows.empty()) return Fail("it holds no spots");
   auto column = [&](std::initializer_list<const char*> names) {
     const std::vector<std::string>& h = rows[0].fields;
@@ -237,9 +244,10 @@ Expected<SpotsFile> ReadSpotsFile(std::string_view bytes, std::string_view tripl
     }
     KnownSpot spot;
     spot.name = field(name).empty() ? "line " + std::to_string(row.line) : field(name);
-    std::optional<double> la = ReadCoordinate(field(lat), true, error);
-    std::optional<double> lo = la ? ReadCoordinate(field(lon), false, error) : std::nullopt;
-    if (!la || !lo) return Fail(at + error);
+    const Expected<double> la = ReadCoordinate(field(lat), true);
+    if (!la) return Fail(at + la.error().reason);
+    const Expected<double> lo = ReadCoordinate(field(lon), false);
+    if (!lo) return Fail(at + lo.error().reason);
     spot.latitude = *la;
     spot.longitude = *lo;
     if (td1 >= 0 && td2 >= 0 && !field(td1).empty()) {

@@ -49,6 +49,9 @@ struct Calibration {
 Calibration Calibrate(const TripletGeometry& g, const std::vector<KnownSpot>& spots,
                       coast::AsfEstimate* asf = nullptr);
 
+// What the offsets file notes of a fit: "6 known spots, their mean, one left out".
+std::string FitNote(const Calibration& c);
+
 // The model of positions worked out with `asf` (or without, for null).
 OffsetsModel ModelOf(const coast::AsfEstimate* asf);
 

@@ -502,17 +502,23 @@ std::vector<ExactFix> ExactCrossings(const TripletGeometry& g, double td1, doubl
   for (ExactFix& f : found.crossings) {
     f.far = !crossings.empty();
     crossings.push_back(f);
-    covered += Covers(g, f.latitude, f.longitude);
+    covered += Covers<double>(g, f.latitude, f.longitude);
   }
-  for (ExactFix& f : crossings) f.sharing = covered - (Covers(g, f.latitude, f.longitude) ? 1 : 0);
+  for (ExactFix& f : crossings)
+    f.sharing = covered - (Covers<double>(g, f.latitude, f.longitude) ? 1 : 0);
   return crossings;
 }
 
 std::optional<ExactFix> ExactTdToPosition(const TripletGeometry& g, double td1, double td2) {
-  std::vector<ExactFix> crossings = ExactCrossings(g, td1, td2);
+  return ShownCrossing(g, td1, td2, ExactCrossings(g, td1, td2));
+}
+
+std::optional<ExactFix> ShownCrossing(const TripletGeometry& g, double td1, double td2,
+                                      const std::vector<ExactFix>& crossings) {
   if (crossings.empty()) return std::nullopt;
   double packedLat, packedLon;
-  if (!TdToPosition(g, td1, td2, packedLat, packedLon)) return crossings.front();
+  if (!TdToCrossing<double>(g, g.branchSign, td1, td2, packedLat, packedLon))
+    return crossings.front();
   const double lat = double(UnpackDms(packedLat)), lon = double(UnpackDms(packedLon));
   return *std::min_element(crossings.begin(), crossings.end(), [&](const auto& a, const auto& b) {
     return DistanceMetres(a.latitude, a.longitude, lat, lon) <

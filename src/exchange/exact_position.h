@@ -38,6 +38,9 @@ std::vector<ExactFix> ExactCrossings(const TripletGeometry& g, double td1, doubl
 // The crossing the book's screens show: of ExactCrossings, the one nearer the closed form's fix,
 // or the near one when the closed form finds none. Empty when there is no crossing.
 std::optional<ExactFix> ExactTdToPosition(const TripletGeometry& g, double td1, double td2);
+// The same choice among crossings already found.
+std::optional<ExactFix> ShownCrossing(const TripletGeometry& g, double td1, double td2,
+                                      const std::vector<ExactFix>& crossings);
 
 // The exact TDs of a position. Empty only when the geometry is not set up.
 std::optional<ExactTds> ExactPositionToTd(const TripletGeometry& g, double latitude,

@@ -14,7 +14,7 @@ std::string TypedTripletCode(std::string_view typed) {
   return code;
 }
 
-std::optional<double> ReadCoordinate(std::string_view typed, bool latitude, std::string& error) {
+Expected<double> ReadCoordinate(std::string_view typed, bool latitude) {
   const std::string what = latitude ? "latitude" : "longitude";
   std::string t(typed);
   int sign = 1;
@@ -34,26 +34,20 @@ std::optional<double> ReadCoordinate(std::string_view typed, bool latitude, std:
   }
   const bool plain = !t.empty() && t.find_first_not_of("0123456789.") == std::string::npos &&
                      t.find('.') == t.rfind('.') && t != ".";
-  if (!fits || !plain || (hemisphere != 0 && typed.find_first_of("+-") != std::string::npos)) {
-    error = "\"" + std::string(typed) + "\" is no " + what;
-    return std::nullopt;
-  }
+  if (!fits || !plain || (hemisphere != 0 && typed.find_first_of("+-") != std::string::npos))
+    return Fail("\"" + std::string(typed) + "\" is no " + what);
   if (hemisphere == 'S' || hemisphere == 'W') sign = -1;
   const double v = NumberValue(t).value_or(0);  // digits and one point, checked above
   const size_t whole = std::min(t.find('.'), t.size());
   long double degrees = v;
   if (whole >= 4) {  // DDMM.mm
     const long double minutes = std::fmod((long double)v, 100.0L);
-    if (minutes >= 60) {
-      error = "\"" + std::string(typed) + "\" has more than 59 minutes";
-      return std::nullopt;
-    }
+    if (minutes >= 60) return Fail("\"" + std::string(typed) + "\" has more than 59 minutes");
     degrees = std::floor(v / 100) + minutes / 60;
   }
-  if (degrees > (latitude ? 90 : 180)) {
-    error = "\"" + std::string(typed) + "\" is beyond " + (latitude ? "90" : "180") + " degrees";
-    return std::nullopt;
-  }
+  if (degrees > (latitude ? 90 : 180))
+    return Fail("\"" + std::string(typed) + "\" is beyond " + (latitude ? "90" : "180") +
+                " degrees");
   // Stored west positive, typed east positive.
   return double(latitude ? sign * degrees : -sign * degrees);
 }

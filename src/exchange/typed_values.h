@@ -1,9 +1,10 @@
 // Positions and triplets as people type them, on the command line or in a file of known spots.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/expected.h"
 
 namespace qf {
 
@@ -13,6 +14,6 @@ std::string TypedTripletCode(std::string_view typed);
 // A latitude or longitude typed as signed decimal degrees (east positive) or as DDMM.mm /
 // DDDMM.mm (four or more digits before the point), either with an optional N, S, E or W.
 // Gives decimal degrees, west positive.
-std::optional<double> ReadCoordinate(std::string_view typed, bool latitude, std::string& error);
+Expected<double> ReadCoordinate(std::string_view typed, bool latitude);
 
 }  // namespace qf

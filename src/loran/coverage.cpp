@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace qf {
 namespace {
@@ -56,15 +57,26 @@ TripletCoverage CoverageOf(const TripletGeometry& g) {
   return coverage;
 }
 
+template <typename Real>
 bool Covers(const TripletGeometry& g, double latitude, double longitude) {
   if (!g.valid || !std::isfinite(latitude) || !std::isfinite(longitude)) return false;
-  const long double reach = kCoverageMiles / kNauticalMilesPerRadian;
-  const long double beta = ReducedLatitude(latitude * kRadiansPerDegree);
-  const long double lambda = longitude * kRadiansPerDegree;
-  if (Arc(beta, lambda, g.pair[0].masterLat, g.pair[0].masterLon) > reach) return false;
-  for (const TripletPair& p : g.pair)
-    if (Arc(beta, lambda, p.secondaryLat, p.secondaryLon) > reach) return false;
+  const Real reach = Real(kCoverageMiles / kNauticalMilesPerRadian);
+  const Real beta = ReducedLatitude<Real>(latitude * Real(kRadiansPerDegree));
+  const Real lambda = longitude * Real(kRadiansPerDegree);
+  const double to[3][2] = {{g.pair[0].masterLat, g.pair[0].masterLon},
+                           {g.pair[0].secondaryLat, g.pair[0].secondaryLon},
+                           {g.pair[1].secondaryLat, g.pair[1].secondaryLon}};
+  for (const auto& station : to) {
+    const Real arc = GeodesicInverse<Real>(beta, lambda, station[0], station[1]).s;
+    // Double decides only where its arc is clear of the edge (some 6 mm).
+    if (std::is_same_v<Real, double> && std::fabs(arc - reach) < 1e-9)
+      return Covers<long double>(g, latitude, longitude);
+    if (arc > reach) return false;
+  }
   return true;
 }
+
+template bool Covers<double>(const TripletGeometry&, double, double);
+template bool Covers<long double>(const TripletGeometry&, double, double);
 
 }  // namespace qf

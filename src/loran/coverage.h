@@ -29,7 +29,9 @@ struct TripletCoverage {
 TripletCoverage CoverageOf(const TripletGeometry& g);
 
 // Whether a position (decimal degrees, west positive) lies within kCoverageMiles of the master
-// and of both secondaries of a set-up triplet.
+// and of both secondaries of a set-up triplet. In double the answer is long double's: a point
+// within a hair of the edge is decided in long double.
+template <typename Real = long double>
 bool Covers(const TripletGeometry& g, double latitude, double longitude);
 
 }  // namespace qf

@@ -22,26 +22,36 @@ long double Sign(long double x) {
 // The value's decimal text with up to 15 significant digits (all a double holds faithfully;
 // a 16th would be binary noise, 8312.30 reading as 8312.2999...): a blank or "-", the integer
 // digits (none when |value| < 1), and a point with the fraction only when there is one. Always
-// positional, never with an exponent.
-std::string DecimalText(double value) {
+// positional, never with an exponent. Written into `out` (room for 400 characters: the smallest
+// double has 323 zeros after the point); returns the end.
+char* DecimalText(double value, char* out) {
   char buf[40];
-  char* end =
-      std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value), std::chars_format::scientific, 14)
-          .ptr;
-  *end = 0;
-  std::string digits;
+  const char* end =
+      std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14).ptr;
+  char digits[20];
+  size_t count = 0;
   const char* p = buf;
   for (; *p != 'e'; ++p)
-    if (*p != '.') digits += *p;
-  int exponent = std::atoi(p + 1);
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    if (*p != '.') digits[count++] = *p;
+  int exponent = 0;
+  std::from_chars(p + 1 + (p[1] == '+'), end, exponent);
+  while (count > 1 && digits[count - 1] == '0') --count;
 
-  std::string text = value < 0 ? "-" : " ";
-  if (digits == "0") return text + "0";
-  if (exponent < 0) return text + "." + std::string(-exponent - 1, '0') + digits;
-  size_t whole = size_t(exponent) + 1;
-  if (digits.size() <= whole) return text + digits + std::string(whole - digits.size(), '0');
-  return text + digits.substr(0, whole) + "." + digits.substr(whole);
+  *out++ = value < 0 ? '-' : ' ';
+  if (count == 1 && digits[0] == '0') {
+    *out++ = '0';
+    return out;
+  }
+  if (exponent < 0) {
+    *out++ = '.';
+    out = std::fill_n(out, -exponent - 1, '0');
+    return std::copy_n(digits, count, out);
+  }
+  const size_t whole = size_t(exponent) + 1;
+  if (count <= whole) return std::fill_n(std::copy_n(digits, count, out), whole - count, '0');
+  out = std::copy_n(digits, whole, out);
+  *out++ = '.';
+  return std::copy_n(digits + whole, count - whole, out);
 }
 
 // Digits in groups split by `mark`: one to three digits first, then three in each group.
@@ -191,27 +201,30 @@ std::string FormatFixed(double value, int intPlaces, int decimals) {
   if (!std::isfinite(value) || std::fabs(value) >= kDamagedMagnitude)
     return std::string(static_cast<size_t>(std::max(intPlaces, 0) + 1 + std::max(decimals, 0)),
                        '*');
-  std::string r = DecimalText(value);
-  std::string t = "   " + r + "000";
-  size_t point = t.find('.');
-  if (point == std::string::npos) {
-    t = "   " + r + ".000";
-    point = t.find('.');
-  }
+  // Three blanks, the decimal text and three zeros (with a point first when it has none).
+  char t[416];
+  t[0] = t[1] = t[2] = ' ';
+  char* end = DecimalText(value, t + 3);
+  char* point = std::find(t + 3, end, '.');
+  if (point == end) *end++ = '.';
+  end = std::fill_n(end, 3, '0');
   // The integer part is right-aligned in intPlaces characters; a field wider than what stands
   // before the point gives "0.00".
   if (intPlaces < 0) intPlaces = 0;
   if (decimals < 0) decimals = 0;
-  if (size_t(intPlaces) > point) return "0.00";
-  return t.substr(point - intPlaces, intPlaces) + "." + t.substr(point + 1, decimals);
+  if (intPlaces > point - t) return "0.00";
+  std::string text(point - intPlaces, point);
+  text += '.';
+  text.append(point + 1, point + 1 + std::min<ptrdiff_t>(decimals, end - point - 1));
+  return text;
 }
 
 std::string WholeFixed(double value, int intPlaces, int decimals) {
   if (!std::isfinite(value) || std::fabs(value) >= kDamagedMagnitude)
     return FormatFixed(value, intPlaces, decimals);
-  char digits[32];
-  std::snprintf(digits, sizeof digits, "%.0f", std::floor(std::fabs(value)));
-  const int needed = (digits[0] == '0' ? 0 : static_cast<int>(std::strlen(digits))) + (value < 0);
+  // Below kDamagedMagnitude, so the whole part fits a long.
+  int needed = value < 0;
+  for (long whole = long(std::fabs(value)); whole > 0; whole /= 10) ++needed;
   return FormatFixed(value, std::max(intPlaces, needed), decimals);
 }
 

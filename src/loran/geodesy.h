@@ -5,9 +5,14 @@
 // miles) between latitudes 80 S and 80 N: GeodesicInverse within 1e-9 of the equatorial radius
 // (6 mm) in arc and 2e-6 degrees in azimuth; GeodesicDirect within 1.5 m of the exact end point
 // (its second-order series drifts most along meridians at mid-latitudes).
+//
+// Each function takes its real type as a template parameter: long double (the default) for the
+// book's screens, whose stored and printed numbers rest on it; double where a caller has shown
+// that its printed text comes out the same. Only these two are instantiated.
 #pragma once
 
 #include <numbers>
+#include <type_traits>
 
 namespace qf {
 
@@ -17,26 +22,46 @@ inline constexpr long double kTwoPi = 2 * kPi;
 inline constexpr long double kRadiansPerDegree = kPi / 180;
 inline constexpr long double kNauticalMilesPerRadian = 3443.9174L;  // of equatorial radius
 
-long double PathTime(long double arc);
-long double PathTimeRate(long double arc);  // d PathTime / d arc
+// The arguments are not deduced: a call without <double> computes in long double whatever it
+// is given.
+template <typename Real>
+using RealArg = std::type_identity_t<Real>;
+
+template <typename Real = long double>
+Real PathTime(RealArg<Real> arc);
+template <typename Real = long double>
+Real PathTimeRate(RealArg<Real> arc);  // d PathTime / d arc
 // The path time is made of three fits: a straight line out to some 27 km from the station, then
 // two of a / t + b + c t meeting at 537 microseconds, where the time steps by some 0.01 us. Each
 // fit carried past its end, for a solver that must not meet the step.
 enum class PathFit { kStation, kNear, kFar };
-PathFit PathFitOf(long double arc);
-long double PathTimeOnFit(long double arc, PathFit fit);
-long double PathTimeRateOnFit(long double arc, PathFit fit);
-long double ReducedLatitude(long double phi);
-long double ArcTan2(long double y, long double x);
-struct InverseResult {
-  long double s, a12, a21;
+template <typename Real = long double>
+PathFit PathFitOf(RealArg<Real> arc);
+template <typename Real = long double>
+Real PathTimeOnFit(RealArg<Real> arc, PathFit fit);
+template <typename Real = long double>
+Real PathTimeRateOnFit(RealArg<Real> arc, PathFit fit);
+template <typename Real = long double>
+Real ReducedLatitude(RealArg<Real> phi);
+template <typename Real = long double>
+Real ArcTan2(RealArg<Real> y, RealArg<Real> x);
+
+template <typename Real>
+struct BasicInverse {
+  Real s, a12, a21;
 };
-InverseResult GeodesicInverse(long double beta1, long double lambda1, long double beta2,
-                              long double lambda2);
-struct DirectResult {
-  long double beta2, lambda2;
+using InverseResult = BasicInverse<long double>;
+template <typename Real = long double>
+BasicInverse<Real> GeodesicInverse(RealArg<Real> beta1, RealArg<Real> lambda1, RealArg<Real> beta2,
+                                   RealArg<Real> lambda2);
+
+template <typename Real>
+struct BasicDirect {
+  Real beta2, lambda2;
 };
-DirectResult GeodesicDirect(long double beta1, long double lambda1, long double azimuth,
-                            long double s);
+using DirectResult = BasicDirect<long double>;
+template <typename Real = long double>
+BasicDirect<Real> GeodesicDirect(RealArg<Real> beta1, RealArg<Real> lambda1, RealArg<Real> azimuth,
+                                 RealArg<Real> s);
 
 }  // namespace qf

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "loran/chain_table.h"
 #include "loran/formats.h"
@@ -86,90 +87,159 @@ bool TdToPosition(const TripletGeometry& g, double td1, double td2, double& lati
 namespace {
 
 // What the two crossings of a pair of lines of position have in common.
+template <typename Real>
 struct CrossingTerms {
-  long double a[2], b[2], c[2], alpha[2];
-  long double gamma, acosY;
+  Real a[2], b[2], c[2], alpha[2];
+  Real gamma, acosY;
+  // The smallest of the terms whose rounding the crossing magnifies (the TD's distance from its
+  // range's end, the lines' from touching), at most 1.
+  double conditioning;
 };
 
-bool SharedTerms(const TripletGeometry& g, double td1, double td2, CrossingTerms& t,
-                 bool nearestWhenApart = false) {
-  if (!g.valid) return false;
+// How a computation in double stands to the same in long double.
+enum class Outcome : uint8_t { kDone, kNone, kUnsure };
+
+// Double's rounding moves a crossing by at most some 5e-14 degrees over the conditioning (seen
+// on half a million crossings of every triplet, many near baseline extensions); decisions
+// within this much of going the other way are left to long double.
+constexpr double kDoubleSlack = 1e-11;
+constexpr double kUnsureTd = 1e-6;  // microseconds: a TD at the end of its range
+
+template <typename Real>
+constexpr bool kChecked = std::is_same_v<Real, double>;
+
+template <typename Real>
+Outcome SharedTerms(const TripletGeometry& g, double td1, double td2, CrossingTerms<Real>& t,
+                    bool nearestWhenApart = false) {
+  if (!g.valid) return Outcome::kNone;
   const double td[2] = {td1, td2};
+  t.conditioning = 1;
   for (int k = 0; k < 2; ++k) {
     const TripletPair& p = g.pair[k];
-    long double v = (long double)td[k] - p.codingDelay - p.baselineTime;
+    Real v = Real(td[k]) - p.codingDelay - p.baselineTime;
+    if (kChecked<Real> && std::fabs(std::fabs(v) - p.baselineTime) < kUnsureTd)
+      return Outcome::kUnsure;
     // Written so that a NaN is out of range too.
-    if (!(std::fabs(v) < p.baselineTime)) return false;
-    long double x = v / kRangeScale;
+    if (!(std::fabs(v) < p.baselineTime)) return Outcome::kNone;
+    Real x = v / Real(kRangeScale);
     t.a[k] = std::sin(x);
-    t.c[k] = std::cos(x) - std::cos((long double)p.baselineArc);
-    t.b[k] = std::sin((long double)p.baselineArc);
+    t.c[k] = std::cos(x) - std::cos(Real(p.baselineArc));
+    t.b[k] = std::sin(Real(p.baselineArc));
     t.alpha[k] = p.baselineAzimuth;
+    t.conditioning = std::min(t.conditioning, double(std::fabs(t.c[k])));
   }
 
   // Eliminating the distance from the master leaves P cos(theta) + Q sin(theta) = R.
-  long double P = std::cos(t.alpha[1]) * t.c[0] * t.b[1] - std::cos(t.alpha[0]) * t.c[1] * t.b[0];
-  long double Q = std::sin(t.alpha[1]) * t.c[0] * t.b[1] - std::sin(t.alpha[0]) * t.c[1] * t.b[0];
-  long double R = t.c[1] * t.a[0] - t.c[0] * t.a[1];
-  long double N = std::sqrt(P * P + Q * Q);
-  if (N == 0) return false;  // no bearing is defined
-  t.gamma = ArcTan2(Q, P);
-  long double y = R / N;
-  if (nearestWhenApart) y = std::clamp(y, -1.0L, 1.0L);
-  if (std::fabs(y) > 1) return false;  // the lines of position do not meet
-  t.acosY = std::atan(std::sqrt(1 - y * y) / (y == 0 ? kGuard : y));
-  if (y < 0) t.acosY += kPi;
-  return true;
+  Real P = std::cos(t.alpha[1]) * t.c[0] * t.b[1] - std::cos(t.alpha[0]) * t.c[1] * t.b[0];
+  Real Q = std::sin(t.alpha[1]) * t.c[0] * t.b[1] - std::sin(t.alpha[0]) * t.c[1] * t.b[0];
+  Real R = t.c[1] * t.a[0] - t.c[0] * t.a[1];
+  Real N = std::sqrt(P * P + Q * Q);
+  if (N == 0) return kChecked<Real> ? Outcome::kUnsure : Outcome::kNone;  // no bearing
+  t.gamma = ArcTan2<Real>(Q, P);
+  Real y = R / N;
+  if (kChecked<Real>) {
+    const double touch = std::fabs(std::fabs(double(y)) - 1);
+    if (touch < kDoubleSlack / t.conditioning) return Outcome::kUnsure;
+    t.conditioning = std::min(t.conditioning, touch);
+  }
+  if (nearestWhenApart) y = std::clamp(y, Real(-1), Real(1));
+  if (std::fabs(y) > 1) return Outcome::kNone;  // the lines of position do not meet
+  t.acosY = std::atan(std::sqrt(1 - y * y) / (y == 0 ? Real(kGuard) : y));
+  if (y < 0) t.acosY += Real(kPi);
+  return Outcome::kDone;
 }
 
-void CrossingOf(const TripletGeometry& g, const CrossingTerms& t, int branchSign, double& latitude,
-                double& longitude) {
-  long double theta = branchSign * t.acosY + t.gamma;
-  long double rho = ArcTan2(t.c[1], t.a[1] + t.b[1] * std::cos(theta - t.alpha[1]));
-  DirectResult fix = GeodesicDirect(g.pair[1].masterLat, g.pair[1].masterLon, theta, rho);
+// Whether packing `degrees` to the whole second could go the other way if it moved by `slack`.
+bool NearRounding(double degrees, double slack) {
+  const double v = std::fabs(degrees), seconds = v * 3600 + 0.5;
+  return std::fabs(seconds - std::round(seconds)) < slack * 3600 || std::fabs(v - 180) < slack ||
+         v < slack;  // the sign of a zero
+}
 
-  long double latDeg = std::atan(std::tan(fix.beta2) / (1 - kFlattening)) / kRadiansPerDegree;
-  long double lonDeg = fix.lambda2 / kRadiansPerDegree;
+template <typename Real>
+Outcome CrossingOf(const TripletGeometry& g, const CrossingTerms<Real>& t, int branchSign,
+                   double& latitude, double& longitude) {
+  Real theta = branchSign * t.acosY + t.gamma;
+  Real across = t.a[1] + t.b[1] * std::cos(theta - t.alpha[1]);
+  Real rho = ArcTan2<Real>(t.c[1], across);
+  BasicDirect<Real> fix =
+      GeodesicDirect<Real>(g.pair[1].masterLat, g.pair[1].masterLon, theta, rho);
+
+  Real latDeg = std::atan(std::tan(fix.beta2) / (1 - Real(kFlattening))) / Real(kRadiansPerDegree);
+  Real lonDeg = fix.lambda2 / Real(kRadiansPerDegree);
+  if (kChecked<Real>) {
+    const double slack = kDoubleSlack / std::min(t.conditioning, double(std::fabs(across)));
+    // A degree of longitude shrinks towards the poles; its rounding grows alike.
+    const double shrink = std::cos(double(latDeg) * double(kRadiansPerDegree));
+    if (!(slack < 1e-6) || shrink < 1e-3 || NearRounding(latDeg, slack) ||
+        NearRounding(lonDeg, slack / shrink))
+      return Outcome::kUnsure;
+  }
   // A fix past the date line comes back on its other side, either way.
   if (lonDeg > 180) lonDeg -= 360;
   if (lonDeg < -180) lonDeg += 360;
   latitude = PackPosition(latDeg);
   longitude = PackPosition(lonDeg);
+  return Outcome::kDone;
 }
 
 }  // namespace
 
+template <typename Real>
 bool TdToCrossing(const TripletGeometry& g, int branchSign, double td1, double td2,
                   double& latitude, double& longitude, bool nearestWhenApart) {
-  CrossingTerms t;
-  if (!SharedTerms(g, td1, td2, t, nearestWhenApart)) return false;
-  CrossingOf(g, t, branchSign, latitude, longitude);
+  CrossingTerms<Real> t;
+  double lat, lon;
+  Outcome o = SharedTerms(g, td1, td2, t, nearestWhenApart);
+  if (o == Outcome::kDone) o = CrossingOf(g, t, branchSign, lat, lon);
+  if (o == Outcome::kUnsure)
+    return TdToCrossing<long double>(g, branchSign, td1, td2, latitude, longitude,
+                                     nearestWhenApart);
+  if (o == Outcome::kNone) return false;
+  latitude = lat;
+  longitude = lon;
   return true;
 }
 
+template <typename Real>
 bool TdToCrossings(const TripletGeometry& g, double td1, double td2, double latitude[2],
                    double longitude[2]) {
-  CrossingTerms t;
-  if (!SharedTerms(g, td1, td2, t)) return false;
-  CrossingOf(g, t, g.branchSign, latitude[0], longitude[0]);
-  CrossingOf(g, t, -g.branchSign, latitude[1], longitude[1]);
+  CrossingTerms<Real> t;
+  double lat[2], lon[2];
+  Outcome o = SharedTerms(g, td1, td2, t);
+  if (o == Outcome::kDone) o = CrossingOf(g, t, g.branchSign, lat[0], lon[0]);
+  if (o == Outcome::kDone) o = CrossingOf(g, t, -g.branchSign, lat[1], lon[1]);
+  if (o == Outcome::kUnsure) return TdToCrossings<long double>(g, td1, td2, latitude, longitude);
+  if (o == Outcome::kNone) return false;
+  std::copy_n(lat, 2, latitude);
+  std::copy_n(lon, 2, longitude);
   return true;
 }
 
+template <typename Real>
 bool PositionToTd(const TripletGeometry& g, double latitude, double longitude, double& td1,
                   double& td2) {
   if (!g.valid) return false;
-  Reduced at = ToReduced(latitude, longitude);
+  const Real beta = ReducedLatitude<Real>(Real(UnpackDms(latitude) * kRadiansPerDegree));
+  const Real lambda = Real(UnpackDms(longitude) * kRadiansPerDegree);
   double* td[2] = {&td1, &td2};
   for (int k = 0; k < 2; ++k) {
     const TripletPair& p = g.pair[k];
-    long double tS =
-        PathTime(GeodesicInverse(at.beta, at.lambda, p.secondaryLat, p.secondaryLon).s);
-    long double tM = PathTime(GeodesicInverse(at.beta, at.lambda, p.masterLat, p.masterLon).s);
-    *td[k] = double((long double)p.baselineTime + p.codingDelay + tS - tM);
+    Real tS = PathTime<Real>(GeodesicInverse<Real>(beta, lambda, p.secondaryLat, p.secondaryLon).s);
+    Real tM = PathTime<Real>(GeodesicInverse<Real>(beta, lambda, p.masterLat, p.masterLon).s);
+    *td[k] = double(Real(p.baselineTime) + p.codingDelay + tS - tM);
   }
   return true;
 }
+
+#define QF_LORAN(Real)                                                                             \
+  template bool TdToCrossing<Real>(const TripletGeometry&, int, double, double, double&, double&,  \
+                                   bool);                                                          \
+  template bool TdToCrossings<Real>(const TripletGeometry&, double, double, double[2], double[2]); \
+  template bool PositionToTd<Real>(const TripletGeometry&, double, double, double&, double&);
+QF_LORAN(double)
+QF_LORAN(long double)
+#undef QF_LORAN
 
 void HeadingDistance(const TripletGeometry& g, double lat1, double lon1, double lat2, double lon2,
                      double& heading, double& distance) {

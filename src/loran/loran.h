@@ -66,13 +66,22 @@ bool TdToPosition(const TripletGeometry& g, double td1, double td2, double& lati
 // takes the geometry's).
 // `nearestWhenApart`: where the lines just miss each other (near a baseline extension the
 // series can part them), the point where they come closest instead of false.
+//
+// Real is the type the closed form computes in. With double the answer is always the one long
+// double gives, bit for bit: where double could come out otherwise (a position within a hair of
+// a whole second's rounding, lines that nearly touch, a TD at the end of its range), the
+// crossing is solved again in long double.
+template <typename Real = long double>
 bool TdToCrossing(const TripletGeometry& g, int branchSign, double td1, double td2,
                   double& latitude, double& longitude, bool nearestWhenApart = false);
 // Both crossings at the cost of little more than one: [0] the one TdToPosition gives, [1] the
 // other.
+template <typename Real = long double>
 bool TdToCrossings(const TripletGeometry& g, double td1, double td2, double latitude[2],
                    double longitude[2]);
-// PositionToTd returns false only when the geometry is not set up (outputs untouched).
+// PositionToTd returns false only when the geometry is not set up (outputs untouched). In double
+// the TDs agree with long double's to some 1e-11 microseconds, not bit for bit.
+template <typename Real = long double>
 bool PositionToTd(const TripletGeometry& g, double latitude, double longitude, double& td1,
                   double& td2);
 // Heading in degrees true plus the magnetic correction; distance in nautical miles, 2 decimals.

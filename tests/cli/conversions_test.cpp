@@ -6,12 +6,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <random>
 #include <sstream>
 
 #include "cli/cli.h"
 #include "cli/run_cli.h"
 #include "exchange/exact_position.h"
+#include "loran/coverage.h"
 #include "loran/formats.h"
+#include "loran/geodesy.h"
 #include "state/book_fixture.h"
 
 namespace qf::cli {
@@ -285,6 +288,60 @@ TEST(Conversions, AThousandLinesFromStandardInputRoundTrip) {
   }
   EXPECT_EQ(lines, 1001);
   EXPECT_FALSE(std::getline(out, solved));
+}
+
+// The command line computes in double; every line it prints, and every message, must be the one
+// long double prints. 60,000 lines each way over several triplets: TDs anywhere in range, many
+// within a hair of the range's ends (the baseline extensions), positions out to past the
+// coverage's edge, in either frame, outside lines printed too.
+TEST(Conversions, DoublePrintsWhatLongDoublePrints) {
+  std::mt19937 rng(26);
+  std::uniform_real_distribution<double> unit(0, 1);
+  int triplets = 0;
+  for (const char* code : {"9960WX", "9960XY", "7980WY", "7980YZ", "5990XY"}) {
+    const TripletGeometry g = Triplet(code);
+    const Datum datum = ++triplets % 2 ? Datum::kWgs84 : Datum::kWgs72;
+    std::string tds, positions;
+    char line[96];
+    for (int n = 0; n < 12000; ++n) {
+      double td[2];
+      for (int k = 0; k < 2; ++k) {
+        double f = 0.05 + 0.9 * unit(rng);
+        if (n % 4 == 0)
+          f = unit(rng) < 0.5 ? std::pow(10.0, -7 * unit(rng)) : 1 - std::pow(10.0, -7 * unit(rng));
+        td[k] = g.pair[k].codingDelay + 2 * g.pair[k].baselineTime * f;
+      }
+      std::snprintf(line, sizeof line, "%.2f %.2f\n", td[0], td[1]);
+      tds += line;
+      // Out to 1100 nm round the master, and a tenth of a metre either side of the edge.
+      const long double reach = kCoverageMiles / kNauticalMilesPerRadian;
+      const long double arc =
+          n % 4 == 0 ? reach * (1 + (unit(rng) - 0.5) * 3e-8) : reach * 1.1L * std::sqrt(unit(rng));
+      const DirectResult at =
+          GeodesicDirect(g.pair[0].masterLat, g.pair[0].masterLon, kTwoPi * unit(rng), arc);
+      const long double lat = std::atan(std::tan(at.beta2) / (1 - kFlattening));
+      std::snprintf(line, sizeof line, "%.7f %.7f\n", double(lat / kRadiansPerDegree),
+                    double(-at.lambda2 / kRadiansPerDegree));
+      positions += line;
+    }
+    for (bool td2pos : {true, false}) {
+      Lines printed[2];
+      for (bool extended : {false, true}) {
+        std::istringstream in(td2pos ? tds : positions);
+        std::ostringstream out, err;
+        ConversionOptions options{false, datum};
+        options.force = true;
+        options.extended = extended;
+        (td2pos ? Td2PosLines : Pos2TdLines)(g, options, {}, in, out, err);
+        printed[extended] = {0, out.str(), err.str()};
+      }
+      EXPECT_EQ(printed[0].out, printed[1].out) << code << (td2pos ? " td2pos" : " pos2td");
+      EXPECT_EQ(printed[0].err, printed[1].err) << code << (td2pos ? " td2pos" : " pos2td");
+      // Both kinds of line were there: answers, and TDs that cannot be converted.
+      EXPECT_NE(printed[0].out.find('.'), std::string::npos);
+      EXPECT_TRUE(!td2pos || !printed[0].err.empty()) << code;
+    }
+  }
 }
 
 class ImportTdsCommand : public BookTest {

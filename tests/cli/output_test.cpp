@@ -8,23 +8,21 @@
 #include <iterator>
 
 #include "cli/run_cli.h"
+#include "test_directory.h"
 
 namespace qf::cli {
 namespace {
 
 namespace fs = std::filesystem;
 
-class OutputTest : public ::testing::Test {
+class OutputTest : public ::testing::Test, protected TestDirectory {
  protected:
-  fs::path dir = fs::temp_directory_path() / ("qf_cli_output_" + std::to_string(::getpid()));
   void SetUp() override {
-    fs::create_directories(dir);
     for (const char* name : {"QF50BOOK.DEM", "QF50NOTE.DEM", "QF50CNFG.PMS"})
       fs::copy_file(fs::path(QF_SOURCE_DIR) / "data" / name, dir / name);
     std::ofstream(dir / "LPT1.PRN", std::ios::binary) << "REPORT\r\n\214";
     std::ofstream(dir / "QF50OFFS.DEM", std::ios::binary) << "td1 = 0\r\ntd2 = 0\r\n";
   }
-  void TearDown() override { fs::remove_all(dir); }
   std::string Path(const char* name) const { return (dir / name).string(); }
   static std::string Bytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

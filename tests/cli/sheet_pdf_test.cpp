@@ -14,6 +14,7 @@
 
 #include "cli/run_cli.h"
 #include "render/report_sheets.h"
+#include "test_directory.h"
 
 namespace qf::render {
 namespace {
@@ -52,11 +53,8 @@ std::vector<std::string> Normal(std::vector<std::string> lines) {
   return lines;
 }
 
-class SheetPdfTest : public ::testing::Test {
+class SheetPdfTest : public ::testing::Test, protected TestDirectory {
  protected:
-  SheetPdfTest() { fs::create_directories(dir); }
-  ~SheetPdfTest() override { fs::remove_all(dir); }
-
   std::string Path(const std::string& name) const { return (dir / name).string(); }
   std::string WriteStream(const std::string& name, const std::string& bytes) const {
     std::ofstream(Path(name), std::ios::binary) << bytes;
@@ -78,8 +76,6 @@ class SheetPdfTest : public ::testing::Test {
     return Normal(Lines(Shell("pdftotext -layout -fixed " + std::string(pitch) + " -f " + n +
                               " -l " + n + " '" + pdf + "' -")));
   }
-
-  fs::path dir = fs::temp_directory_path() / ("qf_render_" + std::to_string(::getpid()));
 };
 
 TEST_F(SheetPdfTest, ReportSheetsComeBackLineForLine) {

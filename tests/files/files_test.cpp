@@ -117,6 +117,106 @@ TEST_F(FilesCommands, CalibrateFromSeveralSpotsFitsThemAll) {
   EXPECT_NEAR(kept.offsets.td1, buoy.td1 - tds.td1, 0.02);
 }
 
+// From File: the spots of a CSV file, TDs or a page number with the true position, fitted and
+// reported as typed spots are. The box below the buttons (Down) fits them after the land-path
+// delays, and the offsets file says so.
+TEST_F(FilesCommands, CalibrateFromAFileOfSpots) {
+  WriteBook({Typed("BUOY", 27.6, 82.85), Typed("REEF", 27.74, 82.91), Typed("LEDGE", 27.8, 83.0)});
+  // Each spot 150 m north of where its TDs say, on WGS 84 as from a GPS.
+  std::string csv = "name,page,td1,td2,latitude,longitude,triplet\n";
+  for (int i = 0; i < 3; ++i) {
+    const WaypointRecord p = PageOnDisk(i + 2);
+    const GeoPoint gps = Wgs72ToWgs84(
+        {double(UnpackDms(p.latitude)) + 150.0 / 111000, double(UnpackDms(p.longitude))});
+    char row[160];
+    // The first by its page, the others by their TDs.
+    std::snprintf(row, sizeof row, "SPOT %d,%s,%s,%.9f,%.9f,7980WY\n", i + 1, i == 0 ? "1" : "",
+                  i == 0 ? "," : (std::to_string(p.td1) + "," + std::to_string(p.td2)).c_str(),
+                  gps.latitude, -gps.longitude);
+    csv += row;
+  }
+  csv += "ELSEWHERE,,13970,25010,41.2,-70,9960WX\n";
+  Save("SPOTS.CSV", csv);
+  for (const bool landPath : {false, true}) {
+    term.Type("1");
+    term.Push(Key::kEnter);
+    if (landPath)  // to OK, Down to the box, Space; back along the Tab order to From File
+      term.Push({kTab, kTab, kDown, Event::Char(' '), kBackTab, kEnter});
+    else  // Tab past OK, Clear Offsets, Cancel and Another Spot to From File
+      term.Push({kTab, kTab, kTab, kTab, kTab, kTab, kEnter});
+    term.Type("SPOTS.CSV");
+    term.Push({kEnter, kEscape});  // the name, then Cancel at the report: nothing is kept
+    CalibrateTds(ctx);
+    EXPECT_TRUE(term.Shows("SPOT 1")) << term.Dump();
+    EXPECT_TRUE(term.Shows("1 row on other triplets passed over")) << term.Dump();
+    EXPECT_TRUE(term.Shows("expected error")) << term.Dump();
+    EXPECT_FALSE(FileExists("QF50OFFS.TST"));
+
+    term.Type("1");
+    term.Push(Key::kEnter);
+    if (landPath)
+      term.Push({kTab, kTab, kDown, Event::Char(' '), kBackTab, kEnter});
+    else
+      term.Push({kBackTab, kEnter});
+    term.Type("SPOTS.CSV");
+    term.Push({kEnter, kEnter, kEnter});  // the name, Keep, then the closing alert
+    CalibrateTds(ctx);
+    EXPECT_TRUE(term.Shows("kept in C:QF50OFFS.TST:")) << term.Dump();
+    OffsetsFile kept = ReadTdOffsets(dos, OffsetsFileName(config));
+    ASSERT_EQ(kept.kind, OffsetsFile::kSet) << term.Dump();
+    EXPECT_EQ(kept.note, "3 known spots, their mean");
+    EXPECT_EQ(kept.model.coast, landPath);
+    EXPECT_LT(kept.expectedMetres, 20) << landPath;
+    ASSERT_EQ(ClearTdOffsets(dos, OffsetsFileName(config)), DosStatus::kOk);
+  }
+}
+
+// A file that cannot be used is named with its line and the reason, and the offsets are as they
+// were. Each case on a terminal of its own: the input ends at the report.
+struct SpotsFileCase {
+  const char* text;  // nullptr: no such file
+  const char* shown;
+};
+
+class CalibrateFromAFile : public FilesCommands,
+                           public ::testing::WithParamInterface<SpotsFileCase> {};
+
+TEST_P(CalibrateFromAFile, RefusesWhatItCannotUse) {
+  WriteBook({Typed("BUOY", 27.6, 82.85)});
+  if (GetParam().text) Save("SPOTS.CSV", GetParam().text);
+  term.Type("1");
+  term.Push(Key::kEnter);
+  term.Push({kBackTab, kEnter});  // From File, back from the latitude
+  term.Type("SPOTS.CSV");
+  term.Push(Key::kEnter);
+  CalibrateTds(ctx);
+  EXPECT_TRUE(term.Shows(GetParam().shown)) << term.Dump();
+  EXPECT_FALSE(FileExists("QF50OFFS.TST"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CalibrateFromAFile,
+    ::testing::Values(
+        SpotsFileCase{nullptr, "SPOTS.CSV is not there."},
+        SpotsFileCase{"name,td1,td2\nA,12454.8,47020.9\n", "line 1 names no latitude"},
+        SpotsFileCase{"name,td1,td2,lat,lon\nA,1,2,27.6,-82.85\nB,12454.8,47020.9,95,-88\n",
+                      "line 3: \"95\" is beyond 90"},
+        SpotsFileCase{"name,page,lat,lon\nA,9,27.6,-82.85\n", "line 2: the book has no page"},
+        SpotsFileCase{"name,td1,td2,lat,lon,triplet\nA,13970,25010,41.2,-70,9960WX\n",
+                      "holds no spot on this book's triplet"}));
+
+// Offsets fitted after the land-path delays are not taken by an export without them.
+TEST_F(FilesCommands, ExportRefusesOffsetsOfTheOtherModel) {
+  WriteBook({Typed("BUOY", 27.6, 82.85)});
+  ASSERT_EQ(
+      WriteTdOffsets(dos, OffsetsFileName(config), {0.5, -0.5}, "spots", 30, {true, coast::kLand}),
+      DosStatus::kOk);
+  term.Push({kEnter, kEnter});
+  ExportWaypoints(ctx);
+  EXPECT_TRUE(term.Shows("Nothing was exported: the book's TD offsets")) << term.Dump();
+  EXPECT_FALSE(FileExists("QF50TST.GPX"));
+}
+
 TEST_F(FilesCommands, ExportAsCsvOfStoredPositions) {
   WriteBook({ByTds("LEDGE", 27.87, 83.09)});
   // Format CSV (Down, Space), positions As stored (Tab, Down, Space), then OK.

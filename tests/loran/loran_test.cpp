@@ -5,10 +5,12 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "loran/chain_table.h"
+#include "loran/coverage.h"
 #include "loran/formats.h"
 
 namespace qf {
@@ -240,6 +242,67 @@ TEST(TdToCrossings, BothCrossingsAsEachAlone) {
       EXPECT_EQ(lon[k], oneLon) << k;
     }
   }
+}
+
+// Double must give long double's answer to the bit wherever it is used in its place: over every
+// triplet, TDs anywhere in range and a third of them within a hair of the range's ends (the
+// baseline extensions, where the closed form magnifies rounding most), and points on either side
+// of the coverage's edge.
+TEST(RealType, DoubleGivesLongDoublesAnswers) {
+  std::mt19937 rng(26);
+  std::uniform_real_distribution<double> unit(0, 1);
+  int pairs = 0, met = 0;
+  for (const LoranChain& chain : kChainTable) {
+    for (int i = 0; i < chain.secondaries; ++i) {
+      for (int j = 0; j < chain.secondaries; ++j) {
+        if (i == j) continue;
+        const std::string code =
+            std::string(chain.text) + chain.station[i].letter + chain.station[j].letter;
+        TripletGeometry g;
+        if (SetUpTriplet(g, 0, code) != TripletStatus::kOk) continue;  // a chain not in use
+        for (int n = 0; n < 1000; ++n, ++pairs) {
+          double td[2];
+          for (int k = 0; k < 2; ++k) {
+            double f = unit(rng);
+            if (n % 3 == 0) {
+              const double hair = std::pow(10.0, -9 * unit(rng));
+              f = unit(rng) < 0.5 ? hair : 1 - hair;
+            }
+            const TripletPair& p = g.pair[k];
+            td[k] = TwoDecimals(p.codingDelay + 2 * p.baselineTime * f);
+          }
+          double lat[2] = {7, 7}, lon[2] = {7, 7}, wideLat[2] = {7, 7}, wideLon[2] = {7, 7};
+          const bool meet = TdToCrossings<long double>(g, td[0], td[1], wideLat, wideLon);
+          ASSERT_EQ(TdToCrossings<double>(g, td[0], td[1], lat, lon), meet) << code << td[0];
+          met += meet;
+          for (int k = 0; k < 2; ++k) {
+            ASSERT_EQ(lat[k], wideLat[k]) << code << " " << td[0] << " " << td[1];
+            ASSERT_EQ(lon[k], wideLon[k]) << code << " " << td[0] << " " << td[1];
+          }
+          for (int sign : {1, -1}) {
+            double a = 7, b = 7, wideA = 7, wideB = 7;
+            const bool near = TdToCrossing<long double>(g, sign, td[0], td[1], wideA, wideB, true);
+            ASSERT_EQ(TdToCrossing<double>(g, sign, td[0], td[1], a, b, true), near) << code;
+            ASSERT_EQ(a, wideA) << code << " " << td[0] << " " << td[1];
+            ASSERT_EQ(b, wideB) << code << " " << td[0] << " " << td[1];
+          }
+        }
+        // Points a hair either side of 1000 nm from the master.
+        const long double reach = kCoverageMiles / kNauticalMilesPerRadian;
+        for (int n = 0; n < 40; ++n) {
+          const DirectResult at =
+              GeodesicDirect(g.pair[0].masterLat, g.pair[0].masterLon, kTwoPi * unit(rng),
+                             reach * (1 + (unit(rng) - 0.5) * 2e-8));
+          const double lat =
+              double(std::atan(std::tan(at.beta2) / (1 - kFlattening)) / kRadiansPerDegree);
+          const double lon = double(at.lambda2 / kRadiansPerDegree);
+          ASSERT_EQ(Covers<double>(g, lat, lon), Covers<long double>(g, lat, lon))
+              << code << " " << lat << " " << lon;
+        }
+      }
+    }
+  }
+  EXPECT_GT(met, pairs / 2);  // most pairs meet: the crossings were compared, not only failures
 }
 
 // A station that serves several chains stands at one place: two rows within a few kilometres of

@@ -6,6 +6,7 @@
 #include "platform/curses_output.h"
 #include "platform/dos.h"
 #include "platform/record_file.h"
+#include "test_directory.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -493,10 +494,9 @@ TEST(CursesSignals, TerminalRestoredOnEndAndCrashSignals) {
 // program goes on.
 TEST(CursesSignals, FileSizeLimitAndBrokenPipeFailTheWriteOnly) {
   PtyChild child;
-  child.Start([](CursesTerminal&, Screen&) {
-    char dir[] = "/tmp/qf-xfsz-XXXXXX";
-    if (mkdtemp(dir) == nullptr) _exit(90);
-    Dos dos(dir, nullptr);
+  TestDirectory files;
+  child.Start([&files](CursesTerminal&, Screen&) {
+    Dos dos(files.dir, nullptr);
     rlimit small{256, 256};
     setrlimit(RLIMIT_FSIZE, &small);
     DosStatus status = DosStatus::kOk;
@@ -505,7 +505,6 @@ TEST(CursesSignals, FileSizeLimitAndBrokenPipeFailTheWriteOnly) {
     const bool fits = f.Write(2, record) == DosStatus::kOk;
     const bool refused = f.Write(3, record) == DosStatus::kDiskFull;
     f.Close();
-    std::filesystem::remove_all(dir);
     int fds[2];
     if (pipe(fds) != 0) _exit(91);
     close(fds[0]);

@@ -17,6 +17,7 @@
 #include "platform/headless_terminal.h"
 #include "platform/output_stream.h"
 #include "platform/printer.h"
+#include "test_directory.h"
 
 namespace qf {
 namespace {
@@ -35,16 +36,9 @@ void WriteAll(const fs::path& p, std::string_view bytes) {
 }
 
 // A drive C: in a fresh directory, with an environment the test fills in.
-class DosTest : public ::testing::Test {
+class DosTest : public ::testing::Test, protected TestDirectory {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "qfdos-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
-    c_ = root_ / "c";
-    fs::create_directory(c_);
-  }
-  void TearDown() override { fs::remove_all(root_); }
+  void SetUp() override { fs::create_directory(c_); }
 
   Dos MakeDos() const {
     auto env = env_;
@@ -55,16 +49,16 @@ class DosTest : public ::testing::Test {
     });
   }
 
-  fs::path root_, c_;
+  fs::path c_ = dir / "c";
   std::map<std::string, std::string> env_;
 };
 
 TEST_F(DosTest, DriveLettersMapToTheirDirectories) {
-  fs::create_directory(root_ / "d");
-  fs::create_directory(root_ / "f");
-  env_["QUILLFIN_DRIVE_D"] = (root_ / "d").string();
-  env_["QUILLFIN_DRIVE_E"] = (root_ / "no-such-dir").string();
-  env_["QUILLFIN_DRIVE_F"] = (root_ / "f").string();
+  fs::create_directory(dir / "d");
+  fs::create_directory(dir / "f");
+  env_["QUILLFIN_DRIVE_D"] = (dir / "d").string();
+  env_["QUILLFIN_DRIVE_E"] = (dir / "no-such-dir").string();
+  env_["QUILLFIN_DRIVE_F"] = (dir / "f").string();
   env_["QUILLFIN_DRIVE_G"] = "";
   Dos dos = MakeDos();
 
@@ -75,7 +69,7 @@ TEST_F(DosTest, DriveLettersMapToTheirDirectories) {
 
   Dos::Resolved r = dos.Resolve("d:Book.Dat");
   EXPECT_EQ(r.status, DosStatus::kOk);
-  EXPECT_EQ(r.path, root_ / "d" / "BOOK.DAT");
+  EXPECT_EQ(r.path, dir / "d" / "BOOK.DAT");
   EXPECT_EQ(dos.Resolve("NAME").path, c_ / "NAME");
   EXPECT_EQ(dos.Resolve("C:NAME").path, c_ / "NAME");
 
@@ -281,7 +275,7 @@ DosStatus PrintThrough(const Dos& dos, std::string_view device, std::string_view
 }
 
 TEST_F(DosTest, PrinterAppendsToItsFile) {
-  env_["QUILLFIN_LPT2"] = (root_ / "printer.out").string();
+  env_["QUILLFIN_LPT2"] = (dir / "printer.out").string();
   Dos dos = MakeDos();
   EXPECT_EQ(PrintThrough(dos, "LPT1:", "one"), DosStatus::kOk);
   EXPECT_EQ(PrintThrough(dos, "lpt1", "two"), DosStatus::kOk);
@@ -293,12 +287,12 @@ TEST_F(DosTest, PrinterAppendsToItsFile) {
   ASSERT_EQ(status, DosStatus::kOk);
   EXPECT_EQ(viaName.Write("b"), DosStatus::kOk);
   EXPECT_EQ(viaName.Close(), DosStatus::kOk);
-  EXPECT_EQ(ReadAll(root_ / "printer.out"), "a\r\nb");
+  EXPECT_EQ(ReadAll(dir / "printer.out"), "a\r\nb");
   EXPECT_FALSE(fs::exists(c_ / "LPT2"));
 }
 
 TEST_F(DosTest, PrinterPipesToItsCommand) {
-  fs::path out = root_ / "piped.out";
+  fs::path out = dir / "piped.out";
   env_["QUILLFIN_LPT1"] = "|cat > '" + out.string() + "'";
   env_["QUILLFIN_LPT2"] = "|echo on the screen; echo on the screen >&2; cat >/dev/null";
   Dos dos = MakeDos();
@@ -306,7 +300,7 @@ TEST_F(DosTest, PrinterPipesToItsCommand) {
   EXPECT_EQ(ReadAll(out), "THE QUILLFIN\x8c\r\n");  // complete once Close has returned
 
   // The command's own output must not reach the terminal we draw on.
-  fs::path screen = root_ / "screen";
+  fs::path screen = dir / "screen";
   std::fflush(stdout);
   std::fflush(stderr);
   int savedOut = ::dup(1), savedErr = ::dup(2);
@@ -324,7 +318,7 @@ TEST_F(DosTest, PrinterPipesToItsCommand) {
 TEST_F(DosTest, PrinterFailuresAreStatuses) {
   env_["QUILLFIN_LPT1"] = "|exit 3";
   env_["QUILLFIN_LPT2"] = "/dev/full";
-  env_["QUILLFIN_LPT3"] = (root_ / "no-dir" / "printer.out").string();
+  env_["QUILLFIN_LPT3"] = (dir / "no-dir" / "printer.out").string();
   Dos dos = MakeDos();
   EXPECT_EQ(PrintThrough(dos, "LPT1:", "x"), DosStatus::kIoError);
   EXPECT_EQ(PrintThrough(dos, "LPT2:", "x"), DosStatus::kDiskFull);
@@ -356,7 +350,7 @@ TEST_F(DosTest, CommandInterpreterComesFromComspecThenShell) {
 TEST_F(DosTest, CommandInterpreterRunsWithTheTerminalHandedOver) {
   // The interpreter interrupts its parent: the program must survive it, and have its own
   // SIGINT handling back afterwards.
-  fs::path script = root_ / "interrupt";
+  fs::path script = dir / "interrupt";
   WriteAll(script, "#!/bin/sh\nkill -INT $PPID\nkill -QUIT $PPID\nexit 4\n");
   ::chmod(script.c_str(), 0755);
   env_["COMSPEC"] = script.string();
@@ -392,25 +386,25 @@ TEST_F(DosTest, CommandInterpreterThatCannotStartIsReported) {
 }
 
 TEST_F(DosTest, AMissingDriveSaysWhy) {
-  fs::create_directory(root_ / "d");
-  WriteAll(root_ / "file", "x");
-  env_["QUILLFIN_DRIVE_D"] = (root_ / "d").string();
-  env_["QUILLFIN_DRIVE_E"] = (root_ / "gone").string();
-  env_["QUILLFIN_DRIVE_F"] = (root_ / "file").string();
+  fs::create_directory(dir / "d");
+  WriteAll(dir / "file", "x");
+  env_["QUILLFIN_DRIVE_D"] = (dir / "d").string();
+  env_["QUILLFIN_DRIVE_E"] = (dir / "gone").string();
+  env_["QUILLFIN_DRIVE_F"] = (dir / "file").string();
   Dos dos = MakeDos();
   EXPECT_EQ(dos.DriveProblem('c'), "");
   EXPECT_EQ(dos.DriveProblem('D'), "");
   EXPECT_EQ(dos.DriveProblem('E'),
-            "QUILLFIN_DRIVE_E names " + (root_ / "gone").string() + ", which does not exist");
+            "QUILLFIN_DRIVE_E names " + (dir / "gone").string() + ", which does not exist");
   EXPECT_EQ(dos.DriveProblem('F'),
-            "QUILLFIN_DRIVE_F names " + (root_ / "file").string() + ", which is not a directory");
+            "QUILLFIN_DRIVE_F names " + (dir / "file").string() + ", which is not a directory");
   EXPECT_EQ(dos.DriveProblem('G'), "QUILLFIN_DRIVE_G is not set");
 }
 
 // A link is followed for writing only to a file inside the drive's directory; reading follows
 // any link.
 TEST_F(DosTest, WritingNeverFollowsALinkOutOfTheDrive) {
-  const fs::path outside = root_ / "outside";
+  const fs::path outside = dir / "outside";
   fs::create_directory(outside);
   WriteAll(outside / "theirs", std::string(128, 't'));
   WriteAll(c_ / "MINE", std::string(128, 'm'));
@@ -502,10 +496,10 @@ TEST_F(DosTest, CommandInterpreterGetsTheEndingSignalsPassedOn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.traps);
-    fs::remove(root_ / "got");
-    fs::remove(root_ / "pid");
-    fs::path script = root_ / "shell";
-    WriteAll(script, "#!/bin/sh\ncd " + root_.string() + "\n" + c.traps +
+    fs::remove(dir / "got");
+    fs::remove(dir / "pid");
+    fs::path script = dir / "shell";
+    WriteAll(script, "#!/bin/sh\ncd " + dir.string() + "\n" + c.traps +
                          "\necho $$ > pid.new; mv pid.new pid\nwhile :; do sleep 0.05; done\n");
     ::chmod(script.c_str(), 0755);
     env_["COMSPEC"] = script.string();
@@ -520,13 +514,13 @@ TEST_F(DosTest, CommandInterpreterGetsTheEndingSignalsPassedOn) {
       dos.RunCommandInterpreter(terminal);
       ::_exit(0);  // not reached: the signal ends the program
     }
-    for (int i = 0; i < 500 && !fs::exists(root_ / "pid"); ++i) ::usleep(10000);
-    const pid_t shell = std::stoi(ReadAll(root_ / "pid"));
+    for (int i = 0; i < 500 && !fs::exists(dir / "pid"); ++i) ::usleep(10000);
+    const pid_t shell = std::stoi(ReadAll(dir / "pid"));
     ASSERT_EQ(::kill(child, c.sig), 0);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << "status " << status;
-    EXPECT_EQ(ReadAll(root_ / "got"), std::string(c.got) + "\n");
+    EXPECT_EQ(ReadAll(dir / "got"), std::string(c.got) + "\n");
     EXPECT_NE(::kill(shell, 0), 0) << "the interpreter was waited for";
   }
 }

@@ -12,15 +12,13 @@
 #include <thread>
 #include <vector>
 
+#include "test_directory.h"
+
 namespace qf {
 namespace {
 
-class HostFileTest : public ::testing::Test {
+class HostFileTest : public ::testing::Test, protected TestDirectory {
  protected:
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("qf_whole_file_" + std::to_string(::getpid()));
-  void SetUp() override { std::filesystem::create_directories(dir); }
-  void TearDown() override { std::filesystem::remove_all(dir); }
   std::filesystem::path Write(const char* name, const std::string& bytes) {
     std::ofstream(dir / name, std::ios::binary) << bytes;
     return dir / name;

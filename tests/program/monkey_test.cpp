@@ -23,6 +23,7 @@
 #include "state/book_check.h"
 #include "state/book_records.h"
 #include "state/context.h"
+#include "test_directory.h"
 
 namespace qf {
 namespace {
@@ -319,45 +320,31 @@ std::string BookFault(const fs::path& path) {
   return {};
 }
 
-fs::path MakeTempDir() {
-  std::string pattern = (fs::temp_directory_path() / "quillfin-monkey-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
-  return pattern;
-}
-
 // The directory, DOS services and terminal of one seed's run.
-class MonkeyRig {
+class MonkeyRig : public TestDirectory {
  public:
   explicit MonkeyRig(unsigned seed)
-      : dir_(MakeTempDir()),
-        dos_(dir_,
+      : dos_(dir,
              [this](std::string_view name) -> std::optional<std::string> {
                if (name == "COMSPEC") return "/bin/true";
-               if (name == "QUILLFIN_DRIVE_D") return (dir_ / "drive_d").string();
-               if (name.starts_with("QUILLFIN_LPT")) return (dir_ / name).string() + ".txt";
+               if (name == "QUILLFIN_DRIVE_D") return (dir / "drive_d").string();
+               if (name.starts_with("QUILLFIN_LPT")) return (dir / name).string() + ".txt";
                return std::nullopt;
              }),
         term_(seed, EventCount()) {
     // Drive D: holds the sample book too, so that a change of drive finds one to open; both
     // hold the old sample file to convert.
     const fs::path data = fs::path(QF_SOURCE_DIR) / "data";
-    fs::create_directory(dir_ / "drive_d");
-    fs::copy_file(data / kConfigFileName, dir_ / kConfigFileName);
-    for (const fs::path& to : {dir_, dir_ / "drive_d"})
+    fs::create_directory(dir / "drive_d");
+    fs::copy_file(data / kConfigFileName, dir / kConfigFileName);
+    for (const fs::path& to : {dir, dir / "drive_d"})
       for (const char* name : {"QF50BOOK.DEM", "QF50NOTE.DEM", "LOCATION.DEM"})
         fs::copy_file(data / name, to / name);
   }
-  ~MonkeyRig() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  MonkeyRig(const MonkeyRig&) = delete;
-  MonkeyRig& operator=(const MonkeyRig&) = delete;
 
   // Starts the program again after every Exit until the events are used up.
   void RunProgram();
 
-  fs::path dir_;
   Dos dos_;
   MonkeyTerminal term_;
 };
@@ -407,7 +394,7 @@ void MonkeyRig::RunProgram() {
     Session session(term_, dos_);
     Program program(session.ctx);
     {
-      QuietStdout quiet(dir_ / "stdout.txt");
+      QuietStdout quiet(dir / "stdout.txt");
       ASSERT_TRUE(program.Start()) << term_.Dump();
       program.MainLoop();
     }
@@ -429,9 +416,9 @@ TEST_P(MonkeyTest, RandomEventsLeaveTheProgramAndItsFilesSound) {
     EXPECT_GT(term_.browseShown(), 0);
     EXPECT_GT(term_.calculations(), 0);
   }
-  EXPECT_EQ(fs::file_size(dir_ / kConfigFileName), uintmax_t{kConfigRecordSize});
-  ASSERT_TRUE(fs::exists(dir_ / "QF50BOOK.DEM"));
-  for (const fs::path& d : {dir_, dir_ / "drive_d"})
+  EXPECT_EQ(fs::file_size(dir / kConfigFileName), uintmax_t{kConfigRecordSize});
+  ASSERT_TRUE(fs::exists(dir / "QF50BOOK.DEM"));
+  for (const fs::path& d : {dir, dir / "drive_d"})
     for (const fs::directory_entry& e : fs::directory_iterator(d)) {
       const std::string name = e.path().filename().string();
       if (name.starts_with("QF50BOOK.")) {
@@ -439,7 +426,7 @@ TEST_P(MonkeyTest, RandomEventsLeaveTheProgramAndItsFilesSound) {
       }
       // Every book opens, undamaged, and agrees with its notes file.
       if (name.starts_with("QF50BOOK.") && name.size() == 12) {
-        EXPECT_EQ(BookOnDiskFault(dos_, d == dir_ ? "C:" : "D:", name.substr(9)), "") << name;
+        EXPECT_EQ(BookOnDiskFault(dos_, d == dir ? "C:" : "D:", name.substr(9)), "") << name;
       }
     }
 }
