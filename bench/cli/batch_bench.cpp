@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/bench_book.h"
 #include "exchange/exact_position.h"
 #include "loran/formats.h"
 #include "loran/loran.h"
@@ -140,28 +141,12 @@ void Import(benchmark::State& state) {
                  target = f.dir / "QF50BOOK.NEW";
   TripletGeometry g;
   SetUpTriplet(g, 0, "7980WY");
-  BookControlRecord control;
-  control.gri = "7980";
-  control.secondary1 = "W";
-  control.secondary2 = "Y";
   auto write = [&](const fs::path& path, int pages) {
-    control.lastRecord = int16_t(pages + 1);
-    std::ofstream out(path, std::ios::binary);
-    auto put = [&](const auto& bytes) {
-      out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    };
-    put(EncodeControl(control));
-    for (int i = 0; i < pages; ++i) {
-      WaypointRecord p;
-      p.name = FitText("PAGE " + std::to_string(i + 1), 20);
+    bench::WriteBook(path, pages, [&](int i) {
+      WaypointRecord p = bench::TypedPage(g, i + 1, 26.5 + (i % 91) / 45.0, 82.0 + (i / 91) / 45.0);
       p.comments = FitText("GENERATED", 30);
-      p.triplet = "7980WY";
-      const ExactTds t = *ExactPositionToTd(g, 26.5 + (i % 91) / 45.0, 82.0 + (i / 91) / 45.0);
-      p.td1 = t.td1;
-      p.td2 = t.td2;
-      TdToPosition(g, p.td1, p.td2, p.latitude, p.longitude);
-      put(EncodePage(p));
-    }
+      return p;
+    });
   };
   write(source, kWaypoints);
   Files::Run(f.program.string() + " export " + source.string() + " -o " + gpx.string());

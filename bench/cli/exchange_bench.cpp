@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/book_on_path.h"
+#include "exchange/bench_book.h"
 #include "exchange/exact_position.h"
 #include "exchange/waypoint_export.h"
 #include "loran/formats.h"
@@ -29,27 +30,9 @@ fs::path FullBook() {
     fs::create_directories(d);
     TripletGeometry g;
     SetUpTriplet(g, 0, "7980WY");
-    BookControlRecord control;
-    control.gri = "7980";
-    control.secondary1 = "W";
-    control.secondary2 = "Y";
-    control.lastRecord = kMaxRecord;
-    std::ofstream out(d / "QF50BOOK.BIG", std::ios::binary);
-    auto put = [&](const auto& bytes) {
-      out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    };
-    put(EncodeControl(control));
-    for (int i = 0; i < kMaxRecord - 1; ++i) {
-      WaypointRecord p;
-      p.name = FitText("PAGE " + std::to_string(i + 1), 20);
-      p.triplet = "7980WY";
-      double lat = 26.5 + (i % 181) / 90.0, lon = 82.0 + (i / 181) / 90.0;
-      ExactTds t = *ExactPositionToTd(g, lat, lon);
-      p.td1 = t.td1;
-      p.td2 = t.td2;
-      TdToPosition(g, p.td1, p.td2, p.latitude, p.longitude);
-      put(EncodePage(p));
-    }
+    bench::WriteBook(d / "QF50BOOK.BIG", kMaxRecord - 1, [&](int i) {
+      return bench::TypedPage(g, i + 1, 26.5 + (i % 181) / 90.0, 82.0 + (i / 181) / 90.0);
+    });
     return d;
   }();
   return dir;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "exchange/bench_book.h"
 #include "platform/curses_to_file.h"
 #include "state/book_file.h"
 #include "state/context.h"
@@ -62,15 +63,7 @@ struct Rig {
 
   // Names in groups of ten that agree in their first five characters.
   void WriteBook(int pages) {
-    BookControlRecord c;
-    c.gri = "7980", c.secondary1 = "W", c.secondary2 = "Y";
-    c.lastRecord = static_cast<int16_t>(pages + 1);
-    std::ofstream f(dir / "QF50BOOK.BEN", std::ios::binary);
-    auto add = [&](const auto& record) {
-      f.write(reinterpret_cast<const char*>(record.data()), static_cast<long>(record.size()));
-    };
-    add(EncodeControl(c));
-    for (int i = 0; i < pages; ++i) {
+    bench::WriteBook(dir / "QF50BOOK.BEN", pages, [pages](int i) {
       WaypointRecord p;
       char name[32];
       std::snprintf(name, sizeof name, "G%04d REEF %04d", (i * 7919) % pages / 10, i);
@@ -81,8 +74,8 @@ struct Rig {
       p.latitudeDdmm = 2700 + i % 60, p.longitudeDdmm = 8200 + i % 60;
       p.latitude = 27, p.longitude = 82;
       p.comments = FitText("Generated page", 30);
-      add(EncodePage(p));
-    }
+      return p;
+    });
   }
 
   // Printer, paper ready, then the sort choice (when there is one).

@@ -13,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "exchange/bench_book.h"
 #include "loran/formats.h"
 #include "loran/loran.h"
 #include "platform/curses_to_file.h"
@@ -39,13 +40,7 @@ struct Book {
     fs::create_directories(dir);
     std::mt19937 rng(1);
     std::uniform_real_distribution<double> off(-90, 90);
-    BookControlRecord c;
-    c.gri = "7980", c.secondary1 = "W", c.secondary2 = "Y";
-    c.lastRecord = static_cast<int16_t>(count + 1);
-    std::ofstream out(dir / "QF50BOOK.BEN", std::ios::binary);
-    auto bytes = EncodeControl(c);
-    out.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    for (int k = 0; k < count; ++k) {
+    bench::WriteBook(dir / "QF50BOOK.BEN", count, [&](int k) {
       WaypointRecord p;
       p.name = FitText("SPOT " + std::to_string(k + 1), 20);
       p.triplet = "7980WY";
@@ -55,10 +50,9 @@ struct Book {
       p.latitudeDdmm = std::floor(lat / 60) * 100 + std::fmod(lat, 60);
       p.longitudeDdmm = std::floor(lon / 60) * 100 + std::fmod(lon, 60);
       ToPackedDms(p.latitudeDdmm, p.longitudeDdmm, p.latitude, p.longitude);
-      auto b = EncodePage(p);
-      out.write(reinterpret_cast<const char*>(b.data()), b.size());
       pages.push_back(p);
-    }
+      return p;
+    });
   }
   ~Book() { fs::remove_all(dir); }
 };

@@ -5,6 +5,7 @@
 #include <GeographicLib/GeodesicLine.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace qf::coast {
@@ -142,7 +143,10 @@ std::array<double, 2> AsfEstimate::TdCorrections(const TripletGeometry& g, doubl
   return out;
 }
 
-LandGrid::LandGrid(std::shared_ptr<const Shoreline> shoreline) : shoreline_(std::move(shoreline)) {}
+LandGrid::LandGrid(std::shared_ptr<const Shoreline> shoreline) : shoreline_(std::move(shoreline)) {
+  static std::atomic<uint64_t> grids{0};
+  serial_ = ++grids;
+}
 
 const LandGrid::Tile& LandGrid::TileAt(int south, int west) {
   const int key = (south + 90) * 360 + west;

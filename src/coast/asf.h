@@ -96,7 +96,8 @@ class LandGrid {
   const Tile& TileAt(int south, int west);
 
   std::shared_ptr<const Shoreline> shoreline_;
-  uint64_t serial_ = 0;  // tells grids apart where one took the place of another
+  uint64_t serial_ =
+      0;  // tells grids apart in a thread's last tile, also one in a dead one's place
   std::mutex mutex_;
   std::unordered_map<int, std::unique_ptr<Tile>> tiles_;
 };

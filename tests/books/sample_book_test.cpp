@@ -2,22 +2,14 @@
 // the program's own conversions, and compared byte for byte with the files in the repository.
 // QF_REGENERATE=1 rewrites them.
 #include <cmath>
-#include <cstdlib>
 
-#include "loran/formats.h"
 #include "state/book_fixture.h"
+#include "state/sample_files.h"
 
 namespace qf {
 namespace {
 
-struct Spot {
-  const char* name;
-  double latitudeDdmm, longitudeDdmm;
-  int16_t type, memory;
-  const char* flags;
-  const char* comments;
-  const char* notes;  // nullptr: the page has no notes
-};
+using Spot = testing::SampleSpot;
 
 // Spots off the west coast of Florida, from Anclote Key to Naples.
 constexpr Spot kSpots[] = {
@@ -74,15 +66,9 @@ class SampleBook : public BookTest {
       WaypointRecord& p = b.page();
       p = WaypointRecord{};
       p.triplet = config.TripletCode();
-      p.name = s.name;
-      p.structureType = s.type;
-      p.loranMemory = s.memory;
-      p.flags = s.flags;
-      p.comments = s.comments;
       p.latitudeDdmm = s.latitudeDdmm;
       p.longitudeDdmm = s.longitudeDdmm;
-      ToPackedDms(p.latitudeDdmm, p.longitudeDdmm, p.latitude, p.longitude);
-      PositionToTd(triplet, p.latitude, p.longitude, p.td1, p.td2);
+      testing::FillFromSpot(p, s, triplet);
       ASSERT_TRUE(b.AppendPage().ok());
       if (!s.notes) continue;
       const int record = b.lastRecord();
@@ -96,18 +82,7 @@ class SampleBook : public BookTest {
 
 TEST_F(SampleBook, ShippedFilesAreWhatTheProgramBuildsFromTheSpots) {
   ASSERT_NO_FATAL_FAILURE(Build());
-  const std::filesystem::path data = std::filesystem::path(QF_SOURCE_DIR) / "data";
-  for (const char* name : {"QF50BOOK.DEM", "QF50NOTE.DEM"}) {
-    const std::vector<uint8_t> built = ReadBytes(name);
-    if (const char* r = std::getenv("QF_REGENERATE"); r && std::string(r) == "1")
-      std::filesystem::copy_file(dir / name, data / name,
-                                 std::filesystem::copy_options::overwrite_existing);
-    std::ifstream in(data / name, std::ios::binary);
-    const std::vector<uint8_t> shipped{std::istreambuf_iterator<char>(in),
-                                       std::istreambuf_iterator<char>()};
-    EXPECT_TRUE(built == shipped) << name << " differs from the sample built from the spots; "
-                                  << "run the tests with QF_REGENERATE=1 to rewrite it";
-  }
+  for (const char* name : {"QF50BOOK.DEM", "QF50NOTE.DEM"}) testing::ExpectShippedSample(dir, name);
 }
 
 // The stored TDs lead back to the stored position, so the book agrees with the program whichever

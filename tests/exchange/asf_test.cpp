@@ -136,13 +136,18 @@ TEST(AsfEstimate, PathsAcrossABandOfLandAndTheOrderOfAsking) {
 }
 
 TEST(AsfEstimate, LakesCountAsLand) {
-  auto shoreline = OpenShoreline(Resolution::kIntermediate);
-  ASSERT_TRUE(shoreline) << shoreline.error().reason;
-  LandGrid grid(std::move(*shoreline));
-  EXPECT_TRUE(grid.IsLand(26.95, -80.83));  // Lake Okeechobee
-  EXPECT_TRUE(grid.IsLand(28.54, -81.38));  // Orlando
-  EXPECT_FALSE(grid.IsLand(27.5, -83.5));   // the Gulf off Tampa
-  EXPECT_FALSE(grid.IsLand(30.3, -89.0));   // Mississippi Sound
+  // Twice, a new grid in the place of the last, asked first in the square degree the last one
+  // was asked last: each reads its own tiles.
+  for (int round = 0; round < 2; ++round) {
+    auto shoreline = OpenShoreline(Resolution::kIntermediate);
+    ASSERT_TRUE(shoreline) << shoreline.error().reason;
+    LandGrid grid(std::move(*shoreline));
+    EXPECT_FALSE(grid.IsLand(30.3, -89.0));   // Mississippi Sound
+    EXPECT_TRUE(grid.IsLand(26.95, -80.83));  // Lake Okeechobee
+    EXPECT_TRUE(grid.IsLand(28.54, -81.38));  // Orlando
+    EXPECT_FALSE(grid.IsLand(27.5, -83.5));   // the Gulf off Tampa
+    EXPECT_TRUE(grid.IsLand(30.6, -88.6));    // Mississippi, inland
+  }
 }
 
 TEST(AsfEstimate, TdsReadWithTheDelaysComeBackToTheirPosition) {

@@ -1,24 +1,17 @@
 // The sample old data file shipped in data/ for `make run`: built here from the table of spots
 // below with the program's own conversions, and compared byte for byte with the file in the
 // repository. QF_REGENERATE=1 rewrites it.
-#include <cstdlib>
 
 #include "files/convert.h"
-#include "loran/formats.h"
 #include "platform/record_file.h"
 #include "state/book_fixture.h"
 #include "state/location_record.h"
+#include "state/sample_files.h"
 
 namespace qf {
 namespace {
 
-struct Spot {
-  const char* name;
-  double latitudeDdmm, longitudeDdmm;
-  int16_t type, memory;
-  const char* flags;  // as the older version stored them, lower case included
-  const char* comments;
-};
+using Spot = testing::SampleSpot;
 
 // Spots off the Florida Panhandle, from Pensacola to Apalachicola, on 7980 W and Y.
 constexpr Spot kSpots[] = {
@@ -41,13 +34,7 @@ class SampleLocation : public BookTest {
     std::vector<uint8_t> bytes;
     for (const Spot& s : kSpots) {
       LocationRecord r;
-      r.name = s.name;
-      r.flags = s.flags;
-      r.structureType = s.type;
-      r.loranMemory = s.memory;
-      r.comments = s.comments;
-      ToPackedDms(s.latitudeDdmm, s.longitudeDdmm, r.latitude, r.longitude);
-      PositionToTd(triplet, r.latitude, r.longitude, r.td1, r.td2);
+      testing::FillFromSpot(r, s, triplet);
       const auto record = EncodeLocation(r);
       bytes.insert(bytes.end(), record.begin(), record.end());
     }
@@ -57,16 +44,7 @@ class SampleLocation : public BookTest {
 
 TEST_F(SampleLocation, ShippedFileIsWhatTheProgramBuildsFromTheSpots) {
   ASSERT_NO_FATAL_FAILURE(Build());
-  const std::filesystem::path shipped = std::filesystem::path(QF_SOURCE_DIR) / "data/LOCATION.DEM";
-  if (const char* r = std::getenv("QF_REGENERATE"); r && std::string(r) == "1")
-    std::filesystem::copy_file(dir / "LOCATION.DEM", shipped,
-                               std::filesystem::copy_options::overwrite_existing);
-  std::ifstream in(shipped, std::ios::binary);
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                   std::istreambuf_iterator<char>()};
-  EXPECT_TRUE(ReadBytes("LOCATION.DEM") == bytes)
-      << "data/LOCATION.DEM differs from the sample built from the spots; run the tests with "
-         "QF_REGENERATE=1 to rewrite it";
+  testing::ExpectShippedSample(dir, "LOCATION.DEM");
 }
 
 // Converted, the file's TDs lead back to its positions, so TD1 and TD2 arrived in the page's
