@@ -187,13 +187,13 @@ void AddConversion(CLI::App& parent, int& status, const Conversion& c) {
       status = kExitUsage;
       return;
     }
-    std::string error;
-    std::unique_ptr<coast::AsfEstimate> asf = OpenLandPath(options->landPath, error);
-    if (!error.empty()) {
-      std::cerr << prefix << error << "\n";
+    Expected<std::unique_ptr<coast::AsfEstimate>> landPath = OpenLandPath(options->landPath);
+    if (!landPath) {
+      std::cerr << prefix << landPath.error().reason << "\n";
       status = kExitUsage;
       return;
     }
+    std::unique_ptr<coast::AsfEstimate> asf = std::move(*landPath);
     ConversionOptions conversion = options->conversion;
     conversion.asf = asf.get();
     StandardInput input;

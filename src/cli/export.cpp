@@ -43,12 +43,12 @@ int RunExport(const ExportArgs& a) {
     std::fprintf(stderr, "quillfin export: --td-offset wants two numbers, as in 1.2,-0.4\n");
     return kExitUsage;
   }
-  std::string error;
-  std::unique_ptr<coast::AsfEstimate> asf = OpenLandPath(a.landPath, error);
-  if (!error.empty()) {
-    std::fprintf(stderr, "quillfin export: %s\n", error.c_str());
+  Expected<std::unique_ptr<coast::AsfEstimate>> landPath = OpenLandPath(a.landPath);
+  if (!landPath) {
+    std::fprintf(stderr, "quillfin export: %s\n", landPath.error().reason.c_str());
     return kExitUsage;
   }
+  std::unique_ptr<coast::AsfEstimate> asf = std::move(*landPath);
   options.asf = asf.get();
   auto opened = BookOnPath::Open(a.book, Book::Access::kRead);
   if (!opened) {

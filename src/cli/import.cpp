@@ -32,12 +32,12 @@ int RunImport(const ImportArgs& a) {
                  waypoints.error().Message().c_str());
     return kExitFailure;
   }
-  std::string error;
-  std::unique_ptr<coast::AsfEstimate> asf = OpenLandPath(a.landPath, error);
-  if (!error.empty()) {
-    std::fprintf(stderr, "quillfin import: %s\n", error.c_str());
+  Expected<std::unique_ptr<coast::AsfEstimate>> landPath = OpenLandPath(a.landPath);
+  if (!landPath) {
+    std::fprintf(stderr, "quillfin import: %s\n", landPath.error().reason.c_str());
     return kExitUsage;
   }
+  std::unique_ptr<coast::AsfEstimate> asf = std::move(*landPath);
   auto opened = BookOnPath::Open(a.book, Book::Access::kWrite);
   if (!opened) {
     std::fprintf(stderr, "quillfin import: %s\n", opened.error().reason.c_str());

@@ -20,32 +20,27 @@ void AddLandPathOptions(CLI::App& cmd, LandPathArguments& args) {
       ->type_name("SIGMA,EPSILON");
 }
 
-std::unique_ptr<coast::AsfEstimate> OpenLandPath(const LandPathArguments& args,
-                                                 std::string& error) {
-  error.clear();
+Expected<std::unique_ptr<coast::AsfEstimate>> OpenLandPath(const LandPathArguments& args) {
   coast::Ground land = coast::kLand;
   if (!args.land.empty()) {
     double sigma = 0, epsilon = 0;
     char extra = 0;
     if (std::sscanf(args.land.c_str(), "%lf,%lf%c", &sigma, &epsilon, &extra) != 2 ||
-        !(sigma > 0 && sigma <= 5000) || !(epsilon >= 1 && epsilon <= 100)) {
-      error = "--land " + args.land +
-              ": give the conductivity in mS/m (above 0, up to 5000) and the relative "
-              "permittivity (1 to 100), as in 5,15";
-      return nullptr;
-    }
+        !(sigma > 0 && sigma <= 5000) || !(epsilon >= 1 && epsilon <= 100))
+      return Fail("--land " + args.land +
+                  ": give the conductivity in mS/m (above 0, up to 5000) and the relative "
+                  "permittivity (1 to 100), as in 5,15");
     land = {sigma / 1000, epsilon};
   }
   if (args.asf != "coast") {
-    if (!args.land.empty()) error = "--land goes with --asf coast";
-    return nullptr;
+    if (!args.land.empty()) return Fail("--land goes with --asf coast");
+    return std::unique_ptr<coast::AsfEstimate>();
   }
   Expected<std::unique_ptr<coast::AsfEstimate>> asf = coast::AsfEstimate::Open(land);
-  if (!asf) {
-    error = asf.error().reason + "; --asf coast needs the coastline (Debian package gmt-gshhg-low)";
-    return nullptr;
-  }
-  return std::move(*asf);
+  if (!asf)
+    return Fail(asf.error().reason +
+                "; --asf coast needs the coastline (Debian package gmt-gshhg-low)");
+  return asf;
 }
 
 std::string ModelOptions(const OffsetsModel& model) {

@@ -18,9 +18,9 @@ struct LandPathArguments {
 
 void AddLandPathOptions(CLI::App& cmd, LandPathArguments& args);
 
-// The estimate the arguments ask for: null with an empty `error` for none, null with the reason
-// when the land's values cannot be read or there is no coastline data.
-std::unique_ptr<coast::AsfEstimate> OpenLandPath(const LandPathArguments& args, std::string& error);
+// The estimate the arguments ask for (null for none), or the reason when the land's values
+// cannot be read or there is no coastline data.
+Expected<std::unique_ptr<coast::AsfEstimate>> OpenLandPath(const LandPathArguments& args);
 
 // The options that ask for a model: "--asf none", "--asf coast --land 5,15".
 std::string ModelOptions(const OffsetsModel& model);

@@ -183,7 +183,7 @@ Expected<std::vector<ImportedWaypoint>, FileProblem> ReadWaypointFile(std::strin
 std::string OutsideCoverage(const TripletGeometry& g, double latitude, double longitudeWest,
                             double& td1, double& td2) {
   PositionToTd(g, PackDegrees(latitude), PackDegrees(longitudeWest), td1, td2);
-  if (!Covers(g, latitude, longitudeWest))
+  if (!Covers<double>(g, latitude, longitudeWest))
     return "outside the coverage: more than 1000 nm from the master or a secondary";
   auto fix = ExactTdToPosition(g, td1, td2);
   if (!fix) return "outside the coverage: its TDs do not solve";

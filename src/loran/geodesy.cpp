@@ -3,6 +3,7 @@
 // series, so that code and formulae read side by side.
 #include "loran/geodesy.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qf {
@@ -174,6 +175,12 @@ BasicDirect<Real> GeodesicDirect(RealArg<Real> beta1, RealArg<Real> lambda1, Rea
   Real lambda2 =
       omega - ((1 - n) * fM * sigma - fM * n * sS * std::cos(2 * sigma1 - sigma)) + lambda1;
   return {beta2, lambda2};
+}
+
+double RoughArc(double phi1, double lambda1, double beta2, double lambda2) {
+  const double c = std::sin(phi1) * std::sin(beta2) +
+                   std::cos(phi1) * std::cos(beta2) * std::cos(lambda2 - lambda1);
+  return std::acos(std::clamp(c, -1.0, 1.0));
 }
 
 #define QF_GEODESY(Real)                                                     \

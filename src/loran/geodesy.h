@@ -64,4 +64,11 @@ template <typename Real = long double>
 BasicDirect<Real> GeodesicDirect(RealArg<Real> beta1, RealArg<Real> lambda1, RealArg<Real> azimuth,
                                  RealArg<Real> s);
 
+// The angle on the unit sphere between a point in geodetic latitude and one in reduced latitude
+// (radians, west-positive longitudes): a quick stand-in for GeodesicInverse's arc, never
+// further from it than kRoughArc (the flattening's share of the arc, and the gap between the two
+// kinds of latitude).
+inline constexpr double kRoughArc = 0.015;
+double RoughArc(double phi1, double lambda1, double beta2, double lambda2);
+
 }  // namespace qf

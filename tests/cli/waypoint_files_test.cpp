@@ -463,6 +463,31 @@ TEST_F(WaypointFiles, GpxWrittenByGpsbabelImportsWithinAMetre) {
   }
 }
 
+// A name a spreadsheet would run goes out with its guard, which gpsbabel carries through both
+// ways, and comes back in as it was.
+TEST_F(WaypointFiles, GuardedNamesComeBackThroughGpsbabel) {
+  if (!HaveGpsbabel()) GTEST_SKIP() << "gpsbabel is not installed";
+  const std::vector<std::string> names = {"=SUM(A1)", "+1 CALL",  "-RIDGE",
+                                          "@HOME",    "'=QUOTED", "-12.5"};
+  std::vector<WaypointRecord> pages;
+  for (size_t i = 0; i < names.size(); ++i)
+    pages.push_back(Typed(names[i], 27.5 + 0.05 * double(i), 82.5 + 0.05 * double(i)));
+  WriteBook(pages);
+  const fs::path out = dir / "out.csv", back = dir / "back.csv";
+  ASSERT_EQ(Cli({"export", BookPath(), "-o", out.string()}).status, cli::kExitOk);
+  ASSERT_TRUE(
+      Shell("gpsbabel -i unicsv -f '" + out.string() + "' -o unicsv -F '" + back.string() + "'"));
+  // What gpsbabel wrote is as safe in a spreadsheet: the guard is still there.
+  const std::vector<Point> read = ReadByGpsbabel("unicsv", back);
+  ASSERT_EQ(read.size(), names.size());
+  for (size_t i = 0; i + 1 < names.size(); ++i) EXPECT_EQ(read[i].name, "'" + names[i]);
+  EXPECT_EQ(read.back().name, "-12.5");  // a number needs no guard
+  WriteBook({});
+  Outcome o = Cli({"import", back.string(), BookPath()});
+  ASSERT_EQ(o.status, cli::kExitOk) << o.err;
+  EXPECT_EQ(PageNames(), names);
+}
+
 // A book exported and imported again, or a file imported twice, gains nothing: a waypoint of
 // a page's name (in any case) and TDs is there already; --allow-duplicates adds it anyway.
 TEST_F(WaypointFiles, ImportedTwiceAddsNothingTheSecondTime) {
