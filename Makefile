@@ -37,7 +37,9 @@ package: build
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLFIN_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)
-	@for b in build-bench/bench_*; do echo "== $$b"; $$b; done
+	@for b in build-bench/bench_*; do echo "== $$b"; $$b; done | tee build-bench/bench.log
+	@echo "== every ratio beside its goal ($$(nproc) cores, load$$(uptime | sed 's/.*load average//'))"
+	@grep "goal" build-bench/bench.log
 
 # Runs every fuzz target FUZZ_RUNS times from its corpus, then merges the inputs that reached new
 # code into tests/fuzz/corpus/NAME, which make test replays.

@@ -4,6 +4,7 @@
 // - the import of 8,192 waypoints as the export writes them beside gpsbabel reading the same
 //   file and writing CSV.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <GeographicLib/Geodesic.hpp>
 
@@ -58,12 +59,23 @@ struct Files {
   }
   ~Files() { fs::remove_all(dir); }
 
-  // Seconds of a shell command, its output thrown away.
-  static double Run(const std::string& command) {
+  // Seconds of a shell command, its output thrown away; `cpu` gets the CPU-seconds it took on
+  // all its threads.
+  static double Run(const std::string& command, double* cpu = nullptr) {
+    const double before = ChildCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     if (std::system((command + " >/dev/null 2>&1").c_str()) != 0)
       std::fprintf(stderr, "failed: %s\n", command.c_str());
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (cpu) *cpu = ChildCpuSeconds() - before;
+    return wall;
+  }
+  static double ChildCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
   }
 };
 
@@ -103,32 +115,45 @@ void Conversions(benchmark::State& state) {
     const char* what;
     std::string command;
     double goal;
-    std::vector<double> times;
+    std::vector<double> times, cpu;
   } cases[] = {
-      {"td2pos", q + " td2pos --triplet 9960WX < " + (f.dir / "tds.txt").string(), 1.0, {}},
+      {"td2pos", q + " td2pos --triplet 9960WX < " + (f.dir / "tds.txt").string(), 1.0, {}, {}},
       {"td2pos --exact",
        q + " td2pos --exact --triplet 9960WX < " + (f.dir / "tds.txt").string(),
        2.0,
+       {},
        {}},
-      {"pos2td", q + " pos2td --triplet 9960WX < " + (f.dir / "positions.txt").string(), 1.0, {}},
+      {"pos2td",
+       q + " pos2td --triplet 9960WX < " + (f.dir / "positions.txt").string(),
+       1.0,
+       {},
+       {}},
       {"pos2td --exact",
        q + " pos2td --exact --triplet 9960WX < " + (f.dir / "positions.txt").string(),
        2.0,
+       {},
        {}},
   };
   std::vector<double> floor;
   for (auto _ : state) {
     floor.push_back(Floor(f.dir / "positions.txt"));
-    for (Case& c : cases) c.times.push_back(Files::Run(c.command));
+    for (Case& c : cases) {
+      double cpu = 0;
+      c.times.push_back(Files::Run(c.command, &cpu));
+      c.cpu.push_back(cpu);
+    }
   }
+  // The floor runs on one core: its wall time is its CPU time.
   const double base = Median(floor);
-  std::printf("floor: %d lines read, one inverse geodesic each, printed: %.0f ms\n", kLines,
-              base * 1000);
+  std::printf("floor: %d lines read, one inverse geodesic each, printed: %.0f ms on one core\n",
+              kLines, base * 1000);
   for (const Case& c : cases) {
-    const double ratio = Median(c.times) / base;
+    const double ratio = Median(c.times) / base, cpu = Median(c.cpu);
     state.counters[c.what] = ratio;
-    std::printf("%s of %d lines / the floor: %.2f (%.0f ms, goal <= %.1f)\n", c.what, kLines, ratio,
-                Median(c.times) * 1000, c.goal);
+    std::printf(
+        "%s of %d lines / the floor: %.2f (%.0f ms, goal <= %.1f); CPU %.2f s, %.2f times the "
+        "floor's\n",
+        c.what, kLines, ratio, Median(c.times) * 1000, c.goal, cpu, cpu / base);
   }
 }
 BENCHMARK(Conversions)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -35,6 +35,12 @@ Real FromMaster(const TripletGeometry& g, long double lat, long double lon) {
 // is long double's: two crossings within a hair of the same distance go to long double.
 template <typename Real>
 bool Further(const TripletGeometry& g, const long double lat[2], const long double lon[2]) {
+  // The sphere tells most pairs apart; only those it cannot need the geodesics.
+  double rough[2];
+  for (int k = 0; k < 2; ++k)
+    rough[k] = RoughArc(double(lat[k] * kRadiansPerDegree), double(lon[k] * kRadiansPerDegree),
+                        g.pair[0].masterLat, g.pair[0].masterLon);
+  if (std::fabs(rough[0] - rough[1]) > 2 * kRoughArc) return rough[0] > rough[1];
   const Real first = FromMaster<Real>(g, lat[0], lon[0]),
              second = FromMaster<Real>(g, lat[1], lon[1]);
   if (std::is_same_v<Real, double> && std::fabs(first - second) < 1e-9)

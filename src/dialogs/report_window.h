@@ -22,6 +22,7 @@ class ProgressWindow {
   ~ProgressWindow();
   void Show(size_t done, size_t total);
   void Close();
+  bool shown() const { return window_ != nullptr; }
 
  private:
   static constexpr size_t kStep = 2000;

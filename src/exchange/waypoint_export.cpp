@@ -174,7 +174,7 @@ bool PositionPage(const TripletGeometry& g, PositionChoice choice, const TdOffse
   page.shared = page.far = page.closest = page.outside = false;
   if (choice == PositionChoice::kExact && (r.td1 != 0 || r.td2 != 0)) {
     std::optional<ExactFix> fix = CalibratedFix(g, r.td1, r.td2, offsets, asf);
-    page.outside = fix && !Covers(g, fix->latitude, fix->longitude);
+    page.outside = fix && !Covers<double>(g, fix->latitude, fix->longitude);
     if (fix && (!page.outside || force)) {
       // The model places fixes on WGS 72; a GPS counts on WGS 84.
       const GeoPoint gps = Wgs72ToWgs84({fix->latitude, fix->longitude});

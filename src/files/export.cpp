@@ -11,6 +11,7 @@
 #include "platform/alert.h"
 #include "platform/form.h"
 #include "platform/output_stream.h"
+#include "platform/paced_present.h"
 #include "platform/text.h"
 #include "platform/window.h"
 #include "state/book_alerts.h"
@@ -75,7 +76,9 @@ std::optional<Choice> AskExport(Context& ctx, const OffsetsFile& offsets) {
   w.AddOption(kStored.id, 5, 34, "As stored", 2, false);
   w.Print(7, 2, "TD offsets:");
   w.Print(7, 14,
-          offsets.kind == OffsetsFile::kSet       ? OffsetsText(offsets.offsets) + " us (Calibrate)"
+          offsets.kind == OffsetsFile::kSet
+              ? OffsetsText(offsets.offsets) +
+                    (offsets.model.coast ? " us (land-path)" : " us (Calibrate)")
           : offsets.kind == OffsetsFile::kDamaged ? "damaged file, not applied"
                                                   : "none");
   w.AddCheckBox(kUncharted.id, 8, 14, "Also pages flagged C (not to be charted)", false);
@@ -165,19 +168,31 @@ void ExportWaypoints(Context& ctx) {
   }
   ExportSummary summary;
   std::string file;
-  auto collect = [&file](std::string_view piece) {
+  // Escape stops the export at the next block; what was made of it is dropped.
+  bool stopped = false;
+  auto collect = [&file, &stopped](std::string_view piece) {
     file += piece;
-    return true;
+    return !stopped;
   };
   // A large book shows how far the export has come.
   ProgressWindow progress(ctx, "Page");
+  PacedPresent paced(ctx.ui);
   const BookError exported =
       ExportBook(book, ctx.triplet, choice->options, summary, collect, [&](int page, int pages) {
         progress.Show(static_cast<size_t>(page), static_cast<size_t>(pages));
+        // Only a job long enough to show its progress looks at the keyboard: keys typed ahead
+        // of a short one are left for the closing alert.
+        if (!progress.shown()) return;
+        if (std::optional<Event> key = paced.Poll())
+          stopped = stopped || key->key == Key::kEscape || key->key == Key::kHangup;
       });
   progress.Close();
   if (BookError e = exported; !e.ok()) {
     ShowBookError(ctx.ui, e);
+    return;
+  }
+  if (stopped) {
+    ShowReport(ctx, "The export was stopped: nothing was written to " + choice->file + ".");
     return;
   }
   book.Close();
@@ -205,7 +220,7 @@ void ExportWaypoints(Context& ctx) {
     text += "|" + pages(long(summary.leftOut.size())) + " without a position" +
             was(long(summary.leftOut.size()));
   if (choice->options.positions == PositionChoice::kExact)
-    text += "| |Positions on WGS 84. " + ExpectedErrorText(offsets);
+    text += "| |Positions on WGS 84.|" + ExpectedErrorText(offsets);
   if (summary.uncharted > 0)
     text +=
         "|" + pages(summary.uncharted) + " flagged C (not to be charted)" + was(summary.uncharted);

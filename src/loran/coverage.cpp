@@ -61,12 +61,23 @@ template <typename Real>
 bool Covers(const TripletGeometry& g, double latitude, double longitude) {
   if (!g.valid || !std::isfinite(latitude) || !std::isfinite(longitude)) return false;
   const Real reach = Real(kCoverageMiles / kNauticalMilesPerRadian);
-  const Real beta = ReducedLatitude<Real>(latitude * Real(kRadiansPerDegree));
-  const Real lambda = longitude * Real(kRadiansPerDegree);
   const double to[3][2] = {{g.pair[0].masterLat, g.pair[0].masterLon},
                            {g.pair[0].secondaryLat, g.pair[0].secondaryLon},
                            {g.pair[1].secondaryLat, g.pair[1].secondaryLon}};
-  for (const auto& station : to) {
+  // Most points lie well inside or well outside: the sphere tells those apart at the cost of a
+  // few sines, and only a point near the edge of a station's reach needs the geodesic.
+  int near[3];
+  int unclear = 0;
+  for (int k = 0; k < 3; ++k) {
+    const double arc = RoughArc(latitude * double(kRadiansPerDegree),
+                                longitude * double(kRadiansPerDegree), to[k][0], to[k][1]);
+    if (arc > double(reach) + kRoughArc) return false;
+    if (arc > double(reach) - kRoughArc) near[unclear++] = k;
+  }
+  const Real beta = ReducedLatitude<Real>(latitude * Real(kRadiansPerDegree));
+  const Real lambda = longitude * Real(kRadiansPerDegree);
+  for (int n = 0; n < unclear; ++n) {
+    const double* station = to[near[n]];
     const Real arc = GeodesicInverse<Real>(beta, lambda, station[0], station[1]).s;
     // Double decides only where its arc is clear of the edge (some 6 mm).
     if (std::is_same_v<Real, double> && std::fabs(arc - reach) < 1e-9)

@@ -15,6 +15,15 @@ namespace {
 // 27.579999...); this nudge keeps whole minutes whole before they are cut off.
 constexpr long double kMinuteNudge = 1e-9L;
 
+// std::floor of a long double, to the bit, at a fraction of the x87 rounding's cost from 0 up to
+// 2^52: double's floor is right there but where the rounding to double took x up to the next
+// integer.
+long double Floor(long double x) {
+  if (!(x >= 0 && x < 0x1p52)) return std::floor(x);
+  const long double f = std::floor(double(x));
+  return f > x ? f - 1 : f;
+}
+
 long double Sign(long double x) {
   return x < 0 ? -1 : (x > 0 ? 1 : 0);
 }
@@ -142,9 +151,9 @@ std::optional<double> NumberValue(std::string_view text) {
 long double UnpackDms(long double packed) {
   long double s = Sign(packed);
   long double x = std::fabs(packed);
-  long double d = std::floor(x);
+  long double d = Floor(x);
   x = (x - d) * 100 + kMinuteNudge;
-  long double m = std::floor(x);
+  long double m = Floor(x);
   long double sec = (x - m) * 100;
   return ((sec / 60 + m) / 60 + d) * s;
 }
@@ -152,10 +161,10 @@ long double UnpackDms(long double packed) {
 double PackPosition(long double degrees) {
   long double s = degrees < 0 ? -1 : 1;
   long double v = std::fabs(degrees) + 1.0L / 7200;  // half a second: the cuts below round
-  long double d = std::floor(v);
+  long double d = Floor(v);
   long double mm = (v - d) * 60;
-  long double m = std::floor(mm);
-  long double sec = std::floor((mm - m) * 60);
+  long double m = Floor(mm);
+  long double sec = Floor((mm - m) * 60);
   return double(s * (d + m / 100 + sec / 10000));
 }
 

@@ -211,6 +211,9 @@ TEST_F(FilesCommands, ExportRefusesOffsetsOfTheOtherModel) {
   ASSERT_EQ(
       WriteTdOffsets(dos, OffsetsFileName(config), {0.5, -0.5}, "spots", 30, {true, coast::kLand}),
       DosStatus::kOk);
+  term.Push({kEscape});
+  ExportWaypoints(ctx);
+  EXPECT_TRUE(term.Shows("+0.50 / -0.50 us (land-path)")) << term.Dump();
   term.Push({kEnter, kEnter});
   ExportWaypoints(ctx);
   EXPECT_TRUE(term.Shows("Nothing was exported: the book's TD offsets")) << term.Dump();

@@ -56,6 +56,25 @@ TEST(GeodesicInverse, AgreesWithTheExactGeodesicUpTo015Radian) {
   EXPECT_LT(worstAzimuth, 2e-6);
 }
 
+// The sphere's quick arc stays within its stated bound of the geodesic, at any latitude and out
+// to arcs far past a station's reach, the point's latitude geodetic and the station's reduced.
+TEST(RoughArc, StaysWithinItsBoundOfTheGeodesic) {
+  std::mt19937 random(26);
+  std::uniform_real_distribution<double> lat(-89.9, 89.9), lon(-180, 180), azimuth(0, 360),
+      arc(1e-4, 3.1);
+  double worst = 0;
+  for (int i = 0; i < 20000; ++i) {
+    double lat1 = lat(random), lon1 = lon(random), lat2, lon2, azi2, s12;
+    Exact().Direct(lat1, lon1, azimuth(random), arc(random), lat2, lon2, azi2);
+    Exact().Inverse(lat1, lon1, lat2, lon2, s12);
+    const double rough =
+        RoughArc(lat1 * double(kRadiansPerDegree), -lon1 * double(kRadiansPerDegree),
+                 double(Reduced(lat2)), -lon2 * double(kRadiansPerDegree));
+    worst = std::max(worst, std::fabs(rough - s12));
+  }
+  EXPECT_LT(worst, kRoughArc / 1.5) << worst;
+}
+
 // The second-order series drifts along meridians at mid-latitudes: up to 1.3 m at 0.15 rad.
 TEST(GeodesicDirect, EndsWithinMetresOfTheExactEndPoint) {
   std::mt19937 random(9960);
