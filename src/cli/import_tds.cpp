@@ -142,8 +142,11 @@ int ImportTds(const Options& o) {
     }
     // Another program may have added pages meanwhile: these follow them.
     const int first = book.pageCount() - static_cast<int>(count) + 1;
-    std::cout << tally << " imported into " << o.book << " as pages " << first << " to "
-              << book.pageCount() << refused << ".\n";
+    std::cout << tally << " imported into " << o.book << " as "
+              << (count == 1 ? "page " + std::to_string(first)
+                             : "pages " + std::to_string(first) + " to " +
+                                   std::to_string(book.pageCount()))
+              << refused << ".\n";
   } else if (!list.twice.empty() && list.refused.empty()) {
     std::cout << "Nothing new: the book holds every row of " << o.list << " already"
               << ".\n";

@@ -368,7 +368,7 @@ TEST_F(ImportTdsCommand, ImportsWhatCanBeTakenAndListsTheRest) {
   EXPECT_EQ(ReadBytes(BookFile()), before);
 
   Outcome real = RunWith({"import-tds", list.c_str(), book.c_str()});
-  EXPECT_NE(real.out.find("1 row imported into " + book + " as pages 2 to 2, 1 refused."),
+  EXPECT_NE(real.out.find("1 row imported into " + book + " as page 2, 1 refused."),
             std::string::npos)
       << real.out;
   EXPECT_EQ(PageNames(), (std::vector<std::string>{"FIRST", "A"}));
@@ -412,7 +412,7 @@ TEST_F(ImportTdsCommand, ImportedTwiceAddsNothingTheSecondTime) {
             std::string::npos)
       << again.out;
   EXPECT_NE(again.out.find("1 row imported into " + book +
-                           " as pages 4 to 4, 1 in the book already (--allow-duplicates takes "
+                           " as page 4, 1 in the book already (--allow-duplicates takes "
                            "them)."),
             std::string::npos)
       << again.out;
