@@ -63,7 +63,9 @@ void ReportPrinter::SaySheetsSent() {
   const int n = channel_.sheets();
   const std::string count = std::to_string(n) + (n == 1 ? " sheet to " : " sheets to ");
   const size_t room = size_t(std::max(0, kMessageWidth - static_cast<int>(count.size())));
-  if (target.size() > room) target = target.substr(target.size() - room);
+  // A file is told by the end of its path, a command by the program at its start.
+  if (target.size() > room)
+    target = target.front() == '|' ? target.substr(0, room) : target.substr(target.size() - room);
   SayOnMenuRow(ctx_, count + target);
 }
 
