@@ -2,7 +2,15 @@
 // a book can be (32,765 pages) in each of its formats.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -15,6 +23,7 @@ namespace {
 
 using namespace qf;
 using namespace qf::render;
+namespace fs = std::filesystem;
 
 // A register stream of `sheets` sheets: condensed header, 46 data lines of 132 columns, footer.
 std::string RegisterStream(int sheets) {
@@ -49,18 +58,88 @@ std::string RegisterStream(int sheets) {
 void RegisterStreamToPdf(benchmark::State& state) {
   const int sheets = int(state.range(0));
   const std::string stream = RegisterStream(sheets);
-  std::string pdf, error;
+  size_t size = 0;
   for (auto _ : state) {
-    if (!SheetsToPdf(ReadPrinterStream(stream), Paper::kLetter, pdf, error))
-      state.SkipWithError(error.c_str());
-    benchmark::DoNotOptimize(pdf.data());
+    Expected<std::string> pdf = SheetsToPdf(ReadPrinterStream(stream), Paper::kLetter);
+    if (!pdf) {
+      state.SkipWithError(pdf.error().reason.c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(pdf->data());
+    size = pdf->size();
   }
   state.SetItemsProcessed(state.iterations() * sheets);
   state.counters["time_per_sheet"] = benchmark::Counter(
       double(sheets), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  state.counters["pdf_MB"] = double(pdf.size()) / 1e6;
+  state.counters["pdf_MB"] = double(size) / 1e6;
 }
 BENCHMARK(RegisterStreamToPdf)->Arg(700)->Unit(benchmark::kMillisecond);
+
+// `quillfin print-pdf` as a process of its own on a stream file, the PDF going to a file: the
+// peak resident memory the kernel counted for it (goal: under 64 MB for any stream). The stream
+// is let go before the fork, as the child's count starts from this program's size.
+struct PrintPdfRun {
+  double seconds = 0, peakMB = 0, streamMB = 0, pdfMB = 0;
+  int status = -1;  // the exit status
+};
+PrintPdfRun PrintPdf(const std::function<std::string()>& makeStream) {
+  const fs::path dir = fs::temp_directory_path() / ("qf_pdf_bench_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const fs::path in = dir / "LPT1.PRN", out = dir / "out.pdf";
+  PrintPdfRun run;
+  {
+    const std::string stream = makeStream();
+    std::ofstream(in, std::ios::binary) << stream;
+    run.streamMB = double(stream.size()) / 1e6;
+  }
+  const std::string program = fs::read_symlink("/proc/self/exe").parent_path() / "quillfin";
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execl(program.c_str(), program.c_str(), "print-pdf", in.c_str(), "-o", out.c_str(), nullptr);
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.peakMB = double(usage.ru_maxrss) / 1024;  // kilobytes
+  std::error_code ec;
+  run.pdfMB = fs::exists(out) ? double(fs::file_size(out, ec)) / 1e6 : 0;
+  fs::remove_all(dir);
+  if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
+  return run;
+}
+
+// 0: 2 MB of form feeds, refused at the most pages a PDF takes (the peak is reached there);
+// 1: that many form feeds, a blank page each; 2: a register of 10,000 sheets (68 MB of stream).
+void PrintPdfPeakMemory(benchmark::State& state) {
+  const int which = int(state.range(0));
+  PrintPdfRun run;
+  for (auto _ : state) {
+    run = PrintPdf([which] {
+      return which == 0   ? std::string(2 << 20, '\f')
+             : which == 1 ? std::string(kMostPages, '\f')
+                          : RegisterStream(10000);
+    });
+    if (run.status != (which == 0 ? 1 : 0)) {
+      state.SkipWithError("quillfin print-pdf did not end as it should");
+      break;
+    }
+    state.SetIterationTime(run.seconds);
+  }
+  state.counters["peak_MB"] = run.peakMB;
+  state.counters["stream_MB"] = run.streamMB;
+  state.counters["pdf_MB"] = run.pdfMB;
+}
+BENCHMARK(PrintPdfPeakMemory)
+    ->ArgName("feeds0_most1_register2")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // 32,765 pages spread over a degree of the 7980 chain's water.
 ChartBook FullBook() {

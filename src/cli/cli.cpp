@@ -14,6 +14,7 @@
 #include "cli/init.h"
 #include "cli/subcommands.h"
 #include "platform/file_lock.h"
+#include "platform/scratch_guard.h"
 
 namespace qf::cli {
 namespace {
@@ -109,6 +110,8 @@ std::optional<int> RunCommandLine(int argc, const char* const* argv) {
   if (argc <= 1) return std::nullopt;
   // Past a file size limit a write fails with its reason, as on the screen.
   std::signal(SIGXFSZ, SIG_IGN);
+  // A killed write leaves no scratch file beside its output or book.
+  RemoveScratchFilesOnEndSignals();
   // Named in the lock of a book it writes, for another program that has to wait.
   if (argv[1][0] != '-') FileLock::SetHolderName(std::string("quillfin ") + argv[1]);
   CLI::App app{

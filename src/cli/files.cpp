@@ -18,18 +18,30 @@ std::string InputName(const std::string& path) {
 
 }  // namespace
 
-Expected<std::string> ReadInput(const std::string& path) {
-  Expected<std::string> bytes = ReadWholeFile(path, kNoLargest);
-  if (!bytes) return Fail(InputName(path) + " cannot be read: " + bytes.error().reason);
-  return bytes;
-}
-
 Expected<HostOutput> OpenOutput(const std::string& path) {
   if (!IsStandardStream(path)) {
     if (std::optional<std::string> kind = OwnFileKind(path))
       return Fail(path + " is " + *kind + "; write to a file of another name");
   }
   return HostOutput::Open(path, CommandLineHook());
+}
+
+Expected<void> OutputOnFirstWrite::Opened() {
+  if (out_) return {};
+  Expected<HostOutput> out = OpenOutput(path_);
+  if (!out) return Unexpect(out.error());
+  out_.emplace(std::move(*out));
+  return {};
+}
+
+Expected<void> OutputOnFirstWrite::Write(std::string_view bytes) {
+  if (Expected<void> opened = Opened(); !opened) return opened;
+  return out_->Write(bytes);
+}
+
+Expected<void> OutputOnFirstWrite::Commit() {
+  if (Expected<void> opened = Opened(); !opened) return opened;
+  return out_->Commit();
 }
 
 Expected<void> WriteOutput(const std::string& path, std::string_view bytes) {
@@ -39,11 +51,27 @@ Expected<void> WriteOutput(const std::string& path, std::string_view bytes) {
   return out->Commit();
 }
 
-Expected<std::string> ReadStreamInput(const std::string& path, bool force) {
-  Expected<std::string> bytes = ReadInput(path);
-  if (!bytes || force) return bytes;
-  const std::string why = render::WhyNotAPrinterStream(*bytes);
-  if (why.empty()) return bytes;
+Expected<void> ReadStreamInPieces(const std::string& path, bool force,
+                                  const std::function<bool(std::string_view)>& piece) {
+  // Judged on its start: a book or notes file shows itself there, and a stream of any length is
+  // not held for it.
+  constexpr size_t kJudged = 64 << 10;
+  std::string start;
+  std::string why;
+  bool judged = force;
+  auto judge = [&] {
+    judged = true;
+    why = render::WhyNotAPrinterStream(start);
+    return why.empty() && piece(start);
+  };
+  Expected<void> read = ReadFileInPieces(path, [&](std::string_view bytes) {
+    if (judged) return piece(bytes);
+    start += bytes;
+    return start.size() < kJudged || judge();
+  });
+  if (!read) return Fail(InputName(path) + " cannot be read: " + read.error().reason);
+  if (!judged) judge();
+  if (why.empty()) return {};
   return Fail(InputName(path) + " is refused: " + why + " (--force prints it all the same)");
 }
 

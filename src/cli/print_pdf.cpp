@@ -29,7 +29,6 @@ void AddPrintPdf(CLI::App& parent, int& status) {
   sub->add_flag("--force", options->force, "Print FILE even when it looks like no printer stream");
   SetFooter(*sub, "", "quillfin print-pdf LPT1.PRN -o reports.pdf");
   sub->callback([options, &status] {
-    std::string error;
     if (IsStandardStream(options->output) && ::isatty(STDOUT_FILENO)) {
       std::fputs("quillfin print-pdf: standard output is a terminal; redirect it or give -o FILE\n",
                  stderr);
@@ -40,15 +39,26 @@ void AddPrintPdf(CLI::App& parent, int& status) {
       std::fprintf(stderr, "quillfin print-pdf: %s\n", why.c_str());
       status = kExitFailure;
     };
-    Expected<std::string> stream = ReadStreamInput(options->input, options->force);
-    if (!stream) return fail(stream.error().reason);
-    std::string pdf;
-    if (!render::SheetsToPdf(render::ReadPrinterStream(*stream),
-                             options->paper == "a4" ? render::Paper::kA4 : render::Paper::kLetter,
-                             pdf, error))
-      return fail(error);
-    if (Expected<void> written = WriteOutput(options->output, pdf); !written)
-      return fail(written.error().reason);
+    // The file is made with the first page, once the stream has been taken for one.
+    OutputOnFirstWrite out(options->output);
+    Expected<render::SheetPdf> pdf =
+        render::SheetPdf::Open(options->paper == "a4" ? render::Paper::kA4 : render::Paper::kLetter,
+                               [&](std::string_view bytes) { return out.Write(bytes); });
+    if (!pdf) return fail(pdf.error().reason);
+    // Each sheet is drawn and written as soon as it ends.
+    Expected<void> drawn;
+    render::PrinterStreamReader reader([&](render::Sheet&& sheet) {
+      if (drawn) drawn = pdf->Add(sheet);
+    });
+    Expected<void> read = ReadStreamInPieces(options->input, options->force, [&](auto piece) {
+      reader.Feed(piece);
+      return drawn.has_value();
+    });
+    if (!read) return fail(read.error().reason);
+    if (drawn) reader.Finish();
+    if (drawn) drawn = pdf->Finish();
+    if (drawn) drawn = out.Commit();
+    if (!drawn) return fail(drawn.error().reason);
     status = kExitOk;
   });
 }

@@ -23,11 +23,22 @@ void AddPrintText(CLI::App& parent, int& status) {
   sub->add_flag("--force", options->force, "Print FILE even when it looks like no printer stream");
   SetFooter(*sub, "", "quillfin print-text LPT1.PRN | less");
   sub->callback([options, &status] {
-    Expected<std::string> stream = ReadStreamInput(options->input, options->force);
-    Expected<void> written =
-        stream
-            ? WriteOutput(options->output, render::SheetsToText(render::ReadPrinterStream(*stream)))
-            : Unexpect(stream.error());
+    // Each sheet is written as soon as it ends.
+    OutputOnFirstWrite out(options->output);
+    bool first = true;
+    Expected<void> written;
+    render::PrinterStreamReader reader([&](render::Sheet&& sheet) {
+      if (written)
+        written = out.Write((first ? "" : "\f") + render::SheetsToText({std::move(sheet)}));
+      first = false;
+    });
+    Expected<void> read = ReadStreamInPieces(options->input, options->force, [&](auto piece) {
+      reader.Feed(piece);
+      return written.has_value();
+    });
+    if (!read) written = read;
+    if (written) reader.Finish();
+    if (written) written = out.Commit();
     if (!written) {
       std::fprintf(stderr, "quillfin print-text: %s\n", written.error().reason.c_str());
       status = kExitFailure;

@@ -173,6 +173,21 @@ struct CursesTerminal::Impl : KeySource {
     return Event::Of(Key::kResize);
   }
 
+  // curses puts its resize before the keys waiting: one read tells, and a key goes back.
+  bool TakeResize() {
+    Select();
+    if (hungUp || suspended) return false;
+    doupdate();
+    Raw raw;
+    if (ReadRaw(0, raw) != Read::kGot) return false;
+    if (raw.isKey && raw.code == KEY_RESIZE) {
+      Resized();
+      return true;
+    }
+    Unread(raw);
+    return false;
+  }
+
   std::optional<Event> Poll(int timeoutMs) {
     Select();
     if (hungUp) return Event::Of(Key::kHangup);
@@ -278,6 +293,10 @@ void CursesTerminal::Present(const Screen& screen) {
 
 std::optional<Event> CursesTerminal::Poll(int timeoutMs) {
   return impl_->Poll(timeoutMs);
+}
+
+bool CursesTerminal::TakeResize() {
+  return impl_->TakeResize();
 }
 
 void CursesTerminal::Beep() {

@@ -39,6 +39,7 @@ class CursesTerminal : public Terminal {
 
   void Present(const Screen& screen) override;
   std::optional<Event> Poll(int timeoutMs) override;
+  bool TakeResize() override;
   void Beep() override;
   void Suspend() override;
   void Resume() override;

@@ -33,6 +33,16 @@ std::optional<Event> HeadlessTerminal::Poll(int timeoutMs) {
   return Event::Of(Key::kHangup);
 }
 
+bool HeadlessTerminal::TakeResize() {
+  for (auto it = script_.begin(); it != script_.end() && it->at <= elapsed_; ++it) {
+    if (it->event.key == Key::kResize) {
+      script_.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
 std::chrono::steady_clock::time_point HeadlessTerminal::Now() {
   if (!step_) return std::chrono::steady_clock::now();
   elapsed_ += *step_;

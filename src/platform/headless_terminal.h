@@ -14,6 +14,8 @@ class HeadlessTerminal : public Terminal {
  public:
   void Present(const Screen& screen) override;
   std::optional<Event> Poll(int timeoutMs) override;
+  // A kResize already typed, wherever it stands among the waiting events.
+  bool TakeResize() override;
   void Beep() override { ++beeps_; }
   void Suspend() override { ++suspends_; }
   void ClearWhileSuspended() override { ++clearsWhileSuspended_; }

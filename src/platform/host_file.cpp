@@ -14,18 +14,39 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Reads a descriptor to its end, cut off once past the largest (a pipe has no size to ask).
-Expected<std::string> ReadAll(int fd, std::uintmax_t largest, const std::string& tooLarge) {
-  std::string bytes;
+// Reads a descriptor to its end, or until `piece` returns false.
+Expected<void> ReadAll(int fd, const std::function<bool(std::string_view)>& piece) {
   char chunk[1 << 16];
   for (;;) {
     const ssize_t n = ::read(fd, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return Fail("it cannot be read to its end");
-    if (n == 0) return bytes;
-    bytes.append(chunk, static_cast<size_t>(n));
-    if (bytes.size() > largest) return Fail(tooLarge);
+    if (n == 0 || !piece(std::string_view(chunk, static_cast<size_t>(n)))) return {};
   }
+}
+
+// The descriptor to read `path` from (standard input for "" and "-"), or why there is none.
+Expected<int> OpenToRead(const fs::path& path, std::uintmax_t largest,
+                         const std::string& tooLarge) {
+  if (IsStandardStream(path.native())) return STDIN_FILENO;
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (status.type() == fs::file_type::not_found) return Fail("it is not there");
+  if (fs::is_directory(status)) return Fail("it is a directory");
+  if (fs::is_regular_file(status) && fs::file_size(path, ec) > largest && !ec)
+    return Fail(tooLarge);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Fail(std::string(Describe(StatusFromErrno(errno))));
+  return fd;
+}
+
+Expected<void> ReadPieces(const fs::path& path, std::uintmax_t largest, const std::string& tooLarge,
+                          const std::function<bool(std::string_view)>& piece) {
+  Expected<int> fd = OpenToRead(path, largest, tooLarge);
+  if (!fd) return Unexpect(fd.error());
+  Expected<void> read = ReadAll(*fd, piece);
+  if (*fd != STDIN_FILENO) ::close(*fd);
+  return read;
 }
 
 void SyncDirectoryOf(const fs::path& file) {
@@ -43,20 +64,24 @@ bool IsStandardStream(std::string_view path) {
 }
 
 Expected<std::string> ReadWholeFile(const fs::path& path, std::uintmax_t largest) {
+  // A pipe has no size to ask: it is cut off once past the largest.
   const std::string tooLarge =
       "it is larger than " + std::to_string(largest >> 20) + " MB, more than a book could take";
-  if (IsStandardStream(path.native())) return ReadAll(STDIN_FILENO, largest, tooLarge);
-  std::error_code ec;
-  const fs::file_status status = fs::status(path, ec);
-  if (status.type() == fs::file_type::not_found) return Fail("it is not there");
-  if (fs::is_directory(status)) return Fail("it is a directory");
-  if (fs::is_regular_file(status) && fs::file_size(path, ec) > largest && !ec)
-    return Fail(tooLarge);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Fail(std::string(Describe(StatusFromErrno(errno))));
-  Expected<std::string> bytes = ReadAll(fd, largest, tooLarge);
-  ::close(fd);
+  std::string bytes;
+  bool cut = false;
+  Expected<void> read = ReadPieces(path, largest, tooLarge, [&](std::string_view piece) {
+    bytes += piece;
+    cut = bytes.size() > largest;
+    return !cut;
+  });
+  if (!read) return Unexpect(read.error());
+  if (cut) return Fail(tooLarge);
   return bytes;
+}
+
+Expected<void> ReadFileInPieces(const fs::path& path,
+                                const std::function<bool(std::string_view)>& piece) {
+  return ReadPieces(path, kNoLargest, "", piece);
 }
 
 HostOutput::HostOutput(HostOutput&& other) noexcept
@@ -66,6 +91,7 @@ HostOutput::HostOutput(HostOutput&& other) noexcept
       name_(std::move(other.name_)),
       scratch_(std::exchange(other.scratch_, {})),
       target_(std::move(other.target_)),
+      scratchGuard_(std::move(other.scratchGuard_)),
       hook_(std::move(other.hook_)) {}
 
 HostOutput& HostOutput::operator=(HostOutput&& other) noexcept {
@@ -77,6 +103,7 @@ HostOutput& HostOutput::operator=(HostOutput&& other) noexcept {
     name_ = std::move(other.name_);
     scratch_ = std::exchange(other.scratch_, {});
     target_ = std::move(other.target_);
+    scratchGuard_ = std::move(other.scratchGuard_);
     hook_ = std::move(other.hook_);
   }
   return *this;
@@ -118,12 +145,14 @@ Expected<HostOutput> HostOutput::Open(const fs::path& path, std::shared_ptr<Chan
     out.scratch_.replace_filename("." + out.target_.filename().string() + "." +
                                   std::to_string(::getpid()) + "-" + std::to_string(attempt) +
                                   ".tmp");
+    out.scratchGuard_ = ScratchGuard(out.scratch_);
     out.fd_ =
         ::open(out.scratch_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (out.fd_ < 0 && errno != EEXIST) break;
   }
   if (out.fd_ < 0) {
     out.scratch_.clear();
+    out.scratchGuard_.Release();
     return out.Failed(errno);
   }
   if (exists) ::fchmod(out.fd_, mode);  // the file it replaces keeps its permissions
@@ -172,6 +201,7 @@ Expected<void> HostOutput::Commit() {
   if (DosStatus s = AllowChange(hook_, FileChange::kRename); s != DosStatus::kOk) return Failed(s);
   if (::rename(scratch_.c_str(), target_.c_str()) != 0) return Failed(errno);
   scratch_.clear();
+  scratchGuard_.Release();
   SyncDirectoryOf(target_);
   return {};
 }
@@ -181,6 +211,7 @@ void HostOutput::Discard() {
   fd_ = -1;
   if (!scratch_.empty()) ::unlink(scratch_.c_str());
   scratch_.clear();
+  scratchGuard_.Release();
 }
 
 Expected<void> FlushStandardOutput() {

@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/dos.h"
 #include "platform/expected.h"
+#include "platform/scratch_guard.h"
 
 namespace qf {
 
@@ -26,6 +28,11 @@ bool IsStandardStream(std::string_view path);
 // large, a read error.
 Expected<std::string> ReadWholeFile(const std::filesystem::path& path,
                                     std::uintmax_t largest = kLargestWholeFile);
+
+// The same handed to `piece` a block at a time as it is read, so that a file of any size takes
+// little memory; reading stops when `piece` returns false.
+Expected<void> ReadFileInPieces(const std::filesystem::path& path,
+                                const std::function<bool(std::string_view)>& piece);
 
 // An output file named by a path, or standard output for "" and "-". A regular file is written
 // under a scratch name beside it and takes its name only with Commit, so that a failed write, a
@@ -60,6 +67,7 @@ class HostOutput {
   bool failed_ = false;
   std::string name_;
   std::filesystem::path scratch_, target_;  // empty when written in place
+  ScratchGuard scratchGuard_;               // removed by a signal that ends the program
   std::shared_ptr<ChangeHook> hook_;
 };
 

@@ -21,6 +21,8 @@ std::optional<Event> PacedPresent::Poll() {
 }
 
 void PacedPresent::Flush() {
+  // A resize is drawn now, not when the job next reads a key.
+  ui_.terminal().TakeResize();
   ui_.Present();
   shown_ = ui_.Now();
 }

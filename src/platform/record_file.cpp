@@ -32,6 +32,7 @@ RecordFile::RecordFile(RecordFile&& other) noexcept
       written_(std::exchange(other.written_, false)),
       path_(std::move(other.path_)),
       newName_(std::move(other.newName_)),
+      scratchGuard_(std::move(other.scratchGuard_)),
       hook_(std::move(other.hook_)) {}
 
 RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
@@ -43,6 +44,7 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
     written_ = std::exchange(other.written_, false);
     path_ = std::move(other.path_);
     newName_ = std::move(other.newName_);
+    scratchGuard_ = std::move(other.scratchGuard_);
     hook_ = std::move(other.hook_);
   }
   return *this;
@@ -99,6 +101,7 @@ RecordFile RecordFile::Open(const Dos& dos, std::string_view dosName, int record
       return file;
     }
   }
+  ScratchGuard scratchGuard = newName.empty() ? ScratchGuard() : ScratchGuard(r.path);
   int fd = ::open(r.path.c_str(), flags, 0666);
   if (fd < 0) {
     status = StatusFromErrno(errno);
@@ -113,6 +116,7 @@ RecordFile RecordFile::Open(const Dos& dos, std::string_view dosName, int record
   file.recordLength_ = recordLength;
   file.path_ = r.path;
   file.newName_ = std::move(newName);
+  file.scratchGuard_ = std::move(scratchGuard);
   file.hook_ = dos.changeHook();
   status = DosStatus::kOk;
   return file;
@@ -204,6 +208,7 @@ RecordFile RecordFile::CreateScratch(DosStatus& status) const {
     status = s;
     return scratch;
   }
+  ScratchGuard scratchGuard(path);
   int fd =
       ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, st.st_mode & 07777);
   if (fd < 0) {
@@ -214,6 +219,7 @@ RecordFile RecordFile::CreateScratch(DosStatus& status) const {
   scratch.fd_ = fd;
   scratch.recordLength_ = recordLength_;
   scratch.path_ = std::move(path);
+  scratch.scratchGuard_ = std::move(scratchGuard);
   scratch.hook_ = hook_;
   status = DosStatus::kOk;
   return scratch;
@@ -235,6 +241,7 @@ DosStatus RecordFile::ReplaceWith(RecordFile&& scratch) {
   fd_ = std::exchange(scratch.fd_, -1);
   written_ = dirty_ = false;
   scratch.path_.clear();
+  scratch.scratchGuard_.Release();
   return DosStatus::kOk;
 }
 
@@ -251,6 +258,7 @@ DosStatus RecordFile::Commit() {
   }
   SyncDirectoryOf(newName_);
   path_ = std::exchange(newName_, {});
+  scratchGuard_.Release();
   written_ = false;  // synced: closing it cannot lose a write
   return DosStatus::kOk;
 }
@@ -260,6 +268,7 @@ void RecordFile::Discard() {
   fd_ = -1;
   dirty_ = written_ = false;
   if (!path_.empty()) ::unlink(path_.c_str());
+  scratchGuard_.Release();
 }
 
 }  // namespace qf

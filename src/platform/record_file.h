@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/change_hook.h"
+#include "platform/scratch_guard.h"
 
 namespace qf {
 
@@ -75,6 +76,7 @@ class RecordFile {
   bool written_ = false;  // written since it was opened
   std::filesystem::path path_;
   std::filesystem::path newName_;  // of a kNew file until Commit
+  ScratchGuard scratchGuard_;      // a scratch file's, until it is put in place
   std::shared_ptr<ChangeHook> hook_;
 };
 

@@ -18,6 +18,10 @@ class Terminal {
   // The next input event: waits up to timeoutMs milliseconds (-1: without limit, 0: only what
   // is already there). Returns nothing when the time runs out.
   virtual std::optional<Event> Poll(int timeoutMs) = 0;
+  // Takes a resize that has come, leaving the keys typed meanwhile to be read; true when there
+  // was one (the next Present then sends the whole screen at the new size). For long jobs that
+  // show progress without reading keys.
+  virtual bool TakeResize() { return false; }
   virtual void Beep() = 0;
   // Hands the terminal over to another program (the command interpreter), on a cleared screen
   // with the cursor at the top left, and takes it back; after Resume the whole screen is sent

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/scratch_guard.h"
+
 namespace qf {
 namespace {
 
@@ -74,11 +76,19 @@ void OnEndSignal(int sig) {
   // Handed over, the screen is the shell's already: only its modes are put back.
   if (gSuspended && gRestore.haveModes) tcsetattr(gRestore.ttyFd, TCSANOW, &gRestore.shellModes);
   if (!gSuspended) RestoreFromHandler();
+  RemoveScratchFiles();
   _exit(128 + sig);
 }
 
 void OnCrashSignal(int sig) {
   RestoreFromHandler();
+  RemoveScratchFiles();
+  RaiseAsDefault(sig);
+}
+
+}  // namespace
+
+void RaiseAsDefault(int sig) {
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
@@ -89,8 +99,6 @@ void OnCrashSignal(int sig) {
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
   raise(sig);
 }
-
-}  // namespace
 
 void WriteAll(int fd, std::string_view bytes) {
   const char* p = bytes.data();

@@ -1,6 +1,6 @@
-// The terminal put back from a signal handler: when a signal would end the program, on a crash
-// and around a stop. Everything a handler needs is prepared beforehand, so that it only writes
-// bytes and sets the terminal's modes.
+// The terminal put back from a signal handler: when a signal would end the program (scratch files
+// are removed then too), on a crash and around a stop. Everything a handler needs is prepared
+// beforehand, so that it only writes bytes and sets the terminal's modes.
 #pragma once
 
 #include <csignal>
@@ -12,6 +12,8 @@ namespace qf {
 
 // All of `bytes` to `fd`, going on after an interrupted write; safe in a signal handler.
 void WriteAll(int fd, std::string_view bytes);
+// Ends the program by `sig` as if it had no handler; from that signal's handler.
+void RaiseAsDefault(int sig);
 
 // Only one at a time may exist: the handlers share one process-wide state.
 class TerminalSignals {

@@ -53,106 +53,120 @@ bool LooksLikeNotes(std::string_view bytes) {
   return true;
 }
 
-class Reader {
- public:
-  void Feed(std::span<const uint8_t> bytes) {
-    for (size_t i = 0; i < bytes.size(); ++i) {
-      const uint8_t b = bytes[i];
-      switch (b) {
-        case kLineFeed:
-          EndLine();
-          break;
-        case kReturn:
-          column_ = 0;
-          break;
-        case kFormFeed:
-        case kEject:
-          Eject();
-          break;
-        case kCondensedOn:
-          condensed_ = true;
-          break;
-        case kCondensedOff:
-          condensed_ = false;
-          break;
-        case kTab:
-          column_ = (column_ / kTabStop + 1) * kTabStop;
-          break;
-        case kBackspace:
-          if (column_ > 0) --column_;
-          break;
-        case kEscape:
-          if (i + 1 < bytes.size()) {
-            const uint8_t command = bytes[++i];
-            if (command == printer_code::kReset) condensed_ = false;
-            if (kOneParameter.find(char8_t(command)) != std::u8string_view::npos) ++i;
-          }
-          break;
-        default:
-          if (b >= 32 && b != kDelete) Put(Cp437ToUnicode(b));
-          break;
-      }
-    }
-  }
-
-  std::vector<Sheet> Finish() {
-    if (!line_.empty()) EndLine();
-    const bool prints = std::any_of(sheet_.lines.begin(), sheet_.lines.end(),
-                                    [](const std::u32string& l) { return PrintedWidth(l) > 0; });
-    if (prints) EndSheet();
-    return std::move(sheets_);
-  }
-
- private:
-  // A character printed over another leaves both on paper; a blank over one leaves it.
-  void Put(char32_t c) {
-    if (column_ < line_.size()) {
-      if (!IsBlank(c)) line_[column_] = c;
-    } else {
-      line_.resize(column_, U' ');
-      line_ += c;
-    }
-    ++column_;
-    if (condensed_) sheet_.condensed = true;
-  }
-
-  // Condensed print ends with the line.
-  void EndLine() {
-    sheet_.lines.push_back(std::move(line_));
-    line_.clear();
-    column_ = 0;
-    condensed_ = false;
-  }
-
-  void Eject() {
-    if (!line_.empty()) EndLine();
-    condensed_ = false;
-    column_ = 0;
-    EndSheet();
-  }
-
-  void EndSheet() {
-    int widest = 0;
-    for (const std::u32string& l : sheet_.lines) widest = std::max(widest, PrintedWidth(l));
-    if (widest > kNormalColumns) sheet_.condensed = true;
-    sheet_.columns = std::max(widest, sheet_.condensed ? kCondensedColumns : kNormalColumns);
-    sheets_.push_back(std::move(sheet_));
-    sheet_ = Sheet{};
-  }
-
-  std::vector<Sheet> sheets_;
-  Sheet sheet_;
-  std::u32string line_;
-  size_t column_ = 0;
-  bool condensed_ = false;
-};
-
 }  // namespace
 
+PrinterStreamReader::PrinterStreamReader(std::function<void(Sheet&&)> sheetDone)
+    : sheetDone_(std::move(sheetDone)) {}
+
+PrinterStreamReader::~PrinterStreamReader() = default;
+
+void PrinterStreamReader::Feed(std::span<const uint8_t> bytes) {
+  for (const uint8_t b : bytes) {
+    if (escape_ == Escape::kCommand) {
+      if (b == printer_code::kReset) condensed_ = false;
+      const bool parameter = kOneParameter.find(char8_t(b)) != std::u8string_view::npos;
+      escape_ = parameter ? Escape::kParameter : Escape::kNone;
+      continue;
+    }
+    if (escape_ == Escape::kParameter) {
+      escape_ = Escape::kNone;
+      continue;
+    }
+    switch (b) {
+      case kLineFeed:
+        EndLine();
+        break;
+      case kReturn:
+        column_ = 0;
+        break;
+      case kFormFeed:
+      case kEject:
+        Eject();
+        break;
+      case kCondensedOn:
+        condensed_ = true;
+        break;
+      case kCondensedOff:
+        condensed_ = false;
+        break;
+      case kTab:
+        column_ = (column_ / kTabStop + 1) * kTabStop;
+        break;
+      case kBackspace:
+        if (column_ > 0) --column_;
+        break;
+      case kEscape:
+        escape_ = Escape::kCommand;
+        break;
+      default:
+        if (b >= 32 && b != kDelete) Put(Cp437ToUnicode(b));
+        break;
+    }
+  }
+}
+
+void PrinterStreamReader::Finish() {
+  if (!line_.empty()) EndLine();
+  const bool prints = std::any_of(sheet_.lines.begin(), sheet_.lines.end(),
+                                  [](const std::u32string& l) { return PrintedWidth(l) > 0; });
+  if (prints) EndSheet();
+  sheet_ = Sheet{};
+}
+
+// A character printed over another leaves both on paper; a blank over one leaves it. Past the
+// widest line the carriage goes on at the start of the next, as a printer's does.
+void PrinterStreamReader::Put(char32_t c) {
+  if (column_ >= size_t(kWidestLine)) {
+    NextLine();
+    column_ = 0;
+  }
+  if (column_ < line_.size()) {
+    if (!IsBlank(c)) line_[column_] = c;
+  } else {
+    line_.resize(column_, U' ');
+    line_ += c;
+  }
+  ++column_;
+  if (condensed_) sheet_.condensed = true;
+}
+
+// A sheet of more lines than a page holds goes on on the next.
+void PrinterStreamReader::NextLine() {
+  if (sheet_.lines.size() >= size_t(kLongestSheet)) EndSheet();
+  sheet_.lines.push_back(std::move(line_));
+  line_.clear();
+}
+
+// Condensed print ends with the line.
+void PrinterStreamReader::EndLine() {
+  NextLine();
+  column_ = 0;
+  condensed_ = false;
+}
+
+void PrinterStreamReader::Eject() {
+  if (!line_.empty()) EndLine();
+  condensed_ = false;
+  column_ = 0;
+  EndSheet();
+}
+
+void PrinterStreamReader::EndSheet() {
+  int widest = 0;
+  for (const std::u32string& l : sheet_.lines) widest = std::max(widest, PrintedWidth(l));
+  if (widest > kNormalColumns) sheet_.condensed = true;
+  sheet_.columns = std::max(widest, sheet_.condensed ? kCondensedColumns : kNormalColumns);
+  Sheet done = std::move(sheet_);
+  sheet_ = Sheet{};
+  sheetDone_(std::move(done));
+}
+
 std::vector<Sheet> ReadPrinterStream(std::span<const uint8_t> bytes) {
-  Reader reader;
+  std::vector<Sheet> sheets;
+  PrinterStreamReader reader([&](Sheet&& sheet) { sheets.push_back(std::move(sheet)); });
   reader.Feed(bytes);
-  return reader.Finish();
+  reader.Finish();
+  return sheets;
 }
 
 std::string WhyNotAPrinterStream(std::string_view bytes) {

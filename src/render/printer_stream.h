@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,8 +25,48 @@ struct Sheet {
   int columns = kNormalColumns;
 };
 
-// Every sheet of the stream. A sheet ends at each eject, blank or not; what follows the last
-// eject is a sheet only when it prints something. An empty stream has no sheets.
+// Lines and sheets are bounded, so that one sheet's memory is: a line wider than this goes on on
+// the next line, and a sheet of more lines than the smallest line pitch fits on a page goes on on
+// the next sheet. No report comes near either.
+inline constexpr int kWidestLine = 1000;
+inline constexpr int kLongestSheet = 1440;
+
+// Reads a stream piece by piece and hands on each sheet as it ends, so that a stream of any
+// length takes the memory of one sheet. A sheet ends at each eject, blank or not; what follows
+// the last eject is a sheet (at Finish) only when it prints something.
+class PrinterStreamReader {
+ public:
+  explicit PrinterStreamReader(std::function<void(Sheet&&)> sheetDone);
+  ~PrinterStreamReader();
+  PrinterStreamReader(const PrinterStreamReader&) = delete;
+  PrinterStreamReader& operator=(const PrinterStreamReader&) = delete;
+
+  // The next piece; an ESC command may go on in the next.
+  void Feed(std::span<const uint8_t> bytes);
+  void Feed(std::string_view bytes) {
+    Feed(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  }
+  // The end of the stream.
+  void Finish();
+
+ private:
+  // Text, or the rest of an ESC command that the end of a piece cut.
+  enum class Escape : uint8_t { kNone, kCommand, kParameter };
+  void Put(char32_t c);
+  void NextLine();
+  void EndLine();
+  void Eject();
+  void EndSheet();
+
+  std::function<void(Sheet&&)> sheetDone_;
+  Sheet sheet_;
+  std::u32string line_;
+  size_t column_ = 0;
+  bool condensed_ = false;
+  Escape escape_ = Escape::kNone;
+};
+
+// Every sheet of the stream, read as PrinterStreamReader reads. An empty stream has no sheets.
 std::vector<Sheet> ReadPrinterStream(std::span<const uint8_t> bytes);
 inline std::vector<Sheet> ReadPrinterStream(std::string_view bytes) {
   return ReadPrinterStream(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));

@@ -13,7 +13,8 @@ namespace {
 
 constexpr double kMargin = 36;     // half an inch all round
 constexpr double kLinePitch = 12;  // six lines to the inch, as a printer feeds
-constexpr double kMinPitch = 0.5;  // a sheet of thousands of lines still fits its page
+constexpr double kMinPitch = 0.5;  // the longest sheet still fits its page
+static_assert(kLongestSheet * kMinPitch <= 792 - 2 * kMargin, "a long sheet runs off the page");
 
 // Glyph numbers of the characters drawn so far; the same at every size of the font.
 class GlyphTable {
@@ -38,6 +39,7 @@ class GlyphTable {
 };
 
 void DrawSheet(cairo_t* cr, const Sheet& sheet, PaperSize page, GlyphTable& table) {
+  if (sheet.lines.empty()) return;  // a blank sheet is only its page
   const double width = page.width - 2 * kMargin, height = page.height - 2 * kMargin;
   cairo_set_font_size(cr, 1);
   cairo_text_extents_t em;
@@ -83,32 +85,101 @@ PaperSize SizeOf(Paper paper) {
   return paper == Paper::kA4 ? PaperSize{595.276, 841.89} : PaperSize{612, 792};
 }
 
-bool SheetsToPdf(const std::vector<Sheet>& sheets, Paper paper, std::string& pdf,
-                 std::string& error) {
-  Expected<FontFace> face = LoadMonospaceFont();
-  if (!face) {
-    error = face.error().reason;
-    return false;
-  }
-  pdf.clear();
-  const PaperSize page = SizeOf(paper);
-  Surface surface(
-      cairo_pdf_surface_create_for_stream(AppendToString, &pdf, page.width, page.height));
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "The Quillfin");
-  Cairo cr(cairo_create(surface.get()));
-  cairo_set_font_face(cr.get(), face->get());
-  cairo_set_source_rgb(cr.get(), 0, 0, 0);
+struct SheetPdf::State {
+  Write write;
+  static constexpr size_t kBlock = 64 << 10;
+  std::string pending;  // written by cairo, not yet handed on
+  std::string failure;  // of the first write, or cairo's, that failed
+  FontFace face;
+  PaperSize page{};
+  Surface surface;
+  Cairo cr;
   GlyphTable table;
-  for (const Sheet& sheet : sheets) {
-    DrawSheet(cr.get(), sheet, page, table);
-    cairo_show_page(cr.get());
+  int pages = 0;
+  bool done = false;  // finished, or failed
+
+  // cairo writes a few bytes at a time: they go on in blocks.
+  static cairo_status_t Written(void* closure, const unsigned char* data, unsigned int length) {
+    State& s = *static_cast<State*>(closure);
+    s.pending.append(reinterpret_cast<const char*>(data), length);
+    return s.pending.size() < kBlock || s.Flush() ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
   }
-  if (sheets.empty()) cairo_show_page(cr.get());
-  error = CairoError(surface.get(), cr.get());
-  cr.reset();
-  cairo_surface_finish(surface.get());
-  if (error.empty()) error = CairoError(surface.get());
-  return error.empty();
+  bool Flush() {
+    if (failure.empty() && !pending.empty()) {
+      if (Expected<void> w = write(pending); !w) failure = w.error().reason;
+    }
+    pending.clear();
+    return failure.empty();
+  }
+
+  // The write's reason before cairo's, which says only that writing failed.
+  Expected<void> Status() {
+    if (failure.empty()) failure = CairoError(surface.get(), cr.get());
+    if (failure.empty()) return {};
+    done = true;
+    return Fail(failure);
+  }
+};
+
+SheetPdf::SheetPdf(std::unique_ptr<State> state) : s_(std::move(state)) {}
+SheetPdf::SheetPdf(SheetPdf&&) noexcept = default;
+SheetPdf& SheetPdf::operator=(SheetPdf&&) noexcept = default;
+SheetPdf::~SheetPdf() = default;
+
+Expected<SheetPdf> SheetPdf::Open(Paper paper, Write write) {
+  Expected<FontFace> face = LoadMonospaceFont();
+  if (!face) return Unexpect(face.error());
+  auto s = std::make_unique<State>();
+  s->write = std::move(write);
+  s->face = std::move(*face);
+  s->page = SizeOf(paper);
+  // cairo writes nothing before the first page is shown.
+  s->surface.reset(
+      cairo_pdf_surface_create_for_stream(State::Written, s.get(), s->page.width, s->page.height));
+  cairo_pdf_surface_set_metadata(s->surface.get(), CAIRO_PDF_METADATA_CREATOR, "The Quillfin");
+  s->cr.reset(cairo_create(s->surface.get()));
+  cairo_set_font_face(s->cr.get(), s->face.get());
+  cairo_set_source_rgb(s->cr.get(), 0, 0, 0);
+  if (Expected<void> ok = s->Status(); !ok) return Unexpect(ok.error());
+  return SheetPdf(std::move(s));
+}
+
+Expected<void> SheetPdf::Add(const Sheet& sheet) {
+  if (s_->done) return Fail(s_->failure.empty() ? "the PDF was ended" : s_->failure);
+  if (s_->pages == kMostPages) {
+    s_->done = true;
+    s_->failure = "the stream has more than 500,000 sheets, more than one PDF takes";
+    return Fail(s_->failure);
+  }
+  DrawSheet(s_->cr.get(), sheet, s_->page, s_->table);
+  cairo_show_page(s_->cr.get());
+  ++s_->pages;
+  return s_->Status();
+}
+
+Expected<void> SheetPdf::Finish() {
+  if (s_->done) return Fail(s_->failure.empty() ? "the PDF was ended" : s_->failure);
+  if (s_->pages == 0) cairo_show_page(s_->cr.get());
+  Expected<void> drawn = s_->Status();
+  s_->cr.reset();
+  cairo_surface_finish(s_->surface.get());
+  s_->Flush();
+  s_->done = true;
+  if (!drawn) return drawn;
+  return s_->Status();
+}
+
+Expected<std::string> SheetsToPdf(const std::vector<Sheet>& sheets, Paper paper) {
+  std::string pdf;
+  Expected<SheetPdf> writer = SheetPdf::Open(paper, [&](std::string_view bytes) -> Expected<void> {
+    pdf += bytes;
+    return {};
+  });
+  if (!writer) return Unexpect(writer.error());
+  for (const Sheet& sheet : sheets)
+    if (Expected<void> added = writer->Add(sheet); !added) return Unexpect(added.error());
+  if (Expected<void> finished = writer->Finish(); !finished) return Unexpect(finished.error());
+  return pdf;
 }
 
 }  // namespace qf::render

@@ -121,6 +121,8 @@ BookError Book::OpenFiles(std::string bookName, std::string notesName, Access ac
   }
   BookError damaged = Fail(BookError::kDamaged, false, DosStatus::kOk);
   damaged.detail = Damage(control, damaged);
+  if (notes == Notes::kYes && damaged.kind == BookError::kDamaged && damaged.detail.empty())
+    damaged.detail = NotesDamage(control);
   if (damaged.kind != BookError::kDamaged || (write && !damaged.detail.empty())) {
     Close();  // a page that cannot be read, or a damaged book that must not be written
     return damaged;
@@ -171,6 +173,18 @@ std::string Book::Damage(const BookControlRecord& control, BookError& readError)
     }
   }
   return {};
+}
+
+std::string Book::NotesDamage(const BookControlRecord& control) const {
+  if (control.notesUsed == 0) return {};
+  DosStatus status;
+  const RecordFile notes =
+      RecordFile::Open(s_.dos, notesName_, kNotesRecordSize, RecordFile::Mode::kReadOnly, status);
+  if (!notes.isOpen() && status != DosStatus::kNotFound) return {};  // reported when opened
+  const long held = notes.isOpen() ? notes.RecordCount() : 0;
+  if (held >= control.notesUsed) return {};
+  return "its notes file is shorter than the book counts:| it holds " + std::to_string(held) +
+         " of the " + std::to_string(control.notesUsed) + " notes records in use";
 }
 
 BookError Book::Close() {

@@ -70,9 +70,10 @@ class Book {
   // correction into the configuration. A file without the book marker is refused, and with
   // kWrite a file that cannot be written, before anything is shown. On failure nothing stays open
   // and the configuration is unchanged. A notes file is created empty when missing (kWrite), or
-  // read as blank (kRead).
-  // A book whose lastRecord the file cannot hold, or with a page whose notesRecord is outside 1
-  // to notesUsed, is kDamaged, naming the fault: with kWrite nothing stays open, with kRead the
+  // read as blank (kRead), while the book counts no notes.
+  // A book whose lastRecord the file cannot hold, with a page whose notesRecord is outside 1 to
+  // notesUsed, or (with notes) whose notes file holds fewer records or is missing, is kDamaged,
+  // naming the fault: with kWrite nothing stays open, with kRead the
   // book stays open for reading, lastRecord cut to the pages the file holds.
   BookError OpenBook(Access access, Notes notes = Notes::kNo);
   // The same for a book of the same layout under other names (the deleted pages kept beside a
@@ -153,6 +154,8 @@ class Book {
   BookError Locked(Write write);
   // What makes the open book damaged, empty when nothing does.
   std::string Damage(const BookControlRecord& control, BookError& readError) const;
+  // The same of a notes file that holds fewer than notesUsed records.
+  std::string NotesDamage(const BookControlRecord& control) const;
 
   BookSession s_;
   RecordFile book_, notes_;

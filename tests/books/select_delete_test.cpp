@@ -100,6 +100,7 @@ TEST(CheckPage, AgainstTheFirstAndLastPage) {
 
 TEST_F(BookTest, DeleteAWaypointRemovesTheChosenPage) {
   WriteBook({Page("P1", 1), Page("P2", 2), Page("P3")}, 2);
+  WriteBytes("QF50NOTE.TST", std::vector<uint8_t>(2 * kNotesRecordSize, ' '));
   term.Type("1");
   term.Push({kEnter, kEnter});  // page 1, then "Record Deleted!"
   DeleteWaypoint(ctx);

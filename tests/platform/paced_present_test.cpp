@@ -52,5 +52,22 @@ TEST(PacedPresent, LooksAtTheKeyboardAtOnceAndThenOnceAnInterval) {
   EXPECT_EQ(paced.Poll(), std::nullopt);
 }
 
+// A job that only shows progress takes a resize at its next due showing, and the keys typed
+// before it are still there to be read afterwards.
+TEST(PacedPresent, AResizeIsTakenAtTheNextShowingAndKeysWait) {
+  HeadlessTerminal term;
+  Ui ui(term);
+  term.RunClock(microseconds(1));
+  term.Type("a");
+  term.PushAt(microseconds(500), Event::Of(Key::kResize));
+  PacedPresent paced(ui, milliseconds(1));
+  for (int i = 0; i < 900; ++i) paced.Tick();
+  EXPECT_EQ(term.Pending(), 2u);  // not due yet
+  for (int i = 0; i < 200; ++i) paced.Tick();
+  EXPECT_EQ(term.presents(), 1);
+  EXPECT_EQ(term.Pending(), 1u);
+  EXPECT_EQ(ui.PollEvent(), Event::Char('a'));
+}
+
 }  // namespace
 }  // namespace qf

@@ -101,5 +101,50 @@ TEST(PrinterStream, TextHasAFormFeedBetweenSheetsAndNoTrailingBlanks) {
   EXPECT_EQ(SheetsToText(ReadPrinterStream("")), "");
 }
 
+// Read a piece at a time, cut anywhere (inside an ESC command too), a stream gives the sheets it
+// gives whole, each handed on as it ends.
+TEST(PrinterStream, PiecesCutAnywhereGiveTheSameSheets) {
+  const std::string stream =
+      "\x1b@\r\n\x0f"
+      "AB\x1bW\x01"
+      "C\x14\r\n\x8c"
+      "D\x1b!\x04"
+      "E\tF\rG\r\n\fH";
+  const Texts whole = SheetTexts(ReadPrinterStream(stream));
+  ASSERT_EQ(whole, (Texts{{"", "ABC"}, {"GE      F"}, {"H"}}));
+  for (size_t cut = 0; cut <= stream.size(); ++cut) {
+    std::vector<Sheet> sheets;
+    PrinterStreamReader reader([&](Sheet&& s) { sheets.push_back(std::move(s)); });
+    reader.Feed(std::string_view(stream).substr(0, cut));
+    const size_t before = sheets.size();
+    reader.Feed(std::string_view(stream).substr(cut));
+    reader.Finish();
+    EXPECT_EQ(SheetTexts(sheets), whole) << "cut at " << cut;
+    EXPECT_EQ(before, size_t(cut > stream.find('\x8c')) + size_t(cut > stream.find('\f')))
+        << "cut at " << cut;
+    EXPECT_TRUE(sheets[0].condensed);
+  }
+}
+
+// One sheet's memory is bounded: a line past the widest goes on on the next line, a sheet past
+// the longest on the next sheet.
+TEST(PrinterStream, OverlongLinesAndSheetsGoOnOnTheNext) {
+  std::vector<Sheet> s = ReadPrinterStream(std::string(kWidestLine + 5, 'x') + "\r\n");
+  ASSERT_EQ(s.size(), 1u);
+  ASSERT_EQ(s[0].lines.size(), 2u);
+  EXPECT_EQ(PrintedWidth(s[0].lines[0]), kWidestLine);
+  EXPECT_EQ(PrintedWidth(s[0].lines[1]), 5);
+  EXPECT_EQ(s[0].columns, kWidestLine);
+
+  std::string lines;
+  for (int i = 0; i < kLongestSheet + 3; ++i) lines += std::to_string(i) + "\r\n";
+  s = ReadPrinterStream(lines + "\x8c");
+  ASSERT_EQ(s.size(), 2u);
+  EXPECT_EQ(s[0].lines.size(), size_t(kLongestSheet));
+  EXPECT_EQ(SheetTexts({s[1]}),
+            (Texts{{std::to_string(kLongestSheet), std::to_string(kLongestSheet + 1),
+                    std::to_string(kLongestSheet + 2)}}));
+}
+
 }  // namespace
 }  // namespace qf::render

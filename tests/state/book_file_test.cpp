@@ -144,6 +144,7 @@ TEST_F(BookTest, DeleteMovesLaterPagesDownWithTheirNotes) {
 
 TEST_F(BookTest, AllocatedNotesRecordIsOwnedAndCounted) {
   WriteBook({Page("A"), Page("B")}, 4);
+  WriteBytes("QF50NOTE.TST", std::vector<uint8_t>(4 * kNotesRecordSize, ' '));
   Book b(ctx);
   ASSERT_TRUE(b.OpenBook(Access::kWrite, Notes::kYes).ok());
   ASSERT_TRUE(b.ReadPage(3).ok());
@@ -161,6 +162,8 @@ TEST_F(BookTest, FullBookAndFullNotesFileRefuseWithoutWriting) {
   c.notesUsed = kMaxRecord;
   WriteBook(c, {Page("ONLY")});
   HoldAllRecords();
+  WriteBytes("QF50NOTE.TST", {});
+  std::filesystem::resize_file(Path("QF50NOTE.TST"), uintmax_t{kNotesRecordSize} * kMaxRecord);
   const std::vector<uint8_t> before = ReadBytes("QF50BOOK.TST");
   Book b(ctx);
   ASSERT_TRUE(b.OpenBook(Access::kWrite, Notes::kYes).ok());
@@ -170,7 +173,8 @@ TEST_F(BookTest, FullBookAndFullNotesFileRefuseWithoutWriting) {
   EXPECT_EQ(b.control().notesUsed, kMaxRecord);
   EXPECT_EQ(b.page().notesRecord, 0);
   EXPECT_EQ(ReadBytes("QF50BOOK.TST"), before);
-  EXPECT_EQ(ReadBytes("QF50NOTE.TST").size(), 0u);
+  EXPECT_EQ(std::filesystem::file_size(Path("QF50NOTE.TST")),
+            uintmax_t{kNotesRecordSize} * kMaxRecord);
 }
 
 // The file may not grow past its first page: writing the new page fails while rewriting the
@@ -247,6 +251,16 @@ TEST_F(BookTest, DamagedBooksAreNamedAndOnlyRead) {
          std::filesystem::resize_file(t.dir / t.BookFile(), 4 * kBookRecordSize - 60);
        },
        "it counts 3 pages, but the file holds 2", 3},
+      {"notes file cut short in a record",
+       [](BookTest& t) {
+         t.WriteBook({Page("P1", 1), Page("P2", 3)}, 3);
+         t.WriteBytes("QF50NOTE.TST", std::vector<uint8_t>(3 * kNotesRecordSize - 1, ' '));
+       },
+       "its notes file is shorter than the book counts:| it holds 2 of the 3 notes records in use",
+       3},
+      {"notes file missing", [](BookTest& t) { t.WriteBook({Page("P1", 1)}, 1); },
+       "its notes file is shorter than the book counts:| it holds 0 of the 1 notes records in use",
+       2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
