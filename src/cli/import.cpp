@@ -15,7 +15,7 @@ namespace {
 
 struct ImportArgs {
   std::string file, book;
-  bool allowTwice = false;
+  bool allowTwice = false, force = false;
   LandPathArguments landPath;
 };
 
@@ -53,7 +53,7 @@ int RunImport(const ImportArgs& a) {
   if (!RefuseOtherModel("import", offsets, asf.get())) return kExitFailure;
   ImportSummary summary;
   BookError e = ImportWaypoints(book->book(), session.triplet, *waypoints, summary, asf.get(),
-                                a.allowTwice, offsets.offsets);
+                                a.allowTwice, offsets.offsets, a.force);
   if (e.ok()) e = book->book().Close();
   std::printf("%d of %zu waypoints added to %s", summary.added, waypoints->size(), a.book.c_str());
   if (!summary.twice.empty())
@@ -64,6 +64,8 @@ int RunImport(const ImportArgs& a) {
                 OffsetsText(offsets.offsets).c_str());
   for (const std::string& left : summary.leftOut)
     std::printf("left out: %s\n", Cp437ToUtf8(left).c_str());
+  for (const std::string& outside : summary.outside)
+    std::printf("added all the same: %s\n", Cp437ToUtf8(outside).c_str());
   for (const std::string& twice : summary.twice)
     std::printf("in the book already: %s\n", Cp437ToUtf8(twice).c_str());
   if (!e.ok()) {
@@ -84,6 +86,9 @@ void AddImport(CLI::App& parent, int& status) {
   AddBookArgument(*cmd, args->book);
   cmd->add_flag("--allow-duplicates", args->allowTwice,
                 "Add a waypoint even when a page of the book has its name and TDs");
+  cmd->add_flag("--force", args->force,
+                "Add waypoints outside the triplet's coverage too (1000 nm from each station), "
+                "their TDs computed all the same and each named");
   AddLandPathOptions(*cmd, args->landPath);
   SetFooter(*cmd,
             "A waypoint whose name and TDs (to 0.01) a page of the book has already is not "

@@ -15,13 +15,13 @@ namespace {
 
 constexpr double kDegree = std::numbers::pi / 180;
 constexpr double kMetresPerRadius = 3443.9174 * 1852;  // the equatorial radius of the solvers
+// Microseconds of TD per unit of range difference, as the closed form has it.
+constexpr double kMicrosecondsPerArc = 21295.8736;
 // Both TDs within this of the ones asked for (some 0.3 mm of range): the fix has settled.
 constexpr double kTdSettled = 1e-9;
-// Two settled fixes closer than this are one crossing.
-constexpr double kSameFixMetres = 1;
-// A crossing found this near a start point may have its twin on the start's other side: the
-// two crossings close in on each other near a baseline extension.
-constexpr double kTwinMetres = 200000;
+// Two pinned fixes closer than this are one crossing: the TDs' rounding leaves a double root
+// (at a baseline extension) some centimetres loose. Twins further apart are both given.
+constexpr double kSameFixMetres = 0.05;
 constexpr int kMaxSteps = 100;
 // Lines of position that miss each other by less than this (some 300 m of range, the size of a
 // land-path delay or a receiver's error) still give a fix: the point where they come closest.
@@ -53,20 +53,41 @@ double Metres(Point a, Point b) {
   return s * kMetresPerRadius;
 }
 
+// The TDs asked for, on a triplet, and the path time's fit taken from each station: its own at
+// each distance, or one carried past its end (a search on either side of the step).
+struct Problem {
+  Problem(const TripletGeometry& geometry, double td1, double td2)
+      : g(geometry),
+        target{td1, td2},
+        master(Master(g)),
+        secondary{Secondary(g.pair[0]), Secondary(g.pair[1])} {}
+  const TripletGeometry& g;
+  double target[2];
+  Point master, secondary[2];
+  std::optional<PathFit> fit[3];  // master, TD1 secondary, TD2 secondary
+
+  long double Time(int station, double arc) const {
+    return fit[station] ? PathTimeOnFit(arc, *fit[station]) : PathTime(arc);
+  }
+  double Rate(int station, double arc) const {
+    return double(fit[station] ? PathTimeRateOnFit(arc, *fit[station]) : PathTimeRate(arc));
+  }
+};
+
 struct Pair {
   double td;
   double north, east;  // d td per equatorial radius moved north and east
 };
 
-Pair TdAt(const TripletGeometry& g, int k, Point at, double sM, double aziM) {
-  const TripletPair& p = g.pair[k];
-  Point s = Secondary(p);
+Pair TdAt(const Problem& q, int k, Point at, double sM, double aziM) {
+  const TripletPair& p = q.g.pair[k];
+  const Point s = q.secondary[k];
   double sS, aziS, unused;
   UnitEllipsoid().Inverse(at.lat, at.lon, s.lat, s.lon, sS, aziS, unused);
-  double td = p.baselineTime + p.codingDelay + double(PathTime(sS) - PathTime(sM));
+  double td = p.baselineTime + p.codingDelay + double(q.Time(k + 1, sS) - q.Time(0, sM));
   // Moving one unit north or east changes a distance by minus the cosine or sine of the
   // azimuth towards the station.
-  double gS = double(PathTimeRate(sS)), gM = double(PathTimeRate(sM));
+  double gS = q.Rate(k + 1, sS), gM = q.Rate(0, sM);
   return {td, -gS * std::cos(aziS * kDegree) + gM * std::cos(aziM * kDegree),
           -gS * std::sin(aziS * kDegree) + gM * std::sin(aziM * kDegree)};
 }
@@ -75,57 +96,117 @@ Pair TdAt(const TripletGeometry& g, int k, Point at, double sM, double aziM) {
 struct Misfit {
   double r[2];     // asked for minus found, microseconds
   double j[2][2];  // d td[k] / d (north, east)
-  double Size() const { return r[0] * r[0] + r[1] * r[1]; }
+  // How far off the point is, in how far it lies from each line of position: near a baseline
+  // extension one TD barely changes across its line, and a miss of its TD weighs that much more.
+  double Size() const {
+    double size = 0;
+    for (int k = 0; k < 2; ++k) {
+      const double slope = std::max(std::hypot(j[k][0], j[k][1]), 1e-300);
+      size += (r[k] / slope) * (r[k] / slope);
+    }
+    return size;
+  }
   double Largest() const { return std::max(std::fabs(r[0]), std::fabs(r[1])); }
   bool Settled() const { return std::fabs(r[0]) < kTdSettled && std::fabs(r[1]) < kTdSettled; }
 };
 
-Misfit MisfitAt(const TripletGeometry& g, Point at, const double target[2]) {
-  const Point master = Master(g);
-  double sM, aziM, unused;
-  UnitEllipsoid().Inverse(at.lat, at.lon, master.lat, master.lon, sM, aziM, unused);
+Misfit MisfitAt(const Problem& q, Point at, double* masterArc = nullptr,
+                double* masterAzimuth = nullptr) {
+  double sM, aziM, aziAtMaster;
+  UnitEllipsoid().Inverse(at.lat, at.lon, q.master.lat, q.master.lon, sM, aziM, aziAtMaster);
+  if (masterArc) *masterArc = sM;
+  if (masterAzimuth) *masterAzimuth = (aziAtMaster + 180) * kDegree;
   Misfit m;
   for (int k = 0; k < 2; ++k) {
-    Pair p = TdAt(g, k, at, sM, aziM);
-    m.r[k] = target[k] - p.td;
+    Pair p = TdAt(q, k, at, sM, aziM);
+    m.r[k] = q.target[k] - p.td;
     m.j[k][0] = p.north;
     m.j[k][1] = p.east;
   }
   return m;
 }
 
-// Damped Gauss-Newton from `start`: full steps while they pay, shorter and turned towards the
-// steepest descent where the lines run nearly parallel (the two crossings merge there, and a
-// plain Newton step would leap away).
-// Where it ends: on a crossing, or where the lines come closest when they do not meet.
+// Below this a step no longer moves the fix (a tenth of a millimetre).
+constexpr double kPinnedMetres = 1e-4;
+
 struct Settled {
   ExactFix fix;
   bool crossing = false;
 };
 
-Settled Settle(const TripletGeometry& g, Point start, const double target[2]) {
+Settled Done(Point at, const Misfit& m, int steps) {
+  return {{at.lat, at.lon == 0 ? 0 : -at.lon, steps, false, m.Settled() ? 0 : m.Largest(), 0},
+          m.Settled()};
+}
+
+// The Newton step at a point, north and east in equatorial radii; a least-squares one where the
+// lines run parallel.
+void NewtonStep(const Misfit& m, double damping, double& north, double& east) {
+  const double a00 = m.j[0][0] * m.j[0][0] + m.j[1][0] * m.j[1][0];
+  const double a01 = m.j[0][0] * m.j[0][1] + m.j[1][0] * m.j[1][1];
+  const double a11 = m.j[0][1] * m.j[0][1] + m.j[1][1] * m.j[1][1];
+  const double b0 = m.j[0][0] * m.r[0] + m.j[1][0] * m.r[1];
+  const double b1 = m.j[0][1] * m.r[0] + m.j[1][1] * m.r[1];
+  const double scale = (a00 + a11) / 2;
+  const double d00 = a00 + damping * scale, d11 = a11 + damping * scale;
+  const double det = d00 * d11 - a01 * a01;
+  north = (b0 * d11 - b1 * a01) / det;
+  east = (d00 * b1 - a01 * b0) / det;
+}
+
+Point Moved(Point at, double north, double east, double part = 1) {
+  double lat, lon;
+  UnitEllipsoid().Direct(at.lat, at.lon, std::atan2(east, north) / kDegree,
+                         part * std::hypot(north, east), lat, lon);
+  return {lat, std::remainder(lon, 360.0)};
+}
+
+// A settled fix pinned: once the TDs are within their rounding only the steps tell how far the
+// fix still is. Near a baseline extension the root is double, and a fix decimetres away misses
+// the TDs by less than their last digit; Newton steps still halve the way there, each kept
+// within the settled TDs.
+Settled Pin(const Problem& q, Point at, Misfit m, int steps) {
+  double lastStep = INFINITY;
+  for (int i = 0; i < kMaxSteps; ++i) {
+    double north, east;
+    NewtonStep(m, 0, north, east);
+    const double metres = std::hypot(north, east) * kMetresPerRadius;
+    if (!std::isfinite(metres) || metres < kPinnedMetres || metres >= lastStep) break;
+    lastStep = metres;
+    bool moved = false;
+    for (double part = 1; part > 1e-3 && !moved; part /= 2) {
+      const Point next = Moved(at, north, east, part);
+      const Misfit n = MisfitAt(q, next);
+      if (n.Settled()) {
+        at = next;
+        m = n;
+        moved = true;
+      }
+    }
+    if (!moved) break;
+    ++steps;
+  }
+  return Done(at, m, steps);
+}
+
+// Damped Gauss-Newton from `start`: full steps while they pay, shorter and turned towards the
+// steepest descent where the lines run nearly parallel (the two crossings merge there, and a
+// plain Newton step would leap away). Where it ends: on a crossing, pinned, or where the lines
+// come closest when they do not meet.
+Settled Settle(const Problem& q, Point start) {
   Point at = start;
-  Misfit m = MisfitAt(g, at, target);
+  Misfit m = MisfitAt(q, at);
   double damping = 0;
   int i = 1;
   for (; i <= kMaxSteps && !m.Settled(); ++i) {
-    const double a00 = m.j[0][0] * m.j[0][0] + m.j[1][0] * m.j[1][0];
-    const double a01 = m.j[0][0] * m.j[0][1] + m.j[1][0] * m.j[1][1];
-    const double a11 = m.j[0][1] * m.j[0][1] + m.j[1][1] * m.j[1][1];
-    const double b0 = m.j[0][0] * m.r[0] + m.j[1][0] * m.r[1];
-    const double b1 = m.j[0][1] * m.r[0] + m.j[1][1] * m.r[1];
-    const double scale = (a00 + a11) / 2;
     bool moved = false;
     for (int tries = 0; tries < 40 && !moved; ++tries) {
-      const double d00 = a00 + damping * scale, d11 = a11 + damping * scale;
-      const double det = d00 * d11 - a01 * a01;
-      const double north = (b0 * d11 - b1 * a01) / det, east = (d00 * b1 - a01 * b0) / det;
+      double north, east;
+      NewtonStep(m, damping, north, east);
       const double step = std::hypot(north, east);
       if (std::isfinite(step) && step > 0) {
-        double lat2, lon2;
-        UnitEllipsoid().Direct(at.lat, at.lon, std::atan2(east, north) / kDegree, step, lat2, lon2);
-        const Point next{lat2, std::remainder(lon2, 360.0)};
-        const Misfit n = MisfitAt(g, next, target);
+        const Point next = Moved(at, north, east);
+        const Misfit n = MisfitAt(q, next);
         if (n.Size() < m.Size()) {
           at = next;
           m = n;
@@ -138,64 +219,290 @@ Settled Settle(const TripletGeometry& g, Point start, const double target[2]) {
     }
     if (!moved) break;  // no way down: the lines do not meet near here
   }
-  return {{at.lat, at.lon == 0 ? 0 : -at.lon, i - 1, false, m.Settled() ? 0 : m.Largest(), 0},
-          m.Settled()};
+  if (m.Settled()) return Pin(q, at, m, i - 1);
+  return Done(at, m, i - 1);
 }
 
-void Keep(std::vector<Point>& found, const ExactFix& fix) {
-  const Point p{fix.latitude, -fix.longitude};
-  for (const Point& f : found)
-    if (Metres(f, p) < kSameFixMetres) return;
-  found.push_back(p);
+// The model the crossings are traced in: range differences (secondary less master, in radians
+// of the equatorial radius) of a sphere that keeps the ellipsoid's arcs and azimuths from the
+// master. Its two crossings have a closed form, so each stays apart from the other up to the
+// point where they merge near a baseline extension, and a fixed point over the exact model's
+// misses carries that over to the exact crossings.
+struct Sphere {
+  Point master;
+  double azimuth[2], arc[2];  // of each baseline at the master
+};
+
+Sphere SphereOf(const Problem& q) {
+  Sphere m{q.master, {}, {}};
+  for (int k = 0; k < 2; ++k) {
+    const Point s = q.secondary[k];
+    double unused;
+    UnitEllipsoid().Inverse(m.master.lat, m.master.lon, s.lat, s.lon, m.arc[k], m.azimuth[k],
+                            unused);
+    m.azimuth[k] *= kDegree;
+  }
+  return m;
 }
+
+double SphereDifference(const Sphere& m, int k, double arc, double azimuth) {
+  const double half = std::sin((arc - m.arc[k]) / 2), turn = std::sin((azimuth - m.azimuth[k]) / 2);
+  const double h = half * half + std::sin(arc) * std::sin(m.arc[k]) * turn * turn;
+  return 2 * std::asin(std::sqrt(std::clamp(h, 0.0, 1.0))) - arc;
+}
+
+// The crossing of branch `sign` of the sphere's lines of position of range differences v; where
+// they miss each other, the point where they come closest.
+std::optional<Point> SphereCrossing(const Sphere& m, const double v[2], int sign) {
+  double a[2], c[2], b[2];
+  for (int k = 0; k < 2; ++k) {
+    a[k] = std::sin(v[k]);
+    c[k] = -2 * std::sin((v[k] + m.arc[k]) / 2) * std::sin((v[k] - m.arc[k]) / 2);
+    b[k] = std::sin(m.arc[k]);
+  }
+  // Eliminating the distance from the master leaves P cos(theta) + Q sin(theta) = R.
+  const double P = std::cos(m.azimuth[1]) * c[0] * b[1] - std::cos(m.azimuth[0]) * c[1] * b[0];
+  const double Q = std::sin(m.azimuth[1]) * c[0] * b[1] - std::sin(m.azimuth[0]) * c[1] * b[0];
+  const double R = c[1] * a[0] - c[0] * a[1];
+  const double N = std::hypot(P, Q);
+  if (!(N > 0)) return std::nullopt;
+  const double theta = std::atan2(Q, P) + sign * std::acos(std::clamp(R / N, -1.0, 1.0));
+  // The distance from either line; the one far from its own baseline extension is well put.
+  double best = -1, arc = 0;
+  for (int k = 0; k < 2; ++k) {
+    const double d = a[k] + b[k] * std::cos(theta - m.azimuth[k]);
+    if (std::hypot(c[k], d) > best) {
+      best = std::hypot(c[k], d);
+      arc = std::atan2(c[k], d);
+    }
+  }
+  if (arc < 0) arc += std::numbers::pi;
+  double lat, lon;
+  UnitEllipsoid().Direct(m.master.lat, m.master.lon, theta / kDegree, arc, lat, lon);
+  return Point{lat, std::remainder(lon, 360.0)};
+}
+
+// Where the trace hands over to Newton's steps, on its own crossing's side of the other.
+constexpr double kTraceMetres = 1;
+
+struct Traced {
+  Point at;
+  int steps = 0;
+};
+
+// One branch of the crossings: the sphere's crossing of the range differences moved by the
+// exact model's misses, until it moves less than kTraceMetres. Near a baseline extension the
+// sphere's square root keeps the two merging crossings apart, which Newton's steps in position
+// alone do not.
+Traced Trace(const Problem& q, const Sphere& m, int sign) {
+  double v[2];
+  for (int k = 0; k < 2; ++k)
+    v[k] = (q.target[k] - q.g.pair[k].codingDelay - q.g.pair[k].baselineTime) / kMicrosecondsPerArc;
+  Traced best;
+  double bestSize = INFINITY, lastStep = INFINITY;
+  Point at{};
+  // Part of each move taken: halved while the steps do not shrink (close to a station the
+  // sphere's fold is sharper than the ellipsoid's, and whole moves swing across it).
+  double part = 1;
+  int slower = 0;
+  for (int i = 1; i <= kMaxSteps; ++i) {
+    for (int k = 0; k < 2; ++k) v[k] = std::clamp(v[k], -m.arc[k], m.arc[k]);
+    const std::optional<Point> next = SphereCrossing(m, v, sign);
+    if (!next) break;
+    const double step = i == 1 ? INFINITY : Metres(at, *next);
+    at = *next;
+    double arc, azimuth;
+    const Misfit n = MisfitAt(q, at, &arc, &azimuth);
+    if (n.Size() <= bestSize) {
+      bestSize = n.Size();
+      best = {at, i};
+    }
+    if (step < kTraceMetres || n.Settled()) break;
+    if (i > 1 && step >= lastStep) {
+      part /= 2;
+      if (++slower > 6) break;  // not drawing in: the lines cross too flat for the sphere
+    }
+    lastStep = step;
+    for (int k = 0; k < 2; ++k)
+      v[k] += part * (SphereDifference(m, k, arc, azimuth) + n.r[k] / kMicrosecondsPerArc - v[k]);
+  }
+  return best;
+}
+
+// Along the line of position of TD `a` from `from`, by `metres` (either way), back onto the line.
+Point AlongLine(const Problem& q, Point from, const Misfit& m, int a, double metres) {
+  double lat, lon;
+  UnitEllipsoid().Direct(from.lat, from.lon, std::atan2(m.j[a][0], -m.j[a][1]) / kDegree,
+                         metres / kMetresPerRadius, lat, lon);
+  const Point off{lat, std::remainder(lon, 360.0)};
+  const Misfit n = MisfitAt(q, off);
+  const double slope = std::hypot(n.j[a][0], n.j[a][1]);
+  UnitEllipsoid().Direct(off.lat, off.lon, std::atan2(n.j[a][1], n.j[a][0]) / kDegree,
+                         n.r[a] / slope, lat, lon);
+  return {lat, std::remainder(lon, 360.0)};
+}
+
+// Of the two lines of position at a point, the one whose TD changes faster across it: well put
+// where the other folds round its baseline extension.
+int SteadierLine(const Misfit& m) {
+  return std::hypot(m.j[0][0], m.j[0][1]) >= std::hypot(m.j[1][0], m.j[1][1]) ? 0 : 1;
+}
+
+// How the other TD changes along the line of position of `a` (AlongLine's way), per metre.
+double RateAlong(const Misfit& m, int a) {
+  const double norm = std::hypot(m.j[a][0], m.j[a][1]) * kMetresPerRadius;
+  return (-m.j[1 - a][0] * m.j[a][1] + m.j[1 - a][1] * m.j[a][0]) / norm;
+}
+
+// Where the twin of a crossing lies, when the two close in on each other: on one line of
+// position the other TD runs through a minimum or maximum between them, and the two lie at
+// either side of it. Its place from how the TD changes along the line at the crossing and a
+// little way off.
+std::optional<Point> TwinOf(const Problem& q, Point p) {
+  constexpr double kProbeMetres = 1000, kFarthestMetres = 500000;
+  const Misfit m = MisfitAt(q, p);
+  const int a = SteadierLine(m);
+  const Point probe = AlongLine(q, p, m, a, kProbeMetres);
+  const double here = RateAlong(m, a);
+  const double curve = (RateAlong(MisfitAt(q, probe), a) - here) / kProbeMetres;
+  const double metres = -2 * here / curve;
+  if (!std::isfinite(metres) || std::fabs(metres) > kFarthestMetres) return std::nullopt;
+  return AlongLine(q, p, m, a, metres);
+}
+
+// Where the lines of position come close without meeting they may meet further along: the
+// other TD's miss is followed along the line of position of `a` from `p` either way, each change
+// of sign (a crossing) or of slope (the lines turn back towards each other) a start.
+std::vector<Point> StartsAlongLine(const Problem& q, Point p) {
+  constexpr double kReachMetres = 200000, kFirstMetres = 100, kLongestMetres = 5000;
+  std::vector<Point> starts;
+  const Misfit atP = MisfitAt(q, p);
+  const int a = SteadierLine(atP);
+  for (double way : {1.0, -1.0}) {
+    Point at = p;
+    Misfit m = atP;
+    double step = kFirstMetres;
+    for (double gone = 0; gone < kReachMetres;
+         gone += step, step = std::min(step * 1.25, kLongestMetres)) {
+      const Point next = AlongLine(q, at, m, a, way * step);
+      const Misfit n = MisfitAt(q, next);
+      if (!std::isfinite(n.r[0]) || !std::isfinite(n.r[1])) break;
+      if ((n.r[1 - a] > 0) != (m.r[1 - a] > 0) || (RateAlong(n, a) > 0) != (RateAlong(m, a) > 0))
+        starts.push_back(std::fabs(n.r[1 - a]) < std::fabs(m.r[1 - a]) ? next : at);
+      at = next;
+      m = n;
+    }
+  }
+  return starts;
+}
+
+void Keep(std::vector<ExactFix>& found, const ExactFix& fix) {
+  for (ExactFix& f : found)
+    if (DistanceMetres(f.latitude, f.longitude, fix.latitude, fix.longitude) < kSameFixMetres) {
+      f.iterations = std::max(f.iterations, fix.iterations);
+      return;
+    }
+  found.push_back(fix);
+}
+
+struct Found {
+  std::vector<ExactFix> crossings;
+  std::optional<ExactFix> closest;  // of points where the lines do not meet
+  std::vector<Point> ends;          // where each search ended, crossing or not
+};
+
+// Whether the fits a problem carries past their ends hold at a point.
+bool FitsHold(const Problem& q, const ExactFix& f) {
+  const Point p{f.latitude, -f.longitude};
+  for (int station = 0; station < 3; ++station) {
+    if (!q.fit[station]) continue;
+    const Point s = station == 0 ? q.master : q.secondary[station - 1];
+    double arc;
+    UnitEllipsoid().Inverse(p.lat, p.lon, s.lat, s.lon, arc);
+    if (PathFitOf(arc) != *q.fit[station]) return false;
+  }
+  return true;
+}
+
+void Search(const Problem& q, const Sphere& sphere, Found& out) {
+  std::vector<ExactFix> found;
+  std::optional<ExactFix> closest;
+  std::vector<Point> stalled;  // where a branch ended with the lines close but apart
+  auto settle = [&](Point from, int stepsBefore) {
+    Settled settled = Settle(q, from);
+    settled.fix.iterations += stepsBefore;
+    out.ends.push_back({settled.fix.latitude, -settled.fix.longitude});
+    if (settled.crossing) {
+      Keep(found, settled.fix);
+      return;
+    }
+    if (settled.fix.missTd >= kNearMissTd) return;
+    stalled.push_back({settled.fix.latitude, -settled.fix.longitude});
+    if (!closest || settled.fix.missTd < closest->missTd) closest = settled.fix;
+  };
+  for (int sign : {1, -1}) {
+    const Traced traced = Trace(q, sphere, sign);
+    settle(traced.at, traced.steps);
+  }
+  if (found.size() == 1)
+    if (const std::optional<Point> twin = TwinOf(q, {found[0].latitude, -found[0].longitude}))
+      settle(*twin, found[0].iterations);
+  // Where a branch found the lines only coming close, they may still meet further along.
+  if (found.size() < 2)
+    for (const Point& end : std::vector<Point>(stalled))
+      for (const Point& start : StartsAlongLine(q, end)) settle(start, 0);
+  for (const ExactFix& f : found)
+    if (FitsHold(q, f)) Keep(out.crossings, f);
+  if (closest && FitsHold(q, *closest) && (!out.closest || closest->missTd < out.closest->missTd))
+    out.closest = closest;
+}
+
+// Within this of a step or bend of the path time (some 15 km) a crossing may lie on the other
+// side of it, where the fit of this side, carried on, does not reach.
+constexpr double kSeamArc = 50 / 21282.3593;
 
 }  // namespace
 
 std::vector<ExactFix> ExactCrossings(const TripletGeometry& g, double td1, double td2) {
   std::vector<ExactFix> crossings;
   if (!g.valid) return crossings;
-  const double target[2] = {td1, td2};
-  // The closed form takes no TD beyond its range; the phase correction can take a TD a little
-  // past it near a baseline extension.
-  double seed[2];
+  const Problem q(g, td1, td2);
+  // The phase correction can take a TD a little past its range near a baseline extension.
   for (int k = 0; k < 2; ++k) {
     const TripletPair& p = g.pair[k];
-    const double margin = 1e-3;
-    seed[k] =
-        std::clamp(target[k], p.codingDelay + margin, p.codingDelay + 2 * p.baselineTime - margin);
-    if (std::fabs(seed[k] - target[k]) > kNearMissTd) return crossings;
+    if (!(std::fabs(q.target[k] - p.codingDelay - p.baselineTime) < p.baselineTime + kNearMissTd))
+      return crossings;
   }
-  std::vector<Point> found;
-  std::optional<ExactFix> closest;
-  for (int sign : {g.branchSign, -g.branchSign}) {
-    double packedLat, packedLon;
-    if (!TdToCrossing<double>(g, sign, seed[0], seed[1], packedLat, packedLon, true)) continue;
-    const Point start{double(UnpackDms(packedLat)), -double(UnpackDms(packedLon))};
-    const Settled settled = Settle(g, start, target);
-    if (!settled.crossing) {
-      if (settled.fix.missTd < kNearMissTd && (!closest || settled.fix.missTd < closest->missTd))
-        closest = settled.fix;
-      continue;
+  const Sphere sphere = SphereOf(q);
+  Found found;
+  Search(q, sphere, found);
+  // Near a seam of the path time's fits, each side's fit carried over it (a smooth problem
+  // either way), once per station.
+  const std::vector<Point> ends = found.ends;
+  bool tried[3] = {false, false, false};
+  for (const Point& end : ends)
+    for (int station = 0; station < 3; ++station) {
+      const Point s = station == 0 ? q.master : q.secondary[station - 1];
+      double arc;
+      UnitEllipsoid().Inverse(end.lat, end.lon, s.lat, s.lon, arc);
+      const PathFit in = PathFitOf(arc - kSeamArc), out = PathFitOf(arc + kSeamArc);
+      if (tried[station] || in == out) continue;
+      tried[station] = true;
+      for (PathFit side : {in, out}) {
+        Problem across = q;
+        across.fit[station] = side;
+        Search(across, sphere, found);
+      }
     }
-    const ExactFix* fix = &settled.fix;
-    Keep(found, *fix);
-    // Its twin across the start, where the two crossings lie close together.
-    const Point p{fix->latitude, -fix->longitude};
-    const double apart = Metres(start, p);
-    if (apart > 0.01 && apart < kTwinMetres) {
-      const Point mirror{std::clamp(2 * start.lat - p.lat, -89.9, 89.9),
-                         std::remainder(2 * start.lon - p.lon, 360.0)};
-      if (const Settled twin = Settle(g, mirror, target); twin.crossing) Keep(found, twin.fix);
-    }
-  }
-  if (found.empty() && closest) return {*closest};
-  const Point master = Master(g);
-  std::sort(found.begin(), found.end(),
-            [&](Point a, Point b) { return Metres(a, master) < Metres(b, master); });
+  if (found.crossings.empty() && found.closest) return {*found.closest};
+  auto fromMaster = [&](const ExactFix& f) { return Metres({f.latitude, -f.longitude}, q.master); };
+  std::sort(found.crossings.begin(), found.crossings.end(),
+            [&](const ExactFix& a, const ExactFix& b) { return fromMaster(a) < fromMaster(b); });
   int covered = 0;
-  for (const Point& p : found) {
-    crossings.push_back({p.lat, p.lon == 0 ? 0 : -p.lon, 0, !crossings.empty(), 0, 0});
-    covered += Covers<double>(g, crossings.back().latitude, crossings.back().longitude);
+  for (ExactFix& f : found.crossings) {
+    f.far = !crossings.empty();
+    crossings.push_back(f);
+    covered += Covers<double>(g, f.latitude, f.longitude);
   }
   for (ExactFix& f : crossings)
     f.sharing = covered - (Covers<double>(g, f.latitude, f.longitude) ? 1 : 0);
@@ -222,8 +529,7 @@ std::optional<ExactFix> ShownCrossing(const TripletGeometry& g, double td1, doub
 std::optional<ExactTds> ExactPositionToTd(const TripletGeometry& g, double latitude,
                                           double longitude) {
   if (!g.valid) return std::nullopt;
-  const double none[2] = {0, 0};
-  const Misfit m = MisfitAt(g, {latitude, -longitude}, none);
+  const Misfit m = MisfitAt(Problem(g, 0, 0), {latitude, -longitude});
   return ExactTds{-m.r[0], -m.r[1]};
 }
 

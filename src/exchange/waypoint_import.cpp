@@ -194,7 +194,8 @@ std::string OutsideCoverage(const TripletGeometry& g, double latitude, double lo
 
 BookError ImportWaypoints(Book& book, const TripletGeometry& g,
                           const std::vector<ImportedWaypoint>& waypoints, ImportSummary& summary,
-                          coast::AsfEstimate* asf, bool allowTwice, const TdOffsets& offsets) {
+                          coast::AsfEstimate* asf, bool allowTwice, const TdOffsets& offsets,
+                          bool force) {
   summary = {};
   const std::string triplet = book.control().TripletCode();
   // Each waypoint's page is its own work, the coverage check's exact solve the most of it: made
@@ -213,7 +214,7 @@ BookError ImportWaypoints(Book& book, const TripletGeometry& g,
       // The file counts on WGS 84, the TD model on WGS 72; the page keeps the file's position.
       const GeoPoint model = Wgs84ToWgs72({w.latitude, west});
       made[i].why = OutsideCoverage(g, model.latitude, model.longitude, page.td1, page.td2);
-      if (!made[i].why.empty()) continue;
+      if (!made[i].why.empty() && !force) continue;
       if (asf) {
         const std::array<double, 2> c = asf->TdCorrections(g, model.latitude, model.longitude);
         page.td1 += c[0];
@@ -239,15 +240,17 @@ BookError ImportWaypoints(Book& book, const TripletGeometry& g,
   std::vector<WaypointRecord> pages;
   std::vector<std::string> notes;
   std::vector<std::string> named;  // each page's name and line, for the summary
+  std::vector<std::string> why;    // why a forced page is outside coverage, or ""
   for (size_t i = 0; i < made.size(); ++i) {
     const std::string name = TrimText(made[i].page.name);
     const std::string where =
         (name.empty() ? "(no name)" : name) + " (line " + std::to_string(waypoints[i].line) + ")";
-    if (!made[i].why.empty()) {
+    if (!made[i].why.empty() && !force) {
       summary.leftOut.push_back(where + ": " + made[i].why);
       continue;
     }
     named.push_back(where);
+    why.push_back(made[i].why);
     pages.push_back(std::move(made[i].page));
     notes.push_back(std::move(made[i].notes));
   }
@@ -263,12 +266,18 @@ BookError ImportWaypoints(Book& book, const TripletGeometry& g,
       if (kept != i) {
         pages[kept] = std::move(pages[i]);
         notes[kept] = std::move(notes[i]);
+        named[kept] = std::move(named[i]);
+        why[kept] = std::move(why[i]);
       }
       ++kept;
     }
     pages.resize(kept);
     notes.resize(kept);
+    named.resize(kept);
+    why.resize(kept);
   }
+  for (size_t i = 0; i < pages.size(); ++i)
+    if (!why[i].empty()) summary.outside.push_back(named[i] + ": " + why[i]);
   // All the pages or none, so that a failure part way leaves nothing to import twice.
   if (BookError e = book.AppendPages(pages, notes); !e.ok()) return e;
   summary.added = static_cast<int>(pages.size());

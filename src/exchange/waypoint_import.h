@@ -44,6 +44,7 @@ struct ImportSummary {
   int added = 0;
   std::vector<std::string> leftOut;  // "NAME (line 4): the reason", code page 437
   std::vector<std::string> twice;    // "NAME (line 4)": the book holds it already, not added
+  std::vector<std::string> outside;  // "NAME (line 4): the reason": added all the same (forced)
 };
 
 // Appends every waypoint in coverage as a page of the open book (opened for writing with its
@@ -51,10 +52,11 @@ struct ImportSummary {
 // With `asf`, each page's TDs are those a receiver reads there: the land-path delays added; the
 // book's TD offsets (fitted under the same model) are added too, so that an export takes the
 // page back to its waypoint. A waypoint whose page the book holds already (name and TDs, see
-// page_duplicates.h) is left out unless `allowTwice`.
+// page_duplicates.h) is left out unless `allowTwice`. With `force` a waypoint outside coverage
+// is added too, its TDs those of its position, and named in `outside`.
 BookError ImportWaypoints(Book& book, const TripletGeometry& g,
                           const std::vector<ImportedWaypoint>& waypoints, ImportSummary& summary,
                           coast::AsfEstimate* asf = nullptr, bool allowTwice = false,
-                          const TdOffsets& offsets = {});
+                          const TdOffsets& offsets = {}, bool force = false);
 
 }  // namespace qf

@@ -41,25 +41,41 @@ Real Reduce(Real x, Real p) {
 }  // namespace
 
 template <typename Real>
-Real PathTime(RealArg<Real> arc) {
+PathFit PathFitOf(RealArg<Real> arc) {
+  const Real t = arc * In<Real>::kPerRadian;
+  return t < Real(kNearTime) ? PathFit::kStation : t < 537 ? PathFit::kNear : PathFit::kFar;
+}
+
+template <typename Real>
+Real PathTimeOnFit(RealArg<Real> arc, PathFit fit) {
   using K = In<Real>;
   const Real t = arc * K::kPerRadian;
   if (t <= 0) return 0;  // a path of no length takes no time
-  if (t < Real(kNearTime)) return t * (1 + Real(kNearRatio));
-  const Real correction = t < 537
+  if (fit == PathFit::kStation) return t * (1 + Real(kNearRatio));
+  const Real correction = fit == PathFit::kNear
                               ? K::kNearA / t + K::kNearB + K::kNearC * t
                               : Real(129.04398L) / t - Real(0.40758L) + Real(0.00064576438L) * t;
   return t + correction;
 }
 
 template <typename Real>
-Real PathTimeRate(RealArg<Real> arc) {
+Real PathTimeRateOnFit(RealArg<Real> arc, PathFit fit) {
   using K = In<Real>;
   const Real t = arc * K::kPerRadian;
-  if (t < Real(kNearTime)) return K::kPerRadian * (1 + Real(kNearRatio));
-  const Real slope = t < 537 ? -K::kNearA / (t * t) + K::kNearC
-                             : Real(-129.04398L) / (t * t) + Real(0.00064576438L);
+  if (fit == PathFit::kStation) return K::kPerRadian * (1 + Real(kNearRatio));
+  const Real slope = fit == PathFit::kNear ? -K::kNearA / (t * t) + K::kNearC
+                                           : Real(-129.04398L) / (t * t) + Real(0.00064576438L);
   return K::kPerRadian * (1 + slope);
+}
+
+template <typename Real>
+Real PathTime(RealArg<Real> arc) {
+  return PathTimeOnFit<Real>(arc, PathFitOf<Real>(arc));
+}
+
+template <typename Real>
+Real PathTimeRate(RealArg<Real> arc) {
+  return PathTimeRateOnFit<Real>(arc, PathFitOf<Real>(arc));
 }
 
 template <typename Real>
@@ -170,6 +186,9 @@ double RoughArc(double phi1, double lambda1, double beta2, double lambda2) {
 #define QF_GEODESY(Real)                                                     \
   template Real PathTime<Real>(Real);                                        \
   template Real PathTimeRate<Real>(Real);                                    \
+  template PathFit PathFitOf<Real>(Real);                                    \
+  template Real PathTimeOnFit<Real>(Real, PathFit);                          \
+  template Real PathTimeRateOnFit<Real>(Real, PathFit);                      \
   template Real ReducedLatitude<Real>(Real);                                 \
   template Real ArcTan2<Real>(Real, Real);                                   \
   template BasicInverse<Real> GeodesicInverse<Real>(Real, Real, Real, Real); \

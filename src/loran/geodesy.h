@@ -31,6 +31,16 @@ template <typename Real = long double>
 Real PathTime(RealArg<Real> arc);
 template <typename Real = long double>
 Real PathTimeRate(RealArg<Real> arc);  // d PathTime / d arc
+// The path time is made of three fits: a straight line out to some 27 km from the station, then
+// two of a / t + b + c t meeting at 537 microseconds, where the time steps by some 0.01 us. Each
+// fit carried past its end, for a solver that must not meet the step.
+enum class PathFit { kStation, kNear, kFar };
+template <typename Real = long double>
+PathFit PathFitOf(RealArg<Real> arc);
+template <typename Real = long double>
+Real PathTimeOnFit(RealArg<Real> arc, PathFit fit);
+template <typename Real = long double>
+Real PathTimeRateOnFit(RealArg<Real> arc, PathFit fit);
 template <typename Real = long double>
 Real ReducedLatitude(RealArg<Real> phi);
 template <typename Real = long double>

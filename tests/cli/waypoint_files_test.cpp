@@ -359,6 +359,33 @@ TEST_F(WaypointFiles, ImportAddsWhatTheTripletCoversAndNamesTheRest) {
   EXPECT_EQ(Trim(NotesOnDisk(cut.notesRecord).notesText), "upright tug in 40 ft, bow to the north");
 }
 
+// Outside the triplet's coverage a waypoint is left out and the status is 1; forced, it becomes a
+// page with the TDs of its position, named on its own line.
+TEST_F(WaypointFiles, ImportForcedAddsWaypointsOutsideCoverageAndNamesThem) {
+  const std::string file = Save("far.csv", "name,lat,lon\nLEDGE,27.9,-83.1\nSYDNEY,-33.85,151.2\n");
+  WriteBook({});
+  Outcome o = Cli({"import", file.c_str(), BookPath()});
+  EXPECT_EQ(o.status, cli::kExitFailure);
+  EXPECT_NE(o.out.find("left out: SYDNEY (line 3): outside the coverage"), std::string::npos)
+      << o.out;
+  EXPECT_EQ(PageNames(), std::vector<std::string>{"LEDGE"});
+
+  WriteBook({});
+  o = Cli({"import", "--force", file.c_str(), BookPath()});
+  EXPECT_EQ(o.status, cli::kExitOk) << o.err;
+  EXPECT_NE(o.out.find("2 of 2 waypoints added"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("added all the same: SYDNEY (line 3): outside the coverage"),
+            std::string::npos)
+      << o.out;
+  EXPECT_EQ(o.out.find("LEDGE (line 2)"), std::string::npos) << o.out;
+  ASSERT_EQ(PageNames(), (std::vector<std::string>{"LEDGE", "SYDNEY"}));
+  const GeoPoint model = Wgs84ToWgs72({-33.85, -151.2});
+  double td1, td2;
+  PositionToTd(triplet, PackDegrees(model.latitude), PackDegrees(model.longitude), td1, td2);
+  EXPECT_DOUBLE_EQ(PageOnDisk(3).td1, td1);
+  EXPECT_DOUBLE_EQ(PageOnDisk(3).td2, td2);
+}
+
 TEST_F(WaypointFiles, OwnCsvAndGpxComeBackAsTheSamePages) {
   WaypointRecord wreck = Typed("TUG \"MARY\", 1962", 27.71, 82.93);
   wreck.comments = FitText("upright, 40 ft", 30);

@@ -10,8 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "loran/chain_table.h"
-#include "loran/coverage.h"
+#include "exchange/coverage_places.h"
 #include "loran/geodesy.h"
 #include "loran/loran.h"
 
@@ -103,84 +102,67 @@ TEST(ExactTdToPosition, AFixHasTheTdsItWasAskedFor) {
   }
 }
 
-// Every triplet of the chain table (each pair of secondaries once).
-std::vector<std::string> AllTriplets() {
-  std::vector<std::string> codes;
-  for (const LoranChain& chain : kChainTable) {
-    if (chain.text.size() != 4) continue;
-    for (int i = 0; i < chain.secondaries; ++i)
-      for (int j = i + 1; j < chain.secondaries; ++j)
-        codes.push_back(std::string(chain.text) + chain.station[i].letter +
-                        chain.station[j].letter);
+// How far the nearest of the crossings of a place's exact TDs lies from it; every crossing
+// reports the steps it took.
+double RoundTripMetres(const TripletGeometry& g, double lat, double lonWest, int* found = nullptr) {
+  const ExactTds tds = *ExactPositionToTd(g, lat, lonWest);
+  const std::vector<ExactFix> crossings = ExactCrossings(g, tds.td1, tds.td2);
+  double nearest = INFINITY;
+  for (const ExactFix& f : crossings) {
+    nearest = std::min(nearest, DistanceMetres(f.latitude, f.longitude, lat, lonWest));
+    EXPECT_GT(f.iterations, 0);
   }
-  return codes;
-}
-
-struct Place {
-  double lat, lonWest;
-};
-
-Place Along(Place from, double azimuth, double metres) {
-  double lat, lon;
-  kUnit.Direct(from.lat, -from.lonWest, azimuth, metres / 6378135, lat, lon);
-  return {lat, -std::remainder(lon, 360.0)};
-}
-
-// Places across a triplet's coverage: a coarse grid, and the narrow strips where the exact
-// solution is hard, beside each baseline extension (where the two crossings close in on each
-// other) and round each station.
-std::vector<Place> HardAndPlainPlaces(const TripletGeometry& g, double gridDegrees) {
-  std::vector<Place> places;
-  const Place master{Geodetic(g.pair[0].masterLat), g.pair[0].masterLon * 180 / M_PI};
-  for (double dLat = -18; dLat <= 18; dLat += gridDegrees)
-    for (double dLon = -30; dLon <= 30; dLon += gridDegrees)
-      places.push_back({master.lat + dLat, std::remainder(master.lonWest + dLon, 360.0)});
-  for (const TripletPair& p : g.pair) {
-    const Place secondary{Geodetic(p.secondaryLat), p.secondaryLon * 180 / M_PI};
-    for (const Place& station : {master, secondary}) {
-      for (double km : {0.3, 2.0, 8.0, 30.0})
-        for (double azimuth = 15; azimuth < 360; azimuth += 90)
-          places.push_back(Along(station, azimuth, km * 1000));
-    }
-    // Beyond each end of the baseline, a little to either side of its extension.
-    double azimuthMS, azimuthSM, unused, s;
-    kUnit.Inverse(master.lat, -master.lonWest, secondary.lat, -secondary.lonWest, s, unused,
-                  azimuthMS);
-    kUnit.Inverse(secondary.lat, -secondary.lonWest, master.lat, -master.lonWest, s, unused,
-                  azimuthSM);
-    const std::pair<Place, double> ends[] = {{secondary, azimuthMS}, {master, azimuthSM}};
-    for (const auto& [end, outward] : ends)
-      for (double nm : {20.0, 120.0, 400.0}) {
-        const Place on = Along(end, outward, nm * 1852);
-        for (double side : {-50.0, -10.0, -1.0, 1.0, 10.0, 50.0})
-          places.push_back(Along(on, outward + 90, side * 1852));
-      }
-  }
-  std::erase_if(places, [&](const Place& p) {
-    return std::fabs(p.lat) > 85 || !Covers(g, p.lat, p.lonWest);
-  });
-  return places;
+  if (found) *found = int(crossings.size());
+  return nearest;
 }
 
 // Through the exact TDs and back: to within a centimetre, as the answer or as the other crossing
-// that shares its TDs.
+// that shares its TDs. A coarse grid and the hard strips round stations and baseline extensions;
+// bench/exchange/exact_grid_bench.cpp runs the same at 0.25 degree.
 TEST(ExactCrossings, EveryTripletSolvesAcrossItsWholeCoverage) {
-  int places = 0;
-  for (const std::string& code : AllTriplets()) {
+  const places::PlaceSet set{4, {0.16, 1.1, 4.3, 16}, 90, {20, 120, 400}, {0.001, 1, 10, 50}};
+  int count = 0;
+  for (const std::string& code : places::AllTriplets()) {
     TripletGeometry g;
     ASSERT_EQ(SetUpTriplet(g, 0, code), TripletStatus::kOk) << code;
-    for (const Place& p : HardAndPlainPlaces(g, 4)) {
-      ++places;
-      const ExactTds tds = *ExactPositionToTd(g, p.lat, p.lonWest);
-      const std::vector<ExactFix> crossings = ExactCrossings(g, tds.td1, tds.td2);
-      double nearest = INFINITY;
-      for (const ExactFix& f : crossings)
-        nearest = std::min(nearest, DistanceMetres(f.latitude, f.longitude, p.lat, p.lonWest));
-      EXPECT_LT(nearest, 0.01) << code << " at " << p.lat << " " << p.lonWest << ": "
-                               << crossings.size() << " crossings";
+    for (const places::Place& p : places::CoveragePlaces(g, set)) {
+      ++count;
+      int crossings = 0;
+      EXPECT_LT(RoundTripMetres(g, p.lat, p.lonWest, &crossings), 0.01)
+          << code << " at " << p.lat << " " << p.lonWest << ": " << crossings << " crossings";
     }
   }
-  EXPECT_GT(places, 2000);
+  EXPECT_GT(count, 2000);
+}
+
+// Places the dense grid found hard: beside a baseline extension, where the phase correction
+// takes a TD past its range and the crossings lie kilometres apart along nearly parallel lines,
+// or where three crossings share the TDs; beside the step of the path time 161 km out and
+// 45 km beyond a secondary on its extension; and far out at the coverage's edge.
+TEST(ExactCrossings, FindsTheCrossingWhereTheLinesRunSideBySide) {
+  struct Case {
+    const char* triplet;
+    double lat, lonWest;
+  };
+  const Case cases[] = {
+      {"9960XZ", 39.0, 89.0},
+      {"7980WX", 25.627440752, 99.102039063},
+      {"7970XY", 65.25, 27.25},
+      {"7970YZ", 65.25, 27.25},
+      {"9940XY", 42.0, 132.0},
+      {"5990XZ", 56.75, 132.5},
+      {"5930XZ", 53.363827299, 53.945628697},
+      {"5990YZ", 55.25, 143.0},
+      {"5990XY", 45.714817872, 119.119183956},
+      {"7990XY", 34.488797374, -11.343525574},
+      {"9940WX", 48.5, 120.0},
+      {"5970WX", 42.928022928, -144.227157145},
+  };
+  for (const Case& c : cases) {
+    TripletGeometry g;
+    ASSERT_EQ(SetUpTriplet(g, 0, c.triplet), TripletStatus::kOk);
+    EXPECT_LT(RoundTripMetres(g, c.lat, c.lonWest), 0.01) << c.triplet << " " << c.lat;
+  }
 }
 
 TEST(DistanceMetres, MeasuresOnTheSolversEllipsoid) {
