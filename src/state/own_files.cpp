@@ -17,6 +17,9 @@ std::optional<std::string> KindOfName(const std::string& fileName) {
   if (stem == "QF50BOOK") return "a book";
   if (stem == "QF50NOTE") return "the notes of a book";
   if (stem == "QF50OFFS") return "the TD offsets of a book";
+  // Where the pages deleted from a book wait to be restored.
+  if (stem == "QF50DELE") return "the deleted pages of a book";
+  if (stem == "QF50DELN") return "the notes of the deleted pages of a book";
   return std::nullopt;
 }
 

@@ -45,6 +45,9 @@ TEST_F(OutputTest, NoSubcommandWritesOverABookItsCompanionsOrTheConfiguration) {
       {{"export", Path("QF50BOOK.DEM"), "--format", "csv", "-o", Path("QF50BOOK.XYZ")},
        "is a book"},
       {{"chart", book, "-o", Path("chart.pdf")}, "is the TD offsets of a book"},
+      {{"export", book, "-o", Path("QF50DELE.DEM")}, "is the deleted pages of a book"},
+      {{"print-text", stream, "-o", Path("qf50deln.dem")},
+       "is the notes of the deleted pages of a book"},
   };
   std::vector<std::string> before;
   for (const auto& entry : fs::directory_iterator(dir)) before.push_back(Bytes(entry.path()));
