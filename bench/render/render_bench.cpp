@@ -1,5 +1,6 @@
-// A long register printout drawn as a PDF (time per sheet), and the chart of a book as full as
-// a book can be (32,765 pages) in each of its formats.
+// A long register printout drawn as a PDF (time per sheet), the peak memory of `quillfin
+// print-pdf` on long streams, and the chart of a book as full as a book can be (32,765 pages) in
+// each of its formats.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -131,6 +132,9 @@ void PrintPdfPeakMemory(benchmark::State& state) {
   state.counters["peak_MB"] = run.peakMB;
   state.counters["stream_MB"] = run.streamMB;
   state.counters["pdf_MB"] = run.pdfMB;
+  static const char* const kWhat[] = {"2 MB of form feeds (refused at the most pages)",
+                                      "the most pages, blank", "a register of 10,000 sheets"};
+  std::printf("print-pdf peak memory, %s: %.1f MB (goal < 64 MB)\n", kWhat[which], run.peakMB);
 }
 BENCHMARK(PrintPdfPeakMemory)
     ->ArgName("feeds0_most1_register2")

@@ -329,17 +329,27 @@ Traced Trace(const Problem& q, const Sphere& m, int sign) {
   return best;
 }
 
-// Along the line of position of TD `a` from `from`, by `metres` (either way), back onto the line.
-Point AlongLine(const Problem& q, Point from, const Misfit& m, int a, double metres) {
+// Along the line of position of TD `a` from `from`, by `metres` (either way), back onto the line;
+// with the misses there.
+struct OnLine {
+  Point at;
+  Misfit m;
+};
+OnLine AlongLine(const Problem& q, Point from, const Misfit& m, int a, double metres) {
   double lat, lon;
   UnitEllipsoid().Direct(from.lat, from.lon, std::atan2(m.j[a][0], -m.j[a][1]) / kDegree,
                          metres / kMetresPerRadius, lat, lon);
-  const Point off{lat, std::remainder(lon, 360.0)};
-  const Misfit n = MisfitAt(q, off);
-  const double slope = std::hypot(n.j[a][0], n.j[a][1]);
-  UnitEllipsoid().Direct(off.lat, off.lon, std::atan2(n.j[a][1], n.j[a][0]) / kDegree,
-                         n.r[a] / slope, lat, lon);
-  return {lat, std::remainder(lon, 360.0)};
+  OnLine on{{lat, std::remainder(lon, 360.0)}, {}};
+  on.m = MisfitAt(q, on.at);
+  // Back across the line: a step or two more where it bends sharply, round a station.
+  for (int i = 0; i < 3 && (i == 0 || std::fabs(on.m.r[a]) >= kTdSettled); ++i) {
+    const double slope = std::hypot(on.m.j[a][0], on.m.j[a][1]);
+    UnitEllipsoid().Direct(on.at.lat, on.at.lon, std::atan2(on.m.j[a][1], on.m.j[a][0]) / kDegree,
+                           on.m.r[a] / slope, lat, lon);
+    on.at = {lat, std::remainder(lon, 360.0)};
+    on.m = MisfitAt(q, on.at);
+  }
+  return on;
 }
 
 // Of the two lines of position at a point, the one whose TD changes faster across it: well put
@@ -362,30 +372,27 @@ std::optional<Point> TwinOf(const Problem& q, Point p) {
   constexpr double kProbeMetres = 1000, kFarthestMetres = 500000;
   const Misfit m = MisfitAt(q, p);
   const int a = SteadierLine(m);
-  const Point probe = AlongLine(q, p, m, a, kProbeMetres);
   const double here = RateAlong(m, a);
-  const double curve = (RateAlong(MisfitAt(q, probe), a) - here) / kProbeMetres;
+  const double curve = (RateAlong(AlongLine(q, p, m, a, kProbeMetres).m, a) - here) / kProbeMetres;
   const double metres = -2 * here / curve;
   if (!std::isfinite(metres) || std::fabs(metres) > kFarthestMetres) return std::nullopt;
-  return AlongLine(q, p, m, a, metres);
+  return AlongLine(q, p, m, a, metres).at;
 }
 
 // Where the lines of position come close without meeting they may meet further along: the
 // other TD's miss is followed along the line of position of `a` from `p` either way, each change
 // of sign (a crossing) or of slope (the lines turn back towards each other) a start.
-std::vector<Point> StartsAlongLine(const Problem& q, Point p) {
-  constexpr double kReachMetres = 200000, kFirstMetres = 100, kLongestMetres = 5000;
+std::vector<Point> StartsAlongLine(const Problem& q, Point p, int a) {
+  constexpr double kReachMetres = 100000, kFirstMetres = 100, kLongestMetres = 5000;
   std::vector<Point> starts;
   const Misfit atP = MisfitAt(q, p);
-  const int a = SteadierLine(atP);
   for (double way : {1.0, -1.0}) {
     Point at = p;
     Misfit m = atP;
     double step = kFirstMetres;
     for (double gone = 0; gone < kReachMetres;
          gone += step, step = std::min(step * 1.25, kLongestMetres)) {
-      const Point next = AlongLine(q, at, m, a, way * step);
-      const Misfit n = MisfitAt(q, next);
+      const auto [next, n] = AlongLine(q, at, m, a, way * step);
       if (!std::isfinite(n.r[0]) || !std::isfinite(n.r[1])) break;
       if ((n.r[1 - a] > 0) != (m.r[1 - a] > 0) || (RateAlong(n, a) > 0) != (RateAlong(m, a) > 0))
         starts.push_back(std::fabs(n.r[1 - a]) < std::fabs(m.r[1 - a]) ? next : at);
@@ -450,7 +457,8 @@ void Search(const Problem& q, const Sphere& sphere, Found& out) {
   // Where a branch found the lines only coming close, they may still meet further along.
   if (found.size() < 2)
     for (const Point& end : std::vector<Point>(stalled))
-      for (const Point& start : StartsAlongLine(q, end)) settle(start, 0);
+      for (int a : {0, 1})
+        for (const Point& start : StartsAlongLine(q, end, a)) settle(start, 0);
   for (const ExactFix& f : found)
     if (FitsHold(q, f)) Keep(out.crossings, f);
   if (closest && FitsHold(q, *closest) && (!out.closest || closest->missTd < out.closest->missTd))

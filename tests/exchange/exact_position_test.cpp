@@ -138,7 +138,8 @@ TEST(ExactCrossings, EveryTripletSolvesAcrossItsWholeCoverage) {
 // Places the dense grid found hard: beside a baseline extension, where the phase correction
 // takes a TD past its range and the crossings lie kilometres apart along nearly parallel lines,
 // or where three crossings share the TDs; beside the step of the path time 161 km out and
-// 45 km beyond a secondary on its extension; and far out at the coverage's edge.
+// 9 to 45 km beyond a secondary on its extension (one at the path time's bend, 27 km out); and
+// far out at the coverage's edge.
 TEST(ExactCrossings, FindsTheCrossingWhereTheLinesRunSideBySide) {
   struct Case {
     const char* triplet;
@@ -157,6 +158,8 @@ TEST(ExactCrossings, FindsTheCrossingWhereTheLinesRunSideBySide) {
       {"7990XY", 34.488797374, -11.343525574},
       {"9940WX", 48.5, 120.0},
       {"5970WX", 42.928022928, -144.227157145},
+      {"5970WX", 42.779645265, -143.821263903},
+      {"5970WX", 42.851682744, -144.025481382},
   };
   for (const Case& c : cases) {
     TripletGeometry g;
