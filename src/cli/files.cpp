@@ -61,7 +61,7 @@ Expected<void> ReadStreamInPieces(const std::string& path, bool force,
   bool judged = force;
   auto judge = [&] {
     judged = true;
-    why = render::WhyNotAPrinterStream(start);
+    if (Expected<void> fits = render::CheckPrinterStream(start); !fits) why = fits.error().reason;
     return why.empty() && piece(start);
   };
   Expected<void> read = ReadFileInPieces(path, [&](std::string_view bytes) {

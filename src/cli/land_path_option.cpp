@@ -49,12 +49,12 @@ std::string ModelOptions(const OffsetsModel& model) {
 
 bool RefuseOtherModel(const char* command, const OffsetsFile& file, const coast::AsfEstimate* asf) {
   const OffsetsModel used = ModelOf(asf);
-  const std::string why = ModelMismatch(file, used);
-  if (why.empty()) return true;
+  const Expected<void> fits = CheckOffsetsModel(file, used);
+  if (fits) return true;
   std::fprintf(stderr,
                "quillfin %s: %s. Nothing was done: %s with %s takes them, or calibrate again "
                "with %s\n",
-               command, why.c_str(), command, ModelOptions(file.model).c_str(),
+               command, fits.error().reason.c_str(), command, ModelOptions(file.model).c_str(),
                ModelOptions(used).c_str());
   return false;
 }

@@ -67,16 +67,17 @@ std::string ModelText(const OffsetsModel& model) {
   return text;
 }
 
-std::string ModelMismatch(const OffsetsFile& file, const OffsetsModel& used) {
-  if (file.kind != OffsetsFile::kSet || file.model == used) return "";
+Expected<void> CheckOffsetsModel(const OffsetsFile& file, const OffsetsModel& used) {
+  if (file.kind != OffsetsFile::kSet || file.model == used) return {};
   const std::string fitted = "the book's TD offsets were fitted on " + ModelText(file.model);
   if (!file.model.coast)
-    return fitted + ": they hold the land-path delay at their spots already, which " +
-           ModelText(used) + " would add twice";
+    return Fail(fitted + ": they hold the land-path delay at their spots already, which " +
+                ModelText(used) + " would add twice");
   if (!used.coast)
-    return fitted + ": they hold only what the estimate misses, and on " + ModelText(used) +
-           " the land's delay would not count at all";
-  return fitted + ": they hold what that estimate misses, not what " + ModelText(used) + " misses";
+    return Fail(fitted + ": they hold only what the estimate misses, and on " + ModelText(used) +
+                " the land's delay would not count at all");
+  return Fail(fitted + ": they hold what that estimate misses, not what " + ModelText(used) +
+              " misses");
 }
 
 std::string OffsetsFileName(const ConfigRecord& config) {

@@ -9,6 +9,7 @@
 
 #include "coast/ground_wave.h"
 #include "platform/dos.h"
+#include "platform/expected.h"
 
 namespace qf {
 
@@ -60,9 +61,9 @@ DosStatus WriteTdOffsets(const Dos& dos, std::string_view dosName, const TdOffse
                          std::string_view note, double expectedMetres = -1,
                          const OffsetsModel& model = {});
 
-// Why the file's offsets cannot be taken for positions worked out under `used`, or "" when
-// they can (or there are none): "the book's TD offsets were fitted on ...: ...".
-std::string ModelMismatch(const OffsetsFile& file, const OffsetsModel& used);
+// Nothing when the file's offsets can be taken for positions worked out under `used` (or there
+// are none); else why not: "the book's TD offsets were fitted on ...: ...".
+Expected<void> CheckOffsetsModel(const OffsetsFile& file, const OffsetsModel& used);
 
 // How far exported positions can be expected to lie from the truth, from figures measured
 // against published positions: the calibration's own figure, or what is known without one.

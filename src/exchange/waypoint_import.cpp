@@ -180,16 +180,16 @@ Expected<std::vector<ImportedWaypoint>, FileProblem> ReadWaypointFile(std::strin
   return first != std::string_view::npos && bytes[first] == '<' ? ReadGpx(bytes) : ReadCsv(bytes);
 }
 
-std::string OutsideCoverage(const TripletGeometry& g, double latitude, double longitudeWest,
-                            double& td1, double& td2) {
+Expected<void> CheckCoverage(const TripletGeometry& g, double latitude, double longitudeWest,
+                             double& td1, double& td2) {
   PositionToTd(g, PackDegrees(latitude), PackDegrees(longitudeWest), td1, td2);
   if (!Covers<double>(g, latitude, longitudeWest))
-    return "outside the coverage: more than 1000 nm from the master or a secondary";
+    return Fail("outside the coverage: more than 1000 nm from the master or a secondary");
   auto fix = ExactTdToPosition(g, td1, td2);
-  if (!fix) return "outside the coverage: its TDs do not solve";
+  if (!fix) return Fail("outside the coverage: its TDs do not solve");
   if (DistanceMetres(fix->latitude, fix->longitude, latitude, longitudeWest) > kSolveBackMetres)
-    return "outside the coverage: its TDs lead elsewhere";
-  return "";
+    return Fail("outside the coverage: its TDs lead elsewhere");
+  return {};
 }
 
 BookError ImportWaypoints(Book& book, const TripletGeometry& g,
@@ -213,7 +213,10 @@ BookError ImportWaypoints(Book& book, const TripletGeometry& g,
       const double west = w.longitude == 0 ? 0 : -w.longitude;
       // The file counts on WGS 84, the TD model on WGS 72; the page keeps the file's position.
       const GeoPoint model = Wgs84ToWgs72({w.latitude, west});
-      made[i].why = OutsideCoverage(g, model.latitude, model.longitude, page.td1, page.td2);
+      if (Expected<void> covered =
+              CheckCoverage(g, model.latitude, model.longitude, page.td1, page.td2);
+          !covered)
+        made[i].why = covered.error().reason;
       if (!made[i].why.empty() && !force) continue;
       if (asf) {
         const std::array<double, 2> c = asf->TdCorrections(g, model.latitude, model.longitude);

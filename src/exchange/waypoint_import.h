@@ -35,10 +35,10 @@ struct FileProblem {
 // reason when the file is neither, or is damaged.
 Expected<std::vector<ImportedWaypoint>, FileProblem> ReadWaypointFile(std::string_view bytes);
 
-// Why a position cannot be a page of a book on this triplet, or "" when it can: its TDs must
+// Nothing when a position can be a page of a book on this triplet, else why not: its TDs must
 // pass the range rule and solve back to it. Fills the TDs.
-std::string OutsideCoverage(const TripletGeometry& g, double latitude, double longitudeWest,
-                            double& td1, double& td2);
+Expected<void> CheckCoverage(const TripletGeometry& g, double latitude, double longitudeWest,
+                             double& td1, double& td2);
 
 struct ImportSummary {
   int added = 0;

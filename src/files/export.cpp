@@ -159,8 +159,8 @@ void ExportWaypoints(Context& ctx) {
     asf = std::move(*opened);
     choice->options.asf = asf.get();
   }
-  if (const std::string why = ModelMismatch(offsets, ModelOf(asf.get())); !why.empty()) {
-    ShowReport(ctx, "Nothing was exported: " + why + ".| |Export " +
+  if (Expected<void> fits = CheckOffsetsModel(offsets, ModelOf(asf.get())); !fits) {
+    ShowReport(ctx, "Nothing was exported: " + fits.error().reason + ".| |Export " +
                         (offsets.model.coast ? "with" : "without") +
                         " the land-path delays to take them, or calibrate again " +
                         (asf ? "with" : "without") + " them (Files, Calibrate).");

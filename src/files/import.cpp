@@ -54,8 +54,8 @@ void ImportWaypointFile(Context& ctx) {
     ShowReport(ctx, "The TD offsets of this book are damaged:| nothing was imported.");
     return;
   }
-  if (const std::string why = ModelMismatch(offsets, ModelOf(asf.get())); !why.empty()) {
-    ShowReport(ctx, "Nothing was imported: " + why + ".| |Import " +
+  if (Expected<void> fits = CheckOffsetsModel(offsets, ModelOf(asf.get())); !fits) {
+    ShowReport(ctx, "Nothing was imported: " + fits.error().reason + ".| |Import " +
                         (offsets.model.coast ? "with" : "without") +
                         " the land-path delays to take them, or calibrate again " +
                         (asf ? "with" : "without") + " them (Files, Calibrate).");

@@ -169,11 +169,11 @@ std::vector<Sheet> ReadPrinterStream(std::span<const uint8_t> bytes) {
   return sheets;
 }
 
-std::string WhyNotAPrinterStream(std::string_view bytes) {
+Expected<void> CheckPrinterStream(std::string_view bytes) {
   if (bytes.size() >= size_t(kBookRecordSize) && bytes.starts_with(kBookMarker))
-    return "it is a book (QF50BOOK.xxx), not a printer stream";
+    return Fail("it is a book (QF50BOOK.xxx), not a printer stream");
   if (LooksLikeNotes(bytes))
-    return "it is a book's notes file (QF50NOTE.xxx), not a printer stream";
+    return Fail("it is a book's notes file (QF50NOTE.xxx), not a printer stream");
   size_t foreign = 0;
   for (size_t i = 0; i < bytes.size(); ++i) {
     const uint8_t b = uint8_t(bytes[i]);
@@ -187,9 +187,9 @@ std::string WhyNotAPrinterStream(std::string_view bytes) {
       ++foreign;
     }
   }
-  if (foreign * 20 <= bytes.size()) return "";
-  return std::to_string(foreign) + " of its " + std::to_string(bytes.size()) +
-         " bytes are control bytes that no report writes: it looks like no printer stream";
+  if (foreign * 20 <= bytes.size()) return {};
+  return Fail(std::to_string(foreign) + " of its " + std::to_string(bytes.size()) +
+              " bytes are control bytes that no report writes: it looks like no printer stream");
 }
 
 int PrintedWidth(std::u32string_view line) {

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/expected.h"
+
 namespace qf::render {
 
 // Columns of a sheet in normal and in condensed print.
@@ -72,10 +74,10 @@ inline std::vector<Sheet> ReadPrinterStream(std::string_view bytes) {
   return ReadPrinterStream(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
-// Why `bytes` are no printer stream: a book's or a notes file's signature, or more than one
-// byte in twenty that no report writes (control bytes other than those read above). Empty when
-// they may be one.
-std::string WhyNotAPrinterStream(std::string_view bytes);
+// Nothing when `bytes` may be a printer stream; else why they are none: a book's or a notes
+// file's signature, or more than one byte in twenty that no report writes (control bytes other
+// than those read above).
+Expected<void> CheckPrinterStream(std::string_view bytes);
 
 // Columns a line takes, trailing blanks left out.
 int PrintedWidth(std::u32string_view line);

@@ -214,8 +214,9 @@ TEST_F(CalibrateCommand, OffsetsFileKeepsItsModel) {
   ASSERT_EQ(read.kind, OffsetsFile::kSet);
   EXPECT_EQ(read.model, coastal);
   EXPECT_FALSE(read.model == (OffsetsModel{true, coast::kLand}));
-  EXPECT_EQ(ModelMismatch(read, coastal), "");
-  EXPECT_NE(ModelMismatch(read, {}).find("would not count at all"), std::string::npos);
+  EXPECT_TRUE(CheckOffsetsModel(read, coastal));
+  EXPECT_NE(CheckOffsetsModel(read, {}).error().reason.find("would not count at all"),
+            std::string::npos);
   for (const char* model : {"model = coast\r\n", "model = fresh water\r\n"}) {
     const std::string text = std::string(model) + "td1 = 1.5\r\ntd2 = -0.25\r\n";
     WriteBytes("QF50OFFS.TST", std::vector<uint8_t>(text.begin(), text.end()));

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       (void)Utf8ToCp437(w.name);
       (void)Utf8ToCp437(w.comments);
       double td1 = 0, td2 = 0;
-      (void)OutsideCoverage(geometry, w.latitude, -w.longitude, td1, td2);
+      (void)CheckCoverage(geometry, w.latitude, -w.longitude, td1, td2);
     }
   } else {
     fuzz::Require(!read.error().reason.empty());
