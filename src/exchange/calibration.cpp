@@ -7,6 +7,7 @@
 #include "exchange/datum.h"
 #include "exchange/land_path.h"
 #include "exchange/typed_values.h"
+#include "loran/coverage.h"
 #include "loran/formats.h"
 #include "platform/text.h"
 
@@ -124,6 +125,13 @@ Calibration Calibrate(const TripletGeometry& g, const std::vector<KnownSpot>& sp
   for (const KnownSpot& spot : spots) {
     Sample s;
     s.truth = Wgs84ToWgs72({spot.latitude, spot.longitude});
+    // The model's TDs of a place outside the coverage are no TDs a receiver reads: one such
+    // spot would drag every offset by hundreds of microseconds.
+    if (!Covers(g, s.truth.latitude, s.truth.longitude)) {
+      c.error = (spot.name.empty() ? std::string("a spot") : "the spot " + spot.name) + " " +
+                kOutsideCoverage;
+      return c;
+    }
     std::optional<ExactTds> model =
         asf ? CoastPositionToTd(g, *asf, s.truth.latitude, s.truth.longitude)
             : ExactPositionToTd(g, s.truth.latitude, s.truth.longitude);

@@ -101,7 +101,11 @@ void KeepFittedOffsets(Context& ctx, const std::string& offsetsName,
                        const std::vector<KnownSpot>& spots, coast::AsfEstimate* asf,
                        int passedOver = 0) {
   const Calibration c = Calibrate(ctx.triplet, spots, asf);
-  if (!c.error.empty()) return;
+  if (!c.error.empty()) {
+    ShowReport(ctx,
+               "No offsets were fitted: " + AlertText(c.error) + ".| |The offsets are unchanged.");
+    return;
+  }
   std::string text = " Metres from the true position: before, after, left out";
   size_t shown = 0;
   for (const SpotResult& r : c.spots) {

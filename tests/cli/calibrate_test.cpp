@@ -173,6 +173,9 @@ TEST_F(CalibrateCommand, RefusesWhatItCannotUse) {
       {"name,td1,td2,lat,lon\nA,12454.8,47020.9,95,-88\n", "line 2: \"95\" is beyond 90"},
       {"name,page,lat,lon\nA,3,29.99,-88.53\n", "the book has no page \"3\""},
       {"triplet,td1,td2,lat,lon\n9960WX,13970,25010,41.2,-70\n", "no spot on the book's triplet"},
+      {"name,td1,td2,lat,lon\nA,12454.8,47020.9,29.9926667,-88.5311667\nFAR,12454.8,47020.9,60,"
+       "10\n",
+       "the spot FAR lies outside the coverage of the triplet"},
   };
   for (const Case& c : cases) {
     Outcome o = Calibrate(c.spots);

@@ -203,7 +203,10 @@ INSTANTIATE_TEST_SUITE_P(
                       "line 3: \"95\" is beyond 90"},
         SpotsFileCase{"name,page,lat,lon\nA,9,27.6,-82.85\n", "line 2: the book has no page"},
         SpotsFileCase{"name,td1,td2,lat,lon,triplet\nA,13970,25010,41.2,-70,9960WX\n",
-                      "holds no spot on this book's triplet"}));
+                      "holds no spot on this book's triplet"},
+        SpotsFileCase{"name,td1,td2,lat,lon\nNEAR,12454.8,47020.9,27.6,-82.85\n"
+                      "FAR,12454.8,47020.9,60,10\n",
+                      "No offsets were fitted: the spot FAR lies outside"}));
 
 // Offsets fitted after the land-path delays are not taken by an export without them.
 TEST_F(FilesCommands, ExportRefusesOffsetsOfTheOtherModel) {
