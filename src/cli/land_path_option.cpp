@@ -10,8 +10,9 @@ namespace qf::cli {
 
 void AddLandPathOptions(CLI::App& cmd, LandPathArguments& args) {
   cmd.add_option("--asf", args.asf,
-                 "coast: take off the delay of signals crossing land, estimated from the "
-                 "coastline (exact positions); none: the sea-water model alone (default)")
+                 "coast: the delay of signals crossing land, estimated from the coastline "
+                 "(exact positions), taken off TDs before they are solved and added to the TDs "
+                 "of a position; none: the sea-water model alone (default)")
       ->check(CLI::IsMember({"none", "coast"}, CLI::ignore_case))
       ->type_name("none|coast");
   cmd.add_option("--land", args.land,
