@@ -101,7 +101,7 @@ int RunExport(const ExportArgs& a) {
                  "%.1f m\n",
                  summary.written, asf ? "land-path delays from the coast, " : "",
                  OffsetsText(options.offsets).c_str(), summary.largestShiftMetres);
-    std::string expected = "Positions on WGS 84. " + ExpectedErrorText(file);
+    std::string expected = "Positions on WGS 84. " + ExpectedErrorText(file, asf != nullptr);
     std::replace(expected.begin(), expected.end(), '|', ' ');
     std::fprintf(stderr, "%s\n", expected.c_str());
   } else

@@ -147,7 +147,7 @@ DosStatus ClearTdOffsets(const Dos& dos, std::string_view dosName) {
   return dos.Delete(dosName);
 }
 
-std::string ExpectedErrorText(const OffsetsFile& file) {
+std::string ExpectedErrorText(const OffsetsFile& file, bool landPath) {
   if (file.kind == OffsetsFile::kSet && file.expectedMetres >= 0) {
     char text[96];
     std::snprintf(text, sizeof text,
@@ -159,6 +159,9 @@ std::string ExpectedErrorText(const OffsetsFile& file) {
   if (file.kind == OffsetsFile::kSet)
     return "Expected error: some 15 to 190 m within 50 km of the|spot calibrated from, more "
            "further off.";
+  if (landPath)
+    return "Expected error: 120 to 570 m where the signals cross|land, with the land-path delays "
+           "taken off: calibrate|from known spots (Files, Calibrate).";
   return "Expected error: 60 to 70 m where the signals cross only|sea, 340 to 670 m where they "
          "cross land: calibrate|from known spots (Files, Calibrate).";
 }

@@ -66,9 +66,9 @@ DosStatus WriteTdOffsets(const Dos& dos, std::string_view dosName, const TdOffse
 Expected<void> CheckOffsetsModel(const OffsetsFile& file, const OffsetsModel& used);
 
 // How far exported positions can be expected to lie from the truth, from figures measured
-// against published positions: the calibration's own figure, or what is known without one.
-// Lines split by '|'.
-std::string ExpectedErrorText(const OffsetsFile& file);
+// against published positions: the calibration's own figure, or what is known without one, on
+// the sea-water model or with the land-path delays (`landPath`). Lines split by '|'.
+std::string ExpectedErrorText(const OffsetsFile& file, bool landPath = false);
 // Removes the file; a file that is not there is no failure.
 DosStatus ClearTdOffsets(const Dos& dos, std::string_view dosName);
 

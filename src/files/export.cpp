@@ -220,7 +220,7 @@ void ExportWaypoints(Context& ctx) {
     text += "|" + pages(long(summary.leftOut.size())) + " without a position" +
             was(long(summary.leftOut.size()));
   if (choice->options.positions == PositionChoice::kExact)
-    text += "| |Positions on WGS 84.|" + ExpectedErrorText(offsets);
+    text += "| |Positions on WGS 84.|" + ExpectedErrorText(offsets, asf != nullptr);
   if (summary.uncharted > 0)
     text +=
         "|" + pages(summary.uncharted) + " flagged C (not to be charted)" + was(summary.uncharted);
