@@ -111,10 +111,10 @@ int RunExport(const ExportArgs& a) {
                  summary.unsolved);
   for (int page : summary.outside)
     std::fprintf(stderr,
-                 a.force ? "page %d: its TDs solve outside the coverage of the triplet; exported "
-                           "marked so\n"
-                         : "page %d: its TDs solve outside the coverage of the triplet; not "
-                           "exported as solved (--force takes the solution)\n",
+                 a.force ? "page %d: it or its TDs' solution lies outside the coverage of the "
+                           "triplet; exported as solved, marked so\n"
+                         : "page %d: it or its TDs' solution lies outside the coverage of the "
+                           "triplet; kept at its stored position (--force takes the solution)\n",
                  page);
   for (int page : summary.leftOut)
     std::fprintf(stderr, "page %d left out: it has no position\n", page);

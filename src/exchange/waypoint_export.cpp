@@ -106,7 +106,7 @@ std::string_view FoundText(Found found) {
     case Found::kStoredUnsolved:
       return "stored: TDs do not solve";
     case Found::kStoredOutside:
-      return "stored: TDs solve outside the coverage";
+      return "stored: outside the coverage";
   }
   return "";
 }
@@ -174,7 +174,10 @@ bool PositionPage(const TripletGeometry& g, PositionChoice choice, const TdOffse
   page.shared = page.far = page.closest = page.outside = false;
   if (choice == PositionChoice::kExact && (r.td1 != 0 || r.td2 != 0)) {
     std::optional<ExactFix> fix = CalibratedFix(g, r.td1, r.td2, offsets, asf);
-    page.outside = fix && !Covers<double>(g, fix->latitude, fix->longitude);
+    // A page kept at a place outside the coverage (one imported by force) holds TDs that no
+    // receiver read there: wherever they solve, that is not the page's place.
+    const bool storedOutside = stored && !Covers<double>(g, storedLat, storedLon);
+    page.outside = fix && (storedOutside || !Covers<double>(g, fix->latitude, fix->longitude));
     if (fix && (!page.outside || force)) {
       // The model places fixes on WGS 72; a GPS counts on WGS 84.
       const GeoPoint gps = Wgs72ToWgs84({fix->latitude, fix->longitude});

@@ -30,7 +30,7 @@ enum class Found : uint8_t {
   kCoastCalibrated,  // the same, then the book's TD offsets
   kStored,           // as the book holds it
   kStoredUnsolved,   // as the book holds it: the TDs did not solve
-  kStoredOutside,    // as the book holds it: the TDs solve outside the triplet's coverage
+  kStoredOutside,    // as the book holds it: the TDs solve, or it lies, outside the coverage
 };
 std::string_view FoundText(Found found);
 
@@ -73,7 +73,9 @@ struct ExportSummary {
   std::vector<int> leftOut;  // pages without any position
   int uncharted = 0;         // pages flagged C, left out
   int unsolved = 0;          // pages exported with their stored position for want of a solution
-  std::vector<int> outside;  // pages whose TDs solve outside the coverage (taken when forced)
+  // Pages whose TDs solve, or whose stored position lies, outside the coverage (solved when
+  // forced).
+  std::vector<int> outside;
   double largestShiftMetres = 0;
 };
 

@@ -384,6 +384,19 @@ TEST_F(WaypointFiles, ImportForcedAddsWaypointsOutsideCoverageAndNamesThem) {
   PositionToTd(triplet, PackDegrees(model.latitude), PackDegrees(model.longitude), td1, td2);
   EXPECT_DOUBLE_EQ(PageOnDisk(3).td1, td1);
   EXPECT_DOUBLE_EQ(PageOnDisk(3).td2, td2);
+
+  // On the way out it keeps the place it came with: wherever its TDs solve, it is not there.
+  const std::string out = (dir / "out.csv").string();
+  o = Cli({"export", BookPath(), "-o", out.c_str()});
+  EXPECT_EQ(o.status, cli::kExitFailure);
+  EXPECT_NE(o.err.find("page 2: it or its TDs' solution lies outside the coverage"),
+            std::string::npos)
+      << o.err;
+  const std::vector<uint8_t> bytes = ReadBytes("out.csv");
+  const std::string csv(bytes.begin(), bytes.end());
+  const size_t sydney = csv.find("SYDNEY");
+  ASSERT_NE(sydney, std::string::npos) << csv;
+  EXPECT_NE(csv.find("stored: outside the coverage,as stored", sydney), std::string::npos) << csv;
 }
 
 TEST_F(WaypointFiles, OwnCsvAndGpxComeBackAsTheSamePages) {
