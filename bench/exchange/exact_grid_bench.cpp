@@ -1,7 +1,8 @@
 // The exact solver over the whole coverage of every triplet: a 0.25-degree grid, denser round
 // each station and beside each baseline extension. Each place goes to its exact TDs and back;
 // the report counts the places whose own position is not among the crossings found to within
-// 1 cm, and by how much they miss. Then the cost of one ExactCrossings call over those places.
+// 1 cm, and by how much they miss; then whether ExactCrossings' quick way agrees with the full
+// search at every place, and the cost of one call each way.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -132,7 +133,35 @@ void ReportGrid() {
   std::printf("\n");
 }
 
-void BM_ExactCrossingsOverTheGrid(benchmark::State& state) {
+// The quick way beside the search over the same places: the same crossings, flags and counts.
+void CompareWays() {
+  long places = 0, differ = 0;
+  double furthest = 0;
+  for (const Triplet& t : Grid())
+    for (const Place& p : t.places) {
+      ++places;
+      const ExactTds tds = *ExactPositionToTd(t.g, p.lat, p.lonWest);
+      const std::vector<ExactFix> quick = ExactCrossings(t.g, tds.td1, tds.td2),
+                                  searched = SearchedCrossings(t.g, tds.td1, tds.td2);
+      bool same = quick.size() == searched.size();
+      for (size_t i = 0; same && i < quick.size(); ++i) {
+        const ExactFix &a = quick[i], &b = searched[i];
+        const double metres = DistanceMetres(a.latitude, a.longitude, b.latitude, b.longitude);
+        furthest = std::max(furthest, metres);
+        same = metres < 1e-4 && a.far == b.far && a.sharing == b.sharing && a.missTd == b.missTd;
+      }
+      if (!same && ++differ <= 20)
+        std::printf("  differ: %s %.9f %.9f: %zu crossings quick, %zu searched\n", t.code.c_str(),
+                    p.lat, p.lonWest, quick.size(), searched.size());
+    }
+  std::printf("Quick way beside the search at %ld places: %ld differ; furthest apart %.3g m\n\n",
+              places, differ, furthest);
+}
+
+// ExactCrossings as callers meet it, and the full search it takes where the quick way does not
+// serve.
+template <std::vector<ExactFix> (*Solve)(const TripletGeometry&, double, double)>
+void BM_CrossingsOverTheGrid(benchmark::State& state) {
   std::vector<std::pair<const TripletGeometry*, ExactTds>> samples;
   for (const Triplet& t : Grid())
     for (size_t i = 0; i < t.places.size(); i += 97)
@@ -140,16 +169,18 @@ void BM_ExactCrossingsOverTheGrid(benchmark::State& state) {
   size_t i = 0;
   for (auto _ : state) {
     const auto& [g, tds] = samples[i++ % samples.size()];
-    benchmark::DoNotOptimize(ExactCrossings(*g, tds.td1, tds.td2));
+    benchmark::DoNotOptimize(Solve(*g, tds.td1, tds.td2));
   }
 }
-BENCHMARK(BM_ExactCrossingsOverTheGrid);
+BENCHMARK_TEMPLATE(BM_CrossingsOverTheGrid, ExactCrossings);
+BENCHMARK_TEMPLATE(BM_CrossingsOverTheGrid, SearchedCrossings);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   ReportGrid();
+  CompareWays();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

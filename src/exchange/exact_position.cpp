@@ -79,10 +79,10 @@ struct Pair {
   double north, east;  // d td per equatorial radius moved north and east
 };
 
-Pair TdAt(const Problem& q, int k, Point at, double sM, double aziM) {
+Pair TdAt(const Problem& q, int k, Point at, double sM, double aziM, double& sS) {
   const TripletPair& p = q.g.pair[k];
   const Point s = q.secondary[k];
-  double sS, aziS, unused;
+  double aziS, unused;
   UnitEllipsoid().Inverse(at.lat, at.lon, s.lat, s.lon, sS, aziS, unused);
   double td = p.baselineTime + p.codingDelay + double(q.Time(k + 1, sS) - q.Time(0, sM));
   // Moving one unit north or east changes a distance by minus the cosine or sine of the
@@ -96,6 +96,7 @@ Pair TdAt(const Problem& q, int k, Point at, double sM, double aziM) {
 struct Misfit {
   double r[2];     // asked for minus found, microseconds
   double j[2][2];  // d td[k] / d (north, east)
+  double arc[3];   // to the master and each secondary, in equatorial radii
   // How far off the point is, in how far it lies from each line of position: near a baseline
   // extension one TD barely changes across its line, and a miss of its TD weighs that much more.
   double Size() const {
@@ -117,8 +118,9 @@ Misfit MisfitAt(const Problem& q, Point at, double* masterArc = nullptr,
   if (masterArc) *masterArc = sM;
   if (masterAzimuth) *masterAzimuth = (aziAtMaster + 180) * kDegree;
   Misfit m;
+  m.arc[0] = sM;
   for (int k = 0; k < 2; ++k) {
-    Pair p = TdAt(q, k, at, sM, aziM);
+    Pair p = TdAt(q, k, at, sM, aziM, m.arc[k + 1]);
     m.r[k] = q.target[k] - p.td;
     m.j[k][0] = p.north;
     m.j[k][1] = p.east;
@@ -132,11 +134,13 @@ constexpr double kPinnedMetres = 1e-4;
 struct Settled {
   ExactFix fix;
   bool crossing = false;
+  Misfit misfit;  // at the fix
 };
 
 Settled Done(Point at, const Misfit& m, int steps) {
   return {{at.lat, at.lon == 0 ? 0 : -at.lon, steps, false, m.Settled() ? 0 : m.Largest(), 0},
-          m.Settled()};
+          m.Settled(),
+          m};
 }
 
 // The Newton step at a point, north and east in equatorial radii; a least-squares one where the
@@ -161,17 +165,38 @@ Point Moved(Point at, double north, double east, double part = 1) {
   return {lat, std::remainder(lon, 360.0)};
 }
 
+// Steps shorter than this (some 6 km) may move along the meridian and parallel instead of a
+// geodesic: what that changes is of the order of the step's square, as Newton's own error is,
+// at a fraction of a geodesic's cost.
+constexpr double kShortStep = 1e-3;
+
+Point MovedShort(Point at, double north, double east) {
+  if (!(std::hypot(north, east) < kShortStep) || !(std::fabs(at.lat) < 89))
+    return Moved(at, north, east);
+  const double e2 = double(kFlattening) * (2 - double(kFlattening));
+  const double sine = std::sin(at.lat * kDegree), w = 1 - e2 * sine * sine;
+  const double meridian = (1 - e2) / (w * std::sqrt(w)), normal = 1 / std::sqrt(w);
+  return {at.lat + north / meridian / kDegree,
+          std::remainder(at.lon + east / (normal * std::cos(at.lat * kDegree)) / kDegree, 360.0)};
+}
+
 // A settled fix pinned: once the TDs are within their rounding only the steps tell how far the
 // fix still is. Near a baseline extension the root is double, and a fix decimetres away misses
 // the TDs by less than their last digit; Newton steps still halve the way there, each kept
-// within the settled TDs.
+// within the settled TDs. The last step, below kPinnedMetres, is taken unchecked: wherever the
+// fix was pinned from, it ends on the same root to far below a millimetre.
 Settled Pin(const Problem& q, Point at, Misfit m, int steps) {
   double lastStep = INFINITY;
   for (int i = 0; i < kMaxSteps; ++i) {
     double north, east;
     NewtonStep(m, 0, north, east);
     const double metres = std::hypot(north, east) * kMetresPerRadius;
-    if (!std::isfinite(metres) || metres < kPinnedMetres || metres >= lastStep) break;
+    if (!std::isfinite(metres) || metres >= lastStep) break;
+    if (metres < kPinnedMetres) {
+      at = Moved(at, north, east);
+      ++steps;
+      break;
+    }
     lastStep = metres;
     bool moved = false;
     for (double part = 1; part > 1e-3 && !moved; part /= 2) {
@@ -469,18 +494,93 @@ void Search(const Problem& q, const Sphere& sphere, Found& out) {
 // side of it, where the fit of this side, carried on, does not reach.
 constexpr double kSeamArc = 50 / 21282.3593;
 
-}  // namespace
+// The quick way, where the closed form's two crossings settle in a few of Newton's plain steps
+// each, apart, at more than a hair's angle between their lines and clear of the path time's
+// seams: there the search could find nothing else, and its steps end on the same roots.
+constexpr int kQuickSteps = 10;
+// Far out the closed form can lie a few hundred kilometres from the crossing.
+constexpr double kQuickReachMetres = 500000;
+// Below this the lines run so nearly side by side that a twin may lie close.
+constexpr double kQuickAngleSine = 0.01;
+constexpr double kQuickApartMetres = 100;
+// The step of the path time's fits, with room to spare, and the least way from a seam.
+constexpr double kSeamStepTd = 0.05, kSeamClearMetres = 10;
 
-std::vector<ExactFix> ExactCrossings(const TripletGeometry& g, double td1, double td2) {
-  std::vector<ExactFix> crossings;
-  if (!g.valid) return crossings;
-  const Problem q(g, td1, td2);
-  // The phase correction can take a TD a little past its range near a baseline extension.
-  for (int k = 0; k < 2; ++k) {
-    const TripletPair& p = g.pair[k];
-    if (!(std::fabs(q.target[k] - p.codingDelay - p.baselineTime) < p.baselineTime + kNearMissTd))
-      return crossings;
+// How far a crossing moves when one station's path time changes by kSeamStepTd: the master's
+// changes both TDs, a secondary's its own.
+double SeamShiftMetres(const Misfit& m, int station) {
+  const double d0 = station == 0 ? -kSeamStepTd : station == 1 ? kSeamStepTd : 0;
+  const double d1 = station == 0 ? -kSeamStepTd : station == 2 ? kSeamStepTd : 0;
+  const double det = m.j[0][0] * m.j[1][1] - m.j[0][1] * m.j[1][0];
+  const double north = (d0 * m.j[1][1] - d1 * m.j[0][1]) / det;
+  const double east = (m.j[0][0] * d1 - m.j[1][0] * d0) / det;
+  return std::hypot(north, east) * kMetresPerRadius;
+}
+
+// Whether the crossing at a settled point lies clear of every seam by more than a step of the
+// path time there could move it: no crossing on a seam's other side shares its TDs.
+bool ClearOfSeams(const Misfit& m) {
+  for (int station = 0; station < 3; ++station) {
+    const double clear = kSeamClearMetres + 10 * SeamShiftMetres(m, station);
+    for (PathFit fit : {PathFit::kNear, PathFit::kFar})
+      if (!(std::fabs(m.arc[station] - PathFitStart(fit)) * kMetresPerRadius > clear)) return false;
   }
+  return true;
+}
+
+// A step shorter than this from a point whose misses are known ends on the root to well below
+// a micrometre (the rest is of the order of its square over the lines' curvature), unchecked.
+constexpr double kLastStepMetres = 1e-3;
+
+// Newton's steps from a closed-form crossing; empty where they do not settle within
+// kQuickSteps, each lessening the misses, or where the crossing they reach is not well put.
+std::optional<Settled> QuickSettle(const Problem& q, Point seed) {
+  Point at = seed;
+  Misfit m = MisfitAt(q, at);
+  double gone = 0;
+  for (int steps = 1;; ++steps) {
+    double north, east;
+    NewtonStep(m, 0, north, east);
+    const double metres = std::hypot(north, east) * kMetresPerRadius;
+    gone += metres;
+    if (steps > kQuickSteps || !(gone < kQuickReachMetres)) return std::nullopt;
+    at = MovedShort(at, north, east);
+    if (metres < kLastStepMetres) {
+      const double sine = std::fabs(m.j[0][0] * m.j[1][1] - m.j[0][1] * m.j[1][0]) /
+                          (std::hypot(m.j[0][0], m.j[0][1]) * std::hypot(m.j[1][0], m.j[1][1]));
+      if (!(sine > kQuickAngleSine) || !ClearOfSeams(m)) return std::nullopt;
+      return Settled{{at.lat, at.lon == 0 ? 0 : -at.lon, steps, false, 0, 0}, true, m};
+    }
+    const Misfit n = MisfitAt(q, at);
+    if (!(n.Size() < m.Size())) return std::nullopt;
+    m = n;
+  }
+}
+
+// Both crossings the quick way, nearer the master first; empty where it does not serve.
+std::optional<std::vector<ExactFix>> QuickCrossings(const Problem& q) {
+  double lat[2], lon[2];
+  if (!TdToCrossings<double>(q.g, q.target[0], q.target[1], lat, lon)) return std::nullopt;
+  std::vector<ExactFix> found;
+  double fromMaster[2];
+  for (int k = 0; k < 2; ++k) {
+    const std::optional<Settled> s =
+        QuickSettle(q, {double(UnpackDms(lat[k])), -double(UnpackDms(lon[k]))});
+    if (!s) return std::nullopt;
+    found.push_back(s->fix);
+    fromMaster[k] = s->misfit.arc[0];
+  }
+  if (fromMaster[1] < fromMaster[0]) std::swap(found[0], found[1]);
+  // Both settled on one root: the other is the search's to find.
+  if (!(DistanceMetres(found[0].latitude, found[0].longitude, found[1].latitude,
+                       found[1].longitude) > kQuickApartMetres))
+    return std::nullopt;
+  return found;
+}
+
+// The search's way: both branches of the sphere's crossings traced, each twin sought, and the
+// path time's seams crossed.
+std::vector<ExactFix> SearchCrossings(const Problem& q) {
   const Sphere sphere = SphereOf(q);
   Found found;
   Search(q, sphere, found);
@@ -503,11 +603,31 @@ std::vector<ExactFix> ExactCrossings(const TripletGeometry& g, double td1, doubl
       }
     }
   if (found.crossings.empty() && found.closest) return {*found.closest};
+  return found.crossings;
+}
+
+enum class Way { kQuickest, kSearch };
+
+std::vector<ExactFix> Crossings(const TripletGeometry& g, double td1, double td2, Way way) {
+  std::vector<ExactFix> crossings;
+  if (!g.valid) return crossings;
+  const Problem q(g, td1, td2);
+  // The phase correction can take a TD a little past its range near a baseline extension.
+  for (int k = 0; k < 2; ++k) {
+    const TripletPair& p = g.pair[k];
+    if (!(std::fabs(q.target[k] - p.codingDelay - p.baselineTime) < p.baselineTime + kNearMissTd))
+      return crossings;
+  }
+  std::optional<std::vector<ExactFix>> quick;
+  if (way == Way::kQuickest) quick = QuickCrossings(q);
+  std::vector<ExactFix> found = quick ? std::move(*quick) : SearchCrossings(q);
+  if (found.size() == 1 && found[0].missTd > 0) return found;
   auto fromMaster = [&](const ExactFix& f) { return Metres({f.latitude, -f.longitude}, q.master); };
-  std::sort(found.crossings.begin(), found.crossings.end(),
-            [&](const ExactFix& a, const ExactFix& b) { return fromMaster(a) < fromMaster(b); });
+  if (!quick)
+    std::sort(found.begin(), found.end(),
+              [&](const ExactFix& a, const ExactFix& b) { return fromMaster(a) < fromMaster(b); });
   int covered = 0;
-  for (ExactFix& f : found.crossings) {
+  for (ExactFix& f : found) {
     f.far = !crossings.empty();
     crossings.push_back(f);
     covered += Covers<double>(g, f.latitude, f.longitude);
@@ -515,6 +635,16 @@ std::vector<ExactFix> ExactCrossings(const TripletGeometry& g, double td1, doubl
   for (ExactFix& f : crossings)
     f.sharing = covered - (Covers<double>(g, f.latitude, f.longitude) ? 1 : 0);
   return crossings;
+}
+
+}  // namespace
+
+std::vector<ExactFix> ExactCrossings(const TripletGeometry& g, double td1, double td2) {
+  return Crossings(g, td1, td2, Way::kQuickest);
+}
+
+std::vector<ExactFix> SearchedCrossings(const TripletGeometry& g, double td1, double td2) {
+  return Crossings(g, td1, td2, Way::kSearch);
 }
 
 std::optional<ExactFix> ExactTdToPosition(const TripletGeometry& g, double td1, double td2) {

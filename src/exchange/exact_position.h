@@ -34,6 +34,9 @@ struct ExactTds {
 // microsecond, the one point where they come closest instead. Empty when the geometry is not set
 // up or nothing is found.
 std::vector<ExactFix> ExactCrossings(const TripletGeometry& g, double td1, double td2);
+// The same by the full search alone. ExactCrossings takes a quicker way where the lines cross
+// well apart from any twin or seam; this is what it must agree with.
+std::vector<ExactFix> SearchedCrossings(const TripletGeometry& g, double td1, double td2);
 
 // The crossing the book's screens show: of ExactCrossings, the one nearer the closed form's fix,
 // or the near one when the closed form finds none. Empty when there is no crossing.

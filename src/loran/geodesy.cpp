@@ -46,6 +46,11 @@ PathFit PathFitOf(RealArg<Real> arc) {
   return t < Real(kNearTime) ? PathFit::kStation : t < 537 ? PathFit::kNear : PathFit::kFar;
 }
 
+double PathFitStart(PathFit fit) {
+  const long double t = fit == PathFit::kStation ? 0 : fit == PathFit::kNear ? kNearTime : 537;
+  return double(t / kMicrosecondsPerRadian);
+}
+
 template <typename Real>
 Real PathTimeOnFit(RealArg<Real> arc, PathFit fit) {
   using K = In<Real>;

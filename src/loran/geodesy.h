@@ -37,6 +37,8 @@ Real PathTimeRate(RealArg<Real> arc);  // d PathTime / d arc
 enum class PathFit { kStation, kNear, kFar };
 template <typename Real = long double>
 PathFit PathFitOf(RealArg<Real> arc);
+// The arc at which a fit begins (kStation's at 0).
+double PathFitStart(PathFit fit);
 template <typename Real = long double>
 Real PathTimeOnFit(RealArg<Real> arc, PathFit fit);
 template <typename Real = long double>

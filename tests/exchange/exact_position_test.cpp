@@ -168,6 +168,43 @@ TEST(ExactCrossings, FindsTheCrossingWhereTheLinesRunSideBySide) {
   }
 }
 
+// Where ExactCrossings takes its quick way it must find what the full search finds: the same
+// crossings in the same order, on the same roots (to a tenth of a millimetre: far out the TDs'
+// last digits leave a root that loose), with the same flags. Every triplet's coverage
+// on a coarse grid with its hard strips, and TDs across their whole range (far crossings, lines
+// that miss, places beside seams and extensions among them).
+TEST(ExactCrossings, TheQuickWayFindsWhatTheSearchFinds) {
+  const places::PlaceSet set{4, {0.16, 1.1, 14.6, 86.9}, 90, {20, 120, 400}, {0.001, 1, 10}};
+  int compared = 0;
+  for (const std::string& code : places::AllTriplets()) {
+    TripletGeometry g;
+    ASSERT_EQ(SetUpTriplet(g, 0, code), TripletStatus::kOk) << code;
+    std::vector<ExactTds> tds;
+    for (const places::Place& p : places::CoveragePlaces(g, set))
+      tds.push_back(*ExactPositionToTd(g, p.lat, p.lonWest));
+    const TripletPair &p1 = g.pair[0], &p2 = g.pair[1];
+    for (int i = 1; i < 8; ++i)
+      for (int j = 1; j < 8; ++j)
+        tds.push_back({p1.codingDelay + 2 * p1.baselineTime * i / 8,
+                       p2.codingDelay + 2 * p2.baselineTime * j / 8});
+    for (const ExactTds& t : tds) {
+      const std::vector<ExactFix> quick = ExactCrossings(g, t.td1, t.td2),
+                                  searched = SearchedCrossings(g, t.td1, t.td2);
+      ++compared;
+      ASSERT_EQ(quick.size(), searched.size()) << code << " " << t.td1 << " " << t.td2;
+      for (size_t k = 0; k < quick.size(); ++k) {
+        const ExactFix &a = quick[k], &b = searched[k];
+        EXPECT_LT(DistanceMetres(a.latitude, a.longitude, b.latitude, b.longitude), 1e-4)
+            << code << " " << t.td1 << " " << t.td2 << " crossing " << k;
+        EXPECT_EQ(a.far, b.far) << code << " " << t.td1 << " " << t.td2;
+        EXPECT_EQ(a.sharing, b.sharing) << code << " " << t.td1 << " " << t.td2;
+        EXPECT_EQ(a.missTd > 0, b.missTd > 0) << code << " " << t.td1 << " " << t.td2;
+      }
+    }
+  }
+  EXPECT_GT(compared, 5000);
+}
+
 TEST(DistanceMetres, MeasuresOnTheSolversEllipsoid) {
   // One minute of latitude at the equator, in metres, on an equatorial radius of 6378135 m.
   EXPECT_NEAR(DistanceMetres(0, 10, 1.0 / 60, 10), 1842.9, 0.1);
