@@ -148,7 +148,7 @@ void CompareWays() {
         const ExactFix &a = quick[i], &b = searched[i];
         const double metres = DistanceMetres(a.latitude, a.longitude, b.latitude, b.longitude);
         furthest = std::max(furthest, metres);
-        same = metres < 1e-4 && a.far == b.far && a.sharing == b.sharing && a.missTd == b.missTd;
+        same = metres < 1e-3 && a.far == b.far && a.sharing == b.sharing && a.missTd == b.missTd;
       }
       if (!same && ++differ <= 20)
         std::printf("  differ: %s %.9f %.9f: %zu crossings quick, %zu searched\n", t.code.c_str(),

@@ -130,6 +130,7 @@ Misfit MisfitAt(const Problem& q, Point at, double* masterArc = nullptr,
 
 // Below this a step no longer moves the fix (a tenth of a millimetre).
 constexpr double kPinnedMetres = 1e-4;
+constexpr double kNoMoveMetres = 1e-9;
 
 struct Settled {
   ExactFix fix;
@@ -229,7 +230,9 @@ Settled Settle(const Problem& q, Point start) {
       double north, east;
       NewtonStep(m, damping, north, east);
       const double step = std::hypot(north, east);
-      if (std::isfinite(step) && step > 0) {
+      // Damped to below what degrees in a double resolve, a step cannot move the point.
+      if (step * kMetresPerRadius < kNoMoveMetres) break;
+      if (std::isfinite(step)) {
         const Point next = Moved(at, north, east);
         const Misfit n = MisfitAt(q, next);
         if (n.Size() < m.Size()) {
@@ -408,7 +411,7 @@ std::optional<Point> TwinOf(const Problem& q, Point p) {
 // other TD's miss is followed along the line of position of `a` from `p` either way, each change
 // of sign (a crossing) or of slope (the lines turn back towards each other) a start.
 std::vector<Point> StartsAlongLine(const Problem& q, Point p, int a) {
-  constexpr double kReachMetres = 100000, kFirstMetres = 100, kLongestMetres = 5000;
+  constexpr double kReachMetres = 100000, kFirstMetres = 100, kLongestMetres = 10000;
   std::vector<Point> starts;
   const Misfit atP = MisfitAt(q, p);
   for (double way : {1.0, -1.0}) {
@@ -416,7 +419,7 @@ std::vector<Point> StartsAlongLine(const Problem& q, Point p, int a) {
     Misfit m = atP;
     double step = kFirstMetres;
     for (double gone = 0; gone < kReachMetres;
-         gone += step, step = std::min(step * 1.25, kLongestMetres)) {
+         gone += step, step = std::min(step * 1.5, kLongestMetres)) {
       const auto [next, n] = AlongLine(q, at, m, a, way * step);
       if (!std::isfinite(n.r[0]) || !std::isfinite(n.r[1])) break;
       if ((n.r[1 - a] > 0) != (m.r[1 - a] > 0) || (RateAlong(n, a) > 0) != (RateAlong(m, a) > 0))
@@ -427,6 +430,9 @@ std::vector<Point> StartsAlongLine(const Problem& q, Point p, int a) {
   }
   return starts;
 }
+
+// Walks along the lines from stalls closer than this would find the same starts.
+constexpr double kSameWalkMetres = 1000;
 
 void Keep(std::vector<ExactFix>& found, const ExactFix& fix) {
   for (ExactFix& f : found)
@@ -480,10 +486,18 @@ void Search(const Problem& q, const Sphere& sphere, Found& out) {
     if (const std::optional<Point> twin = TwinOf(q, {found[0].latitude, -found[0].longitude}))
       settle(*twin, found[0].iterations);
   // Where a branch found the lines only coming close, they may still meet further along.
-  if (found.size() < 2)
-    for (const Point& end : std::vector<Point>(stalled))
+  // Ends close together follow the same lines: one walk serves them.
+  if (found.size() < 2) {
+    std::vector<Point> walked;
+    for (const Point& end : std::vector<Point>(stalled)) {
+      if (std::any_of(walked.begin(), walked.end(),
+                      [&](Point w) { return Metres(w, end) < kSameWalkMetres; }))
+        continue;
+      walked.push_back(end);
       for (int a : {0, 1})
         for (const Point& start : StartsAlongLine(q, end, a)) settle(start, 0);
+    }
+  }
   for (const ExactFix& f : found)
     if (FitsHold(q, f)) Keep(out.crossings, f);
   if (closest && FitsHold(q, *closest) && (!out.closest || closest->missTd < out.closest->missTd))

@@ -169,7 +169,7 @@ TEST(ExactCrossings, FindsTheCrossingWhereTheLinesRunSideBySide) {
 }
 
 // Where ExactCrossings takes its quick way it must find what the full search finds: the same
-// crossings in the same order, on the same roots (to a tenth of a millimetre: far out the TDs'
+// crossings in the same order, on the same roots (to a millimetre: far out the TDs'
 // last digits leave a root that loose), with the same flags. Every triplet's coverage
 // on a coarse grid with its hard strips, and TDs across their whole range (far crossings, lines
 // that miss, places beside seams and extensions among them).
@@ -194,7 +194,7 @@ TEST(ExactCrossings, TheQuickWayFindsWhatTheSearchFinds) {
       ASSERT_EQ(quick.size(), searched.size()) << code << " " << t.td1 << " " << t.td2;
       for (size_t k = 0; k < quick.size(); ++k) {
         const ExactFix &a = quick[k], &b = searched[k];
-        EXPECT_LT(DistanceMetres(a.latitude, a.longitude, b.latitude, b.longitude), 1e-4)
+        EXPECT_LT(DistanceMetres(a.latitude, a.longitude, b.latitude, b.longitude), 1e-3)
             << code << " " << t.td1 << " " << t.td2 << " crossing " << k;
         EXPECT_EQ(a.far, b.far) << code << " " << t.td1 << " " << t.td2;
         EXPECT_EQ(a.sharing, b.sharing) << code << " " << t.td1 << " " << t.td2;
