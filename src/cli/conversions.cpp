@@ -5,10 +5,13 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "cli/cli.h"
 #include "cli/land_path_option.h"
@@ -62,6 +65,118 @@ std::string DegreesMinutes(double ddmm, int digits, char positive, char negative
   return t + (ddmm < 0 ? negative : positive);
 }
 
+// Lines pass through a ring of blocks: a thread of its own reads them, every core converts them
+// in runs, and the calling thread writes each block in input order once it is done. A thread that
+// finds no run left in the oldest block takes one from the next, so that a slow line holds up
+// only its own thread, never the whole machine. A block ends early when the input has no more
+// lines ready, so that a program feeding one line at a time gets each answer before it sends the
+// next.
+int ConvertStream(const std::string& prefix, std::istream& in, std::ostream& out, std::ostream& err,
+                  const ConvertLine& convert) {
+  constexpr size_t kBlock = 16384, kBlocks = 4, kRun = 64;
+  struct Block {
+    std::vector<std::string> lines = std::vector<std::string>(kBlock), results = lines,
+                             errors = lines;
+    std::vector<char> failed = std::vector<char>(kBlock);
+    size_t n = 0, handedOut = 0, done = 0;
+    bool last = false;  // the input ended with it
+  };
+  std::vector<Block> ring(kBlocks);  // block k in ring[k % kBlocks]
+  std::mutex m;
+  std::condition_variable changed;
+  size_t read = 0, handing = 0, written = 0;  // block counts; handing: the oldest with runs left
+  bool ended = false;                         // every block is read
+
+  std::jthread reader([&] {
+    for (bool more = true; more;) {
+      {
+        std::unique_lock lock(m);
+        changed.wait(lock, [&] { return read - written < kBlocks; });
+      }
+      // Not counted as read yet: no other thread looks at it.
+      Block& b = ring[read % kBlocks];
+      b.n = b.handedOut = b.done = 0;
+      while (b.n < kBlock && (b.n == 0 || in.rdbuf()->in_avail() > 0) &&
+             (more = bool(std::getline(in, b.lines[b.n]))))
+        ++b.n;
+      b.last = !more;
+      {
+        std::lock_guard lock(m);
+        ++read;
+        ended = !more;
+      }
+      changed.notify_all();
+    }
+  });
+
+  const auto work = [&] {
+    std::unique_lock lock(m);
+    for (;;) {
+      changed.wait(lock, [&] {
+        while (handing < read && ring[handing % kBlocks].handedOut == ring[handing % kBlocks].n)
+          ++handing;
+        return handing < read || ended;
+      });
+      if (handing == read) return;
+      Block& b = ring[handing % kBlocks];
+      const size_t begin = b.handedOut, end = std::min(b.n, begin + kRun);
+      b.handedOut = end;
+      if (end == b.n) ++handing;  // before the block can be written and its place read into
+      lock.unlock();
+      for (size_t i = begin; i < end; ++i) {
+        const std::vector<std::string> values = Values(b.lines[i]);
+        b.results[i].clear();
+        b.failed[i] = false;
+        if (values.empty()) continue;
+        Expected<std::string> result = convert(values);
+        b.failed[i] = !result;
+        if (result)
+          b.results[i] = std::move(*result);
+        else
+          b.errors[i] = result.error().reason;
+      }
+      lock.lock();
+      b.done += end - begin;
+      if (b.done == b.n) changed.notify_all();
+    }
+  };
+  std::vector<std::jthread> workers;
+  for (unsigned t = 0; t < WorkerCount(); ++t) workers.emplace_back(work);
+
+  int status = kExitOk;
+  std::string text, messages;
+  long number = 1;
+  for (bool last = false; !last;) {
+    Block* b = nullptr;
+    {
+      std::unique_lock lock(m);
+      changed.wait(lock, [&] {
+        b = &ring[written % kBlocks];
+        return written < read && b->done == b->n;
+      });
+    }
+    text.clear();
+    messages.clear();
+    for (size_t i = 0; i < b->n; ++i, ++number) {
+      if (b->failed[i]) {
+        messages += prefix + "line " + std::to_string(number) + ": " + b->errors[i] + "\n";
+        status = kExitFailure;
+      }
+      text += b->results[i];
+      text += '\n';
+    }
+    err << messages;
+    out.write(text.data(), std::streamsize(text.size())).flush();
+    last = b->last;
+    {
+      std::lock_guard lock(m);
+      ++written;
+    }
+    changed.notify_all();
+  }
+  return status;
+}
+
 }  // namespace
 
 Expected<void> SetUpTypedTriplet(std::string_view typed, TripletGeometry& geometry) {
@@ -85,48 +200,7 @@ int ConvertLines(std::string_view command, const std::vector<std::string>& given
     out << *result << "\n";
     return kExitOk;
   }
-  // The lines at hand are converted together on every core, and their results leave in input
-  // order in one write; a block ends early when the input has no more lines ready, so that a
-  // program feeding one line at a time gets each answer before it sends the next.
-  constexpr size_t kBlock = 16384;
-  int status = kExitOk;
-  std::vector<std::string> lines(kBlock), results(kBlock), errors(kBlock);
-  std::vector<char> failed(kBlock);
-  std::string text, messages;
-  long number = 1;
-  for (bool more = true; more;) {
-    size_t n = 0;
-    while (n < kBlock && (n == 0 || in.rdbuf()->in_avail() > 0) &&
-           (more = bool(std::getline(in, lines[n]))))
-      ++n;
-    ParallelFor(n, 256, [&](size_t begin, size_t end) {
-      for (size_t i = begin; i < end; ++i) {
-        const std::vector<std::string> values = Values(lines[i]);
-        results[i].clear();
-        failed[i] = false;
-        if (values.empty()) continue;
-        Expected<std::string> result = convert(values);
-        failed[i] = !result;
-        if (result)
-          results[i] = std::move(*result);
-        else
-          errors[i] = result.error().reason;
-      }
-    });
-    text.clear();
-    messages.clear();
-    for (size_t i = 0; i < n; ++i, ++number) {
-      if (failed[i]) {
-        messages += prefix + "line " + std::to_string(number) + ": " + errors[i] + "\n";
-        status = kExitFailure;
-      }
-      text += results[i];
-      text += '\n';
-    }
-    err << messages;
-    out.write(text.data(), std::streamsize(text.size())).flush();
-  }
-  return status;
+  return ConvertStream(prefix, in, out, err, convert);
 }
 
 std::string PositionText(double latitudeDdmm, double longitudeDdmm, double latitude,

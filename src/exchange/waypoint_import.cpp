@@ -205,7 +205,7 @@ BookError ImportWaypoints(Book& book, const TripletGeometry& g,
     std::string notes, why;  // `why` it was left out
   };
   std::vector<Made> made(waypoints.size());
-  ParallelFor(waypoints.size(), 64, [&](size_t begin, size_t end) {
+  ParallelFor(waypoints.size(), 16, [&](size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) {
       const ImportedWaypoint& w = waypoints[i];
       WaypointRecord& page = made[i].page;

@@ -1,7 +1,8 @@
-// Work split over the machine's cores: [0, n) cut into one contiguous run per thread.
+// Work split over the machine's cores: runs of [0, n) handed out to threads as they come free.
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <thread>
 #include <vector>
@@ -13,25 +14,28 @@ inline unsigned WorkerCount() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// Calls body(begin, end) on disjoint runs that cover [0, n), each run on a thread of its own,
-// the first on the calling thread; returns when all are done. Runs are at least `grain` long,
-// so that small jobs stay on one thread.
+// Calls body(begin, end) on disjoint runs of `grain` (the last shorter) that cover [0, n), on up
+// to one thread per core, the calling thread among them; returns when all are done. Each thread
+// takes the next run from a shared counter when it is through with its last, so that a few costly
+// indexes or a core taken by another program hold up only their own run, not a share of the job.
+// A job of one run stays on the calling thread.
 template <typename Body>
 void ParallelFor(size_t n, size_t grain, const Body& body) {
-  const size_t threads =
-      std::min<size_t>(WorkerCount(), std::max<size_t>(1, n / std::max<size_t>(1, grain)));
+  grain = std::max<size_t>(1, grain);
+  const size_t threads = std::min<size_t>(WorkerCount(), (n + grain - 1) / grain);
   if (threads <= 1) {
     if (n > 0) body(size_t{0}, n);
     return;
   }
+  std::atomic<size_t> next{0};
+  const auto work = [&] {
+    for (size_t begin; (begin = next.fetch_add(grain, std::memory_order_relaxed)) < n;)
+      body(begin, std::min(n, begin + grain));
+  };
   std::vector<std::jthread> others;
   others.reserve(threads - 1);
-  const size_t step = (n + threads - 1) / threads;
-  for (size_t t = 1; t < threads; ++t) {
-    const size_t begin = std::min(n, t * step), end = std::min(n, begin + step);
-    if (begin < end) others.emplace_back([&body, begin, end] { body(begin, end); });
-  }
-  body(size_t{0}, std::min(n, step));
+  for (size_t t = 1; t < threads; ++t) others.emplace_back(work);
+  work();
 }
 
 }  // namespace qf

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <random>
 #include <sstream>
 
@@ -176,17 +179,57 @@ TEST(Conversions, BadValuesAreNamed) {
   EXPECT_NE(SetUpTypedTriplet("9960WW", g).error().reason.find("no triplet"), std::string::npos);
 }
 
-// Input that comes a line at a time, as from a program that waits for each answer: reading the
-// next line fails the test unless every line before it has been answered.
+// What a program that sends a line and waits for its answer before the next sees: the answers
+// as they are written, counted while the conversion runs on other threads.
+class Answers : public std::streambuf {
+ public:
+  // Whether `lines` answers came within 10 s.
+  bool WaitFor(size_t lines) {
+    std::unique_lock lock(m_);
+    return written_.wait_for(lock, std::chrono::seconds(10), [&] {
+      return size_t(std::count(text_.begin(), text_.end(), '\n')) >= lines;
+    });
+  }
+  std::string Text() {
+    std::lock_guard lock(m_);
+    return text_;
+  }
+
+ protected:
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    {
+      std::lock_guard lock(m_);
+      text_.append(s, size_t(n));
+    }
+    written_.notify_all();
+    return n;
+  }
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    const char ch = traits_type::to_char_type(c);
+    xsputn(&ch, 1);
+    return c;
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable written_;
+  std::string text_;
+};
+
+// Its input: the next line only once every line before it is answered. A conversion that waits
+// for more input before answering what it has would never get it: the test fails after 10 s.
 class LineByLine : public std::streambuf {
  public:
-  LineByLine(std::vector<std::string> lines, const std::ostringstream& out)
-      : lines_(std::move(lines)), out_(out) {}
+  LineByLine(std::vector<std::string> lines, Answers& answers)
+      : lines_(std::move(lines)), answers_(answers) {}
 
  protected:
   int_type underflow() override {
-    const std::string answered = out_.str();
-    EXPECT_EQ(std::count(answered.begin(), answered.end(), '\n'), long(next_));
+    if (!answers_.WaitFor(next_)) {
+      ADD_FAILURE() << "line " << next_ << " was not answered";
+      return traits_type::eof();
+    }
     if (next_ == lines_.size()) return traits_type::eof();
     line_ = lines_[next_++] + "\n";
     setg(line_.data(), line_.data(), line_.data() + line_.size());
@@ -195,18 +238,22 @@ class LineByLine : public std::streambuf {
 
  private:
   std::vector<std::string> lines_;
-  const std::ostringstream& out_;
+  Answers& answers_;
   size_t next_ = 0;
   std::string line_;
 };
 
 TEST(Conversions, EachLineIsAnsweredBeforeTheNextIsAwaited) {
-  std::ostringstream out, err;
-  LineByLine feed({"41.5 -71", "bad", "40.5 -72.5"}, out);
+  Answers answers;
+  std::ostream out(&answers);
+  std::ostringstream err;
+  LineByLine feed({"41.5 -71", "bad", "40.5 -72.5"}, answers);
   std::istream in(&feed);
   EXPECT_EQ(Pos2TdLines(Triplet("9960WX"), {}, {}, in, out, err), kExitFailure);
-  const std::string answers = out.str();
-  EXPECT_EQ(std::count(answers.begin(), answers.end(), '\n'), 3) << answers;
+  const std::string text = answers.Text();
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3) << text;
+  EXPECT_EQ(err.str(),
+            "quillfin pos2td: line 2: give the latitude and the longitude, two values\n");
 }
 
 // A reef off Mississippi whose signals from the master and from Y crossed Florida.
