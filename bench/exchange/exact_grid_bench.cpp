@@ -133,7 +133,8 @@ void ReportGrid() {
   std::printf("\n");
 }
 
-// The quick way beside the search over the same places: the same crossings, flags and counts.
+// The quick way beside the search over the same places: the same crossings, flags and counts,
+// and the same crossing shown.
 void CompareWays() {
   long places = 0, differ = 0;
   double furthest = 0;
@@ -143,9 +144,14 @@ void CompareWays() {
       const ExactTds tds = *ExactPositionToTd(t.g, p.lat, p.lonWest);
       const std::vector<ExactFix> quick = ExactCrossings(t.g, tds.td1, tds.td2),
                                   searched = SearchedCrossings(t.g, tds.td1, tds.td2);
-      bool same = quick.size() == searched.size();
-      for (size_t i = 0; same && i < quick.size(); ++i) {
-        const ExactFix &a = quick[i], &b = searched[i];
+      const std::optional<ExactFix> shown = ExactTdToPosition(t.g, tds.td1, tds.td2),
+                                    searchedShown = ShownCrossing(t.g, tds.td1, tds.td2, searched);
+      bool same = quick.size() == searched.size() && shown.has_value() == searchedShown.has_value();
+      std::vector<std::pair<ExactFix, ExactFix>> pairs;
+      if (same && shown) pairs.push_back({*shown, *searchedShown});
+      for (size_t i = 0; same && i < quick.size(); ++i) pairs.push_back({quick[i], searched[i]});
+      for (size_t i = 0; same && i < pairs.size(); ++i) {
+        const ExactFix &a = pairs[i].first, &b = pairs[i].second;
         const double metres = DistanceMetres(a.latitude, a.longitude, b.latitude, b.longitude);
         furthest = std::max(furthest, metres);
         same = metres < 1e-3 && a.far == b.far && a.sharing == b.sharing && a.missTd == b.missTd;

@@ -47,6 +47,16 @@ Point Secondary(const TripletPair& p) {
   return {Geodetic(p.secondaryLat), -p.secondaryLon / kDegree};
 }
 
+// The angle between two positions (degrees) on the unit sphere: within kRoughAngle * (1 + the
+// angle) of the geodesic's arc on the unit ellipsoid (the flattening's share, and the gap
+// between geodetic and geocentric latitude).
+constexpr double kRoughAngle = 0.008;
+double RoughAngle(double lat1, double lon1, double lat2, double lon2) {
+  const double a = std::sin((lat2 - lat1) * kDegree / 2), b = std::sin((lon2 - lon1) * kDegree / 2);
+  const double h = a * a + std::cos(lat1 * kDegree) * std::cos(lat2 * kDegree) * b * b;
+  return 2 * std::asin(std::sqrt(std::clamp(h, 0.0, 1.0)));
+}
+
 double Metres(Point a, Point b) {
   double s;
   UnitEllipsoid().Inverse(a.lat, a.lon, b.lat, b.lon, s);
@@ -135,7 +145,9 @@ constexpr double kNoMoveMetres = 1e-9;
 struct Settled {
   ExactFix fix;
   bool crossing = false;
-  Misfit misfit;  // at the fix
+  Misfit misfit;        // at the fix
+  double gone = 0;      // metres of the steps taken
+  bool beyond = false;  // left unsettled where it surely lies outside the coverage
 };
 
 Settled Done(Point at, const Misfit& m, int steps) {
@@ -545,46 +557,84 @@ bool ClearOfSeams(const Misfit& m) {
 // A step shorter than this from a point whose misses are known ends on the root to well below
 // a micrometre (the rest is of the order of its square over the lines' curvature), unchecked.
 constexpr double kLastStepMetres = 1e-3;
+// Newton's steps each shrink to some constant times the square of the last: from the last two,
+// what a step leaves is foretold, and below this the step is the last one, unchecked.
+constexpr double kLeftMetres = 1e-7;
+
+// Room beyond what is left of the way, for telling the unsettled crossing's place.
+constexpr double kBeyondMetres = 10000;
+
+// Whether the crossing the steps from `at` close in on surely lies outside the coverage, and
+// away from `shown` (settled, in the coverage) more than the closed form's fix could tell, on a
+// side of it from the master that is clear: once the steps shrink as they do near a root, what
+// is left of the way is some of the step to come.
+bool SurelyBeyond(const Misfit& m, Point at, double step, double last, const Settled& shown) {
+  if (!(last > 0 && step < last / 4)) return false;
+  const double left = 4 * step + kBeyondMetres;
+  const double reach = kCoverageMiles / double(kNauticalMilesPerRadian);
+  if (!(*std::max_element(m.arc, m.arc + 3) - reach > left / kMetresPerRadius)) return false;
+  if (!(std::fabs(m.arc[0] - shown.misfit.arc[0]) > left / kMetresPerRadius)) return false;
+  return Metres(at, {shown.fix.latitude, -shown.fix.longitude}) > left + 2 * shown.gone;
+}
 
 // Newton's steps from a closed-form crossing; empty where they do not settle within
 // kQuickSteps, each lessening the misses, or where the crossing they reach is not well put.
-std::optional<Settled> QuickSettle(const Problem& q, Point seed) {
+// Given the crossing shown, they may stop short where this one surely lies beyond (`beyond`).
+std::optional<Settled> QuickSettle(const Problem& q, Point seed, const Settled* shown = nullptr) {
   Point at = seed;
   Misfit m = MisfitAt(q, at);
-  double gone = 0;
+  double gone = 0, last = 0;  // the step before, once one was taken and checked
   for (int steps = 1;; ++steps) {
     double north, east;
     NewtonStep(m, 0, north, east);
     const double metres = std::hypot(north, east) * kMetresPerRadius;
+    if (shown && SurelyBeyond(m, at, metres, last, *shown))
+      return Settled{
+          {at.lat, at.lon == 0 ? 0 : -at.lon, steps - 1, false, 0, 0}, false, m, gone, true};
     gone += metres;
     if (steps > kQuickSteps || !(gone < kQuickReachMetres)) return std::nullopt;
     at = MovedShort(at, north, east);
-    if (metres < kLastStepMetres) {
+    if (metres < kLastStepMetres || metres * metres * metres < kLeftMetres * last * last) {
       const double sine = std::fabs(m.j[0][0] * m.j[1][1] - m.j[0][1] * m.j[1][0]) /
                           (std::hypot(m.j[0][0], m.j[0][1]) * std::hypot(m.j[1][0], m.j[1][1]));
       if (!(sine > kQuickAngleSine) || !ClearOfSeams(m)) return std::nullopt;
-      return Settled{{at.lat, at.lon == 0 ? 0 : -at.lon, steps, false, 0, 0}, true, m};
+      return Settled{{at.lat, at.lon == 0 ? 0 : -at.lon, steps, false, 0, 0}, true, m, gone};
     }
     const Misfit n = MisfitAt(q, at);
     if (!(n.Size() < m.Size())) return std::nullopt;
     m = n;
+    last = metres;
   }
 }
 
-// Both crossings the quick way, nearer the master first; empty where it does not serve.
-std::optional<std::vector<ExactFix>> QuickCrossings(const Problem& q) {
+enum class Way {
+  kQuickest,
+  kShown,  // only the crossing ShownCrossing takes, with its flags, where that is quicker
+  kSearch,
+};
+
+// Both crossings the quick way, nearer the master first; empty where it does not serve. With
+// kShown, where the other surely lies outside the coverage, only the one shown, its flags set
+// (`final`).
+std::optional<std::vector<ExactFix>> QuickCrossings(const Problem& q, Way way, bool& final) {
+  final = false;
   double lat[2], lon[2];
   if (!TdToCrossings<double>(q.g, q.target[0], q.target[1], lat, lon)) return std::nullopt;
-  std::vector<ExactFix> found;
-  double fromMaster[2];
+  std::optional<Settled> s[2];
   for (int k = 0; k < 2; ++k) {
-    const std::optional<Settled> s =
-        QuickSettle(q, {double(UnpackDms(lat[k])), -double(UnpackDms(lon[k]))});
-    if (!s) return std::nullopt;
-    found.push_back(s->fix);
-    fromMaster[k] = s->misfit.arc[0];
+    const bool shortcut = k == 1 && way == Way::kShown &&
+                          Covers<double>(q.g, s[0]->fix.latitude, s[0]->fix.longitude);
+    s[k] = QuickSettle(q, {double(UnpackDms(lat[k])), -double(UnpackDms(lon[k]))},
+                       shortcut ? &*s[0] : nullptr);
+    if (!s[k]) return std::nullopt;
   }
-  if (fromMaster[1] < fromMaster[0]) std::swap(found[0], found[1]);
+  if (s[1]->beyond) {
+    final = true;
+    s[0]->fix.far = s[1]->misfit.arc[0] < s[0]->misfit.arc[0];
+    return std::vector<ExactFix>{s[0]->fix};
+  }
+  std::vector<ExactFix> found{s[0]->fix, s[1]->fix};
+  if (s[1]->misfit.arc[0] < s[0]->misfit.arc[0]) std::swap(found[0], found[1]);
   // Both settled on one root: the other is the search's to find.
   if (!(DistanceMetres(found[0].latitude, found[0].longitude, found[1].latitude,
                        found[1].longitude) > kQuickApartMetres))
@@ -620,8 +670,6 @@ std::vector<ExactFix> SearchCrossings(const Problem& q) {
   return found.crossings;
 }
 
-enum class Way { kQuickest, kSearch };
-
 std::vector<ExactFix> Crossings(const TripletGeometry& g, double td1, double td2, Way way) {
   std::vector<ExactFix> crossings;
   if (!g.valid) return crossings;
@@ -633,7 +681,9 @@ std::vector<ExactFix> Crossings(const TripletGeometry& g, double td1, double td2
       return crossings;
   }
   std::optional<std::vector<ExactFix>> quick;
-  if (way == Way::kQuickest) quick = QuickCrossings(q);
+  bool final = false;
+  if (way != Way::kSearch) quick = QuickCrossings(q, way, final);
+  if (final) return *quick;
   std::vector<ExactFix> found = quick ? std::move(*quick) : SearchCrossings(q);
   if (found.size() == 1 && found[0].missTd > 0) return found;
   auto fromMaster = [&](const ExactFix& f) { return Metres({f.latitude, -f.longitude}, q.master); };
@@ -662,16 +712,30 @@ std::vector<ExactFix> SearchedCrossings(const TripletGeometry& g, double td1, do
 }
 
 std::optional<ExactFix> ExactTdToPosition(const TripletGeometry& g, double td1, double td2) {
-  return ShownCrossing(g, td1, td2, ExactCrossings(g, td1, td2));
+  return ShownCrossing(g, td1, td2, Crossings(g, td1, td2, Way::kShown));
 }
 
 std::optional<ExactFix> ShownCrossing(const TripletGeometry& g, double td1, double td2,
                                       const std::vector<ExactFix>& crossings) {
-  if (crossings.empty()) return std::nullopt;
+  if (crossings.size() <= 1) return crossings.empty() ? std::nullopt : std::optional(crossings[0]);
   double packedLat, packedLon;
   if (!TdToCrossing<double>(g, g.branchSign, td1, td2, packedLat, packedLon))
     return crossings.front();
   const double lat = double(UnpackDms(packedLat)), lon = double(UnpackDms(packedLon));
+  // On the sphere first: that tells the nearer one wherever the crossings lie well apart.
+  size_t nearest = 0;
+  double least = INFINITY, next = INFINITY;
+  for (size_t i = 0; i < crossings.size(); ++i) {
+    const double angle = RoughAngle(crossings[i].latitude, crossings[i].longitude, lat, lon);
+    if (angle < least) {
+      next = least;
+      least = angle;
+      nearest = i;
+    } else {
+      next = std::min(next, angle);
+    }
+  }
+  if (next - least > 2 * kRoughAngle * (1 + next)) return crossings[nearest];
   return *std::min_element(crossings.begin(), crossings.end(), [&](const auto& a, const auto& b) {
     return DistanceMetres(a.latitude, a.longitude, lat, lon) <
            DistanceMetres(b.latitude, b.longitude, lat, lon);

@@ -347,8 +347,12 @@ BookError Book::UnlockedAppendPages(std::span<const WaypointRecord> pages,
     (void)book_.Truncate(size);
   };
 
-  // Notes records past notesUsed are nobody's until the control record counts them.
+  // Notes records past notesUsed are nobody's until the control record counts them. The new
+  // records of each file lie end to end: each file takes them in one write.
   int16_t nextNotes = static_cast<int16_t>(notesBefore);
+  std::vector<uint8_t> pageBytes, notesBytes;
+  pageBytes.reserve(pages.size() * kBookRecordSize);
+  notesBytes.reserve(size_t(withNotes) * kNotesRecordSize);
   for (size_t i = 0; i < pages.size(); ++i) {
     page() = pages[i];
     page().notesRecord = 0;
@@ -358,15 +362,20 @@ BookError Book::UnlockedAppendPages(std::span<const WaypointRecord> pages,
       record.notesText = notes[i];
       record.notesText.resize(254, ' ');
       page().notesRecord = ++nextNotes;
-      if (DosStatus s = notes_.Write(nextNotes, EncodeNotes(record)); s != DosStatus::kOk) {
-        putBack();
-        return Fail(BookError::kWrite, true, s);
-      }
+      const auto encoded = EncodeNotes(record);
+      notesBytes.insert(notesBytes.end(), encoded.begin(), encoded.end());
     }
-    if (BookError e = WritePage(before + 1 + static_cast<int>(i)); !e.ok()) {
+    const auto encoded = EncodePage(page());
+    pageBytes.insert(pageBytes.end(), encoded.begin(), encoded.end());
+  }
+  if (!notesBytes.empty())
+    if (DosStatus s = notes_.Write(notesBefore + 1, notesBytes); s != DosStatus::kOk) {
       putBack();
-      return e;
+      return Fail(BookError::kWrite, true, s);
     }
+  if (DosStatus s = book_.Write(before + 1, pageBytes); s != DosStatus::kOk) {
+    putBack();
+    return Fail(BookError::kWrite, false, s);
   }
   // On the disk before lastRecord counts them, also over a power loss.
   if (BookError e = Sync(); !e.ok()) {

@@ -170,7 +170,8 @@ TEST(ExactCrossings, FindsTheCrossingWhereTheLinesRunSideBySide) {
 
 // Where ExactCrossings takes its quick way it must find what the full search finds: the same
 // crossings in the same order, on the same roots (to a millimetre: far out the TDs'
-// last digits leave a root that loose), with the same flags. Every triplet's coverage
+// last digits leave a root that loose), with the same flags; and ExactTdToPosition the same
+// crossing as ShownCrossing takes of the search's, with its flags. Every triplet's coverage
 // on a coarse grid with its hard strips, and TDs across their whole range (far crossings, lines
 // that miss, places beside seams and extensions among them).
 TEST(ExactCrossings, TheQuickWayFindsWhatTheSearchFinds) {
@@ -192,10 +193,16 @@ TEST(ExactCrossings, TheQuickWayFindsWhatTheSearchFinds) {
                                   searched = SearchedCrossings(g, t.td1, t.td2);
       ++compared;
       ASSERT_EQ(quick.size(), searched.size()) << code << " " << t.td1 << " " << t.td2;
-      for (size_t k = 0; k < quick.size(); ++k) {
-        const ExactFix &a = quick[k], &b = searched[k];
+      // The one shown, which may leave the other crossing unsettled where it lies outside.
+      const std::optional<ExactFix> shown = ExactTdToPosition(g, t.td1, t.td2),
+                                    searchedShown = ShownCrossing(g, t.td1, t.td2, searched);
+      ASSERT_EQ(shown.has_value(), searchedShown.has_value());
+      std::vector<std::pair<ExactFix, ExactFix>> pairs;
+      if (shown) pairs.push_back({*shown, *searchedShown});
+      for (size_t k = 0; k < quick.size(); ++k) pairs.push_back({quick[k], searched[k]});
+      for (const auto& [a, b] : pairs) {
         EXPECT_LT(DistanceMetres(a.latitude, a.longitude, b.latitude, b.longitude), 1e-3)
-            << code << " " << t.td1 << " " << t.td2 << " crossing " << k;
+            << code << " " << t.td1 << " " << t.td2;
         EXPECT_EQ(a.far, b.far) << code << " " << t.td1 << " " << t.td2;
         EXPECT_EQ(a.sharing, b.sharing) << code << " " << t.td1 << " " << t.td2;
         EXPECT_EQ(a.missTd > 0, b.missTd > 0) << code << " " << t.td1 << " " << t.td2;
