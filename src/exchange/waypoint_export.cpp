@@ -1,9 +1,12 @@
 #include "exchange/waypoint_export.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <future>
+#include <utility>
 
 #include "exchange/calibration.h"
 #include "exchange/csv.h"
@@ -218,12 +221,13 @@ BookError ExportBook(Book& book, const TripletGeometry& g, const ExportOptions& 
     std::vector<char> positioned;
     std::vector<std::string> texts;
   };
-  // While the pages of one block are solved on the other cores, this thread writes the block
-  // before and reads the block after.
-  Block blocks[2];
+  // The blocks read are solved on every core while this thread reads the next, up to
+  // kDepth - 1 of them at once, so that a block's slowest pages do not leave the other cores
+  // idle; each is written once it and those before it are done.
+  constexpr size_t kDepth = 3;
+  Block blocks[kDepth];
   std::vector<WaypointRecord> records(size_t(std::min(kBlock, std::max(count, 0))));
-  std::future<void> solving;
-  const Block* solved = nullptr;  // the block `solving` works on
+  std::deque<std::pair<std::future<void>, const Block*>> solving;  // oldest first
   bool stopped = false;
   auto emit = [&](const Block& b) {
     for (size_t i = 0; i < b.pages.size(); ++i) {
@@ -246,14 +250,20 @@ BookError ExportBook(Book& book, const TripletGeometry& g, const ExportOptions& 
     stopped = !sink(out);
     out.clear();
   };
-  auto finish = [&] {
-    if (!solving.valid()) return;
-    solving.get();
-    if (!stopped) emit(*solved);
+  auto finishOldest = [&] {
+    auto [solved, b] = std::move(solving.front());
+    solving.pop_front();
+    solved.get();
+    if (!stopped) emit(*b);
   };
   for (int first = 1, k = 0; first <= count && !stopped; first += kBlock, ++k) {
     const size_t n = size_t(std::min(kBlock, count - first + 1));
-    Block& b = blocks[k % 2];
+    while (!solving.empty() &&
+           (solving.size() >= kDepth ||
+            solving.front().first.wait_for(std::chrono::seconds(0)) == std::future_status::ready))
+      finishOldest();
+    if (stopped) break;
+    Block& b = blocks[k % kDepth];
     BookError read = book.ReadPages(PageToRecord(first), std::span(records).first(n));
     b.pages.clear();
     for (size_t i = 0; i < n && read.ok(); ++i) {
@@ -272,27 +282,28 @@ BookError ExportBook(Book& book, const TripletGeometry& g, const ExportOptions& 
       }
     }
     if (!read.ok()) {
-      if (solving.valid()) solving.get();
+      for (auto& [solved, unused] : solving) solved.get();
       return read;
     }
     b.positioned.assign(b.pages.size(), 0);
     b.texts.resize(b.pages.size());
-    finish();
-    solved = &b;
-    solving = std::async(std::launch::async, [&b, &g, &options, gpx] {
-      ParallelFor(b.pages.size(), 16, [&](size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i) {
-          b.positioned[i] = PositionPage(g, options.positions, options.offsets, b.pages[i],
-                                         options.asf, options.force);
-          b.texts[i].clear();
-          if (b.positioned[i])
-            gpx ? AppendGpxWaypoint(b.texts[i], b.pages[i])
-                : AppendCsvLine(b.texts[i], b.pages[i], options.rawCells);
-        }
-      });
-    });
+    solving.emplace_back(
+        std::async(std::launch::async,
+                   [&b, &g, &options, gpx] {
+                     ParallelFor(b.pages.size(), 16, [&](size_t begin, size_t end) {
+                       for (size_t i = begin; i < end; ++i) {
+                         b.positioned[i] = PositionPage(g, options.positions, options.offsets,
+                                                        b.pages[i], options.asf, options.force);
+                         b.texts[i].clear();
+                         if (b.positioned[i])
+                           gpx ? AppendGpxWaypoint(b.texts[i], b.pages[i])
+                               : AppendCsvLine(b.texts[i], b.pages[i], options.rawCells);
+                       }
+                     });
+                   }),
+        &b);
   }
-  finish();
+  while (!solving.empty()) finishOldest();
   if (stopped) return {};
   if (gpx) out += opened ? std::string("</gpx>\n") : std::string(kGpxHead) + " />\n";
   sink(out);
