@@ -558,8 +558,10 @@ bool ClearOfSeams(const Misfit& m) {
 // a micrometre (the rest is of the order of its square over the lines' curvature), unchecked.
 constexpr double kLastStepMetres = 1e-3;
 // Newton's steps each shrink to some constant times the square of the last: from the last two,
-// what a step leaves is foretold, and below this the step is the last one, unchecked.
-constexpr double kLeftMetres = 1e-7;
+// what a step leaves is foretold, and below kLeftMetres the step is the last one, unchecked.
+// Only a short step: the last but one may have come close by luck, from far, and foretell too
+// little; but even twins 100 m apart leave a step of kForetoldMetres no more than 0.1 mm.
+constexpr double kLeftMetres = 1e-7, kForetoldMetres = 0.1;
 
 // Room beyond what is left of the way, for telling the unsettled crossing's place.
 constexpr double kBeyondMetres = 10000;
@@ -569,7 +571,7 @@ constexpr double kBeyondMetres = 10000;
 // side of it from the master that is clear: once the steps shrink as they do near a root, what
 // is left of the way is some of the step to come.
 bool SurelyBeyond(const Misfit& m, Point at, double step, double last, const Settled& shown) {
-  if (!(last > 0 && step < last / 4)) return false;
+  if (!(last > 0 && step < last / 4 && step < kBeyondMetres)) return false;
   const double left = 4 * step + kBeyondMetres;
   const double reach = kCoverageMiles / double(kNauticalMilesPerRadian);
   if (!(*std::max_element(m.arc, m.arc + 3) - reach > left / kMetresPerRadius)) return false;
@@ -594,7 +596,8 @@ std::optional<Settled> QuickSettle(const Problem& q, Point seed, const Settled* 
     gone += metres;
     if (steps > kQuickSteps || !(gone < kQuickReachMetres)) return std::nullopt;
     at = MovedShort(at, north, east);
-    if (metres < kLastStepMetres || metres * metres * metres < kLeftMetres * last * last) {
+    if (metres < kLastStepMetres ||
+        (metres < kForetoldMetres && metres * metres * metres < kLeftMetres * last * last)) {
       const double sine = std::fabs(m.j[0][0] * m.j[1][1] - m.j[0][1] * m.j[1][0]) /
                           (std::hypot(m.j[0][0], m.j[0][1]) * std::hypot(m.j[1][0], m.j[1][1]));
       if (!(sine > kQuickAngleSine) || !ClearOfSeams(m)) return std::nullopt;
