@@ -5,7 +5,6 @@
 #include <atomic>
 #include <cstddef>
 #include <thread>
-#include <vector>
 
 namespace qf {
 
@@ -13,6 +12,23 @@ namespace qf {
 inline unsigned WorkerCount() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
+
+namespace detail {
+
+// One ParallelFor job: its runs handed out from `next`; `left` counts the indexes not yet done.
+struct ParallelJob {
+  size_t n, grain;
+  void (*call)(const void* body, size_t begin, size_t end);
+  const void* body;
+  std::atomic<size_t> next{0}, left;
+  int helpers = 0;  // pool threads inside the job, under the pool's lock
+};
+
+// Runs `job` on the calling thread and the pool's threads, which live as long as the program
+// (starting threads for every job costs milliseconds); returns when every run is done.
+void RunOnPool(ParallelJob& job);
+
+}  // namespace detail
 
 // Calls body(begin, end) on disjoint runs of `grain` (the last shorter) that cover [0, n), on up
 // to one thread per core, the calling thread among them; returns when all are done. Each thread
@@ -22,20 +38,19 @@ inline unsigned WorkerCount() {
 template <typename Body>
 void ParallelFor(size_t n, size_t grain, const Body& body) {
   grain = std::max<size_t>(1, grain);
-  const size_t threads = std::min<size_t>(WorkerCount(), (n + grain - 1) / grain);
-  if (threads <= 1) {
+  if ((n + grain - 1) / grain <= 1 || WorkerCount() <= 1) {
     if (n > 0) body(size_t{0}, n);
     return;
   }
-  std::atomic<size_t> next{0};
-  const auto work = [&] {
-    for (size_t begin; (begin = next.fetch_add(grain, std::memory_order_relaxed)) < n;)
-      body(begin, std::min(n, begin + grain));
+  detail::ParallelJob job{
+      n,
+      grain,
+      [](const void* b, size_t begin, size_t end) { (*static_cast<const Body*>(b))(begin, end); },
+      &body,
+      {},
+      {n},
   };
-  std::vector<std::jthread> others;
-  others.reserve(threads - 1);
-  for (size_t t = 1; t < threads; ++t) others.emplace_back(work);
-  work();
+  detail::RunOnPool(job);
 }
 
 }  // namespace qf
