@@ -568,10 +568,11 @@ constexpr double kBeyondMetres = 10000;
 
 // Whether the crossing the steps from `at` close in on surely lies outside the coverage, and
 // away from `shown` (settled, in the coverage) more than the closed form's fix could tell, on a
-// side of it from the master that is clear: once the steps shrink as they do near a root, what
-// is left of the way is some of the step to come.
-bool SurelyBeyond(const Misfit& m, Point at, double step, double last, const Settled& shown) {
-  if (!(last > 0 && step < last / 4 && step < kBeyondMetres)) return false;
+// side of it from the master that is clear. Newton's step is the way left to first order; a
+// short one (well within the lines' curvature) is that to within a part, and four times it and
+// kBeyondMetres more leave room to spare.
+bool SurelyBeyond(const Misfit& m, Point at, double step, const Settled& shown) {
+  if (!(step < 2 * kBeyondMetres)) return false;
   const double left = 4 * step + kBeyondMetres;
   const double reach = kCoverageMiles / double(kNauticalMilesPerRadian);
   if (!(*std::max_element(m.arc, m.arc + 3) - reach > left / kMetresPerRadius)) return false;
@@ -590,7 +591,7 @@ std::optional<Settled> QuickSettle(const Problem& q, Point seed, const Settled* 
     double north, east;
     NewtonStep(m, 0, north, east);
     const double metres = std::hypot(north, east) * kMetresPerRadius;
-    if (shown && SurelyBeyond(m, at, metres, last, *shown))
+    if (shown && SurelyBeyond(m, at, metres, *shown))
       return Settled{
           {at.lat, at.lon == 0 ? 0 : -at.lon, steps - 1, false, 0, 0}, false, m, gone, true};
     gone += metres;
