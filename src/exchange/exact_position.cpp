@@ -619,9 +619,9 @@ enum class Way {
 
 // Both crossings the quick way, nearer the master first; empty where it does not serve. With
 // kShown, where the other surely lies outside the coverage, only the one shown, its flags set
-// (`final`).
-std::optional<std::vector<ExactFix>> QuickCrossings(const Problem& q, Way way, bool& final) {
-  final = false;
+// (`shownOnly`).
+std::optional<std::vector<ExactFix>> QuickCrossings(const Problem& q, Way way, bool& shownOnly) {
+  shownOnly = false;
   double lat[2], lon[2];
   if (!TdToCrossings<double>(q.g, q.target[0], q.target[1], lat, lon)) return std::nullopt;
   std::optional<Settled> s[2];
@@ -633,7 +633,7 @@ std::optional<std::vector<ExactFix>> QuickCrossings(const Problem& q, Way way, b
     if (!s[k]) return std::nullopt;
   }
   if (s[1]->beyond) {
-    final = true;
+    shownOnly = true;
     s[0]->fix.far = s[1]->misfit.arc[0] < s[0]->misfit.arc[0];
     return std::vector<ExactFix>{s[0]->fix};
   }
@@ -685,9 +685,9 @@ std::vector<ExactFix> Crossings(const TripletGeometry& g, double td1, double td2
       return crossings;
   }
   std::optional<std::vector<ExactFix>> quick;
-  bool final = false;
-  if (way != Way::kSearch) quick = QuickCrossings(q, way, final);
-  if (final) return *quick;
+  bool shownOnly = false;
+  if (way != Way::kSearch) quick = QuickCrossings(q, way, shownOnly);
+  if (shownOnly) return *quick;
   std::vector<ExactFix> found = quick ? std::move(*quick) : SearchCrossings(q);
   if (found.size() == 1 && found[0].missTd > 0) return found;
   auto fromMaster = [&](const ExactFix& f) { return Metres({f.latitude, -f.longitude}, q.master); };
