@@ -84,29 +84,14 @@ struct Problem {
   }
 };
 
-struct Pair {
-  double td;
-  double north, east;  // d td per equatorial radius moved north and east
-};
-
-Pair TdAt(const Problem& q, int k, Point at, double sM, double aziM, double& sS) {
-  const TripletPair& p = q.g.pair[k];
-  const Point s = q.secondary[k];
-  double aziS, unused;
-  UnitEllipsoid().Inverse(at.lat, at.lon, s.lat, s.lon, sS, aziS, unused);
-  double td = p.baselineTime + p.codingDelay + double(q.Time(k + 1, sS) - q.Time(0, sM));
-  // Moving one unit north or east changes a distance by minus the cosine or sine of the
-  // azimuth towards the station.
-  double gS = q.Rate(k + 1, sS), gM = q.Rate(0, sM);
-  return {td, -gS * std::cos(aziS * kDegree) + gM * std::cos(aziM * kDegree),
-          -gS * std::sin(aziS * kDegree) + gM * std::sin(aziM * kDegree)};
-}
-
 // The misses of both TDs at a point and how they change with it.
 struct Misfit {
   double r[2];     // asked for minus found, microseconds
   double j[2][2];  // d td[k] / d (north, east)
-  double arc[3];   // to the master and each secondary, in equatorial radii
+  // To the master and each secondary: the distance in equatorial radii, the azimuth towards
+  // it in degrees, and where asked for, the reduced length (in equatorial radii) and how the
+  // distance bends across the geodesic (M12 / m12): what carries the misfit a short step on.
+  double arc[3], azimuth[3], reduced[3] = {0, 0, 0}, bend[3] = {0, 0, 0};
   // How far off the point is, in how far it lies from each line of position: near a baseline
   // extension one TD barely changes across its line, and a miss of its TD weighs that much more.
   double Size() const {
@@ -121,21 +106,65 @@ struct Misfit {
   bool Settled() const { return std::fabs(r[0]) < kTdSettled && std::fabs(r[1]) < kTdSettled; }
 };
 
-Misfit MisfitAt(const Problem& q, Point at, double* masterArc = nullptr,
-                double* masterAzimuth = nullptr) {
-  double sM, aziM, aziAtMaster;
-  UnitEllipsoid().Inverse(at.lat, at.lon, q.master.lat, q.master.lon, sM, aziM, aziAtMaster);
-  if (masterArc) *masterArc = sM;
-  if (masterAzimuth) *masterAzimuth = (aziAtMaster + 180) * kDegree;
-  Misfit m;
-  m.arc[0] = sM;
+// The misses and their slopes from the distances and azimuths a misfit holds.
+void FillMisses(const Problem& q, Misfit& m) {
   for (int k = 0; k < 2; ++k) {
-    Pair p = TdAt(q, k, at, sM, aziM, m.arc[k + 1]);
-    m.r[k] = q.target[k] - p.td;
-    m.j[k][0] = p.north;
-    m.j[k][1] = p.east;
+    const TripletPair& p = q.g.pair[k];
+    const double td =
+        p.baselineTime + p.codingDelay + double(q.Time(k + 1, m.arc[k + 1]) - q.Time(0, m.arc[0]));
+    m.r[k] = q.target[k] - td;
+    // Moving one unit north or east changes a distance by minus the cosine or sine of the
+    // azimuth towards the station.
+    const double gS = q.Rate(k + 1, m.arc[k + 1]), gM = q.Rate(0, m.arc[0]);
+    m.j[k][0] = -gS * std::cos(m.azimuth[k + 1] * kDegree) + gM * std::cos(m.azimuth[0] * kDegree);
+    m.j[k][1] = -gS * std::sin(m.azimuth[k + 1] * kDegree) + gM * std::sin(m.azimuth[0] * kDegree);
   }
+}
+
+Misfit MisfitAt(const Problem& q, Point at, double* masterArc = nullptr,
+                double* masterAzimuth = nullptr, bool bends = false) {
+  Misfit m;
+  const Point to[3] = {q.master, q.secondary[0], q.secondary[1]};
+  double there[3];  // the azimuths at the stations
+  for (int i = 0; i < 3; ++i) {
+    if (bends) {
+      double M12, M21;
+      UnitEllipsoid().Inverse(at.lat, at.lon, to[i].lat, to[i].lon, m.arc[i], m.azimuth[i],
+                              there[i], m.reduced[i], M12, M21);
+      m.bend[i] = M12 / m.reduced[i];
+    } else {
+      UnitEllipsoid().Inverse(at.lat, at.lon, to[i].lat, to[i].lon, m.arc[i], m.azimuth[i],
+                              there[i]);
+    }
+  }
+  if (masterArc) *masterArc = m.arc[0];
+  if (masterAzimuth) *masterAzimuth = (there[0] + 180) * kDegree;
+  FillMisses(q, m);
   return m;
+}
+
+// The misfit a short step on (north and east in equatorial radii, along a geodesic) from where
+// `m` was found with its bends: each distance carried on to its second order, which leaves less
+// than 1e-8 m for a step under (8e-7 m times the reduced length squared) to the third (some 13 m
+// at 50 km, 58 m at 500 km), far below what settles the TDs. The azimuths stay: the slopes some
+// step over reduced length off, which only the last step, under a millimetre, takes. Empty where
+// a step is too long, or may take a distance across a seam of the path time.
+std::optional<Misfit> MisfitNear(const Problem& q, const Misfit& m, double north, double east) {
+  const double step = std::hypot(north, east) * kMetresPerRadius;
+  Misfit n = m;
+  for (int i = 0; i < 3; ++i) {
+    const double reduced = m.reduced[i] * kMetresPerRadius;
+    if (!(m.bend[i] > 0 && step * step * step < 8e-7 * reduced * reduced)) return std::nullopt;
+    for (PathFit fit : {PathFit::kNear, PathFit::kFar})
+      if (!(std::fabs(m.arc[i] - PathFitStart(fit)) * kMetresPerRadius > 2 * step))
+        return std::nullopt;
+    const double c = std::cos(m.azimuth[i] * kDegree), s = std::sin(m.azimuth[i] * kDegree);
+    const double along = -(north * c + east * s), across = east * c - north * s;
+    n.arc[i] = m.arc[i] + along + m.bend[i] * across * across / 2;
+    n.reduced[i] = n.bend[i] = 0;
+  }
+  FillMisses(q, n);
+  return n;
 }
 
 // Below this a step no longer moves the fix (a tenth of a millimetre).
@@ -577,7 +606,8 @@ bool SurelyBeyond(const Misfit& m, Point at, double step, const Settled& shown) 
   const double reach = kCoverageMiles / double(kNauticalMilesPerRadian);
   if (!(*std::max_element(m.arc, m.arc + 3) - reach > left / kMetresPerRadius)) return false;
   if (!(std::fabs(m.arc[0] - shown.misfit.arc[0]) > left / kMetresPerRadius)) return false;
-  return Metres(at, {shown.fix.latitude, -shown.fix.longitude}) > left + 2 * shown.gone;
+  const double apart = RoughAngle(at.lat, at.lon, shown.fix.latitude, -shown.fix.longitude);
+  return (apart - kRoughAngle * (1 + apart)) * kMetresPerRadius > left + 2 * shown.gone;
 }
 
 // Newton's steps from a closed-form crossing; empty where they do not settle within
@@ -585,7 +615,7 @@ bool SurelyBeyond(const Misfit& m, Point at, double step, const Settled& shown) 
 // Given the crossing shown, they may stop short where this one surely lies beyond (`beyond`).
 std::optional<Settled> QuickSettle(const Problem& q, Point seed, const Settled* shown = nullptr) {
   Point at = seed;
-  Misfit m = MisfitAt(q, at);
+  Misfit m = MisfitAt(q, at, nullptr, nullptr, true);
   double gone = 0, last = 0;  // the step before, once one was taken and checked
   for (int steps = 1;; ++steps) {
     double north, east;
@@ -596,15 +626,19 @@ std::optional<Settled> QuickSettle(const Problem& q, Point seed, const Settled* 
           {at.lat, at.lon == 0 ? 0 : -at.lon, steps - 1, false, 0, 0}, false, m, gone, true};
     gone += metres;
     if (steps > kQuickSteps || !(gone < kQuickReachMetres)) return std::nullopt;
-    at = MovedShort(at, north, east);
     if (metres < kLastStepMetres ||
         (metres < kForetoldMetres && metres * metres * metres < kLeftMetres * last * last)) {
+      at = MovedShort(at, north, east);
       const double sine = std::fabs(m.j[0][0] * m.j[1][1] - m.j[0][1] * m.j[1][0]) /
                           (std::hypot(m.j[0][0], m.j[0][1]) * std::hypot(m.j[1][0], m.j[1][1]));
       if (!(sine > kQuickAngleSine) || !ClearOfSeams(m)) return std::nullopt;
       return Settled{{at.lat, at.lon == 0 ? 0 : -at.lon, steps, false, 0, 0}, true, m, gone};
     }
-    const Misfit n = MisfitAt(q, at);
+    // A short step from the seed carries its misfit on, along the geodesic the carrying counts
+    // on; any other is found afresh.
+    const std::optional<Misfit> near = MisfitNear(q, m, north, east);
+    at = near ? Moved(at, north, east) : MovedShort(at, north, east);
+    const Misfit n = near ? *near : MisfitAt(q, at);
     if (!(n.Size() < m.Size())) return std::nullopt;
     m = n;
     last = metres;
