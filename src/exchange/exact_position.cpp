@@ -791,4 +791,11 @@ double DistanceMetres(double lat1, double lon1, double lat2, double lon2) {
   return Metres({lat1, -lon1}, {lat2, -lon2});
 }
 
+double DistanceBoundMetres(double lat1, double lon1, double lat2, double lon2) {
+  // Carried from the sphere of the same latitudes and longitudes onto the ellipsoid, no length
+  // grows by more than the radius of curvature at the poles, 1 / (1 - f) equatorial radii; a
+  // millimetre more covers the rounding.
+  return RoughAngle(lat1, lon1, lat2, lon2) * kMetresPerRadius / (1 - double(kFlattening)) + 1e-3;
+}
+
 }  // namespace qf

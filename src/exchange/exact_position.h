@@ -51,5 +51,8 @@ std::optional<ExactTds> ExactPositionToTd(const TripletGeometry& g, double latit
 
 // The geodesic distance in metres between two positions in decimal degrees, west positive.
 double DistanceMetres(double lat1, double lon1, double lat2, double lon2);
+// No less than DistanceMetres between the same positions, from the sphere, at a tenth of its
+// cost: for telling a distance clear of a limit or a largest one.
+double DistanceBoundMetres(double lat1, double lon1, double lat2, double lon2);
 
 }  // namespace qf

@@ -173,7 +173,7 @@ bool PositionPage(const TripletGeometry& g, PositionChoice choice, const TdOffse
   const bool stored = r.latitude != 0;
   const double storedLat = double(UnpackDms(r.latitude)),
                storedLon = double(UnpackDms(r.longitude));
-  page.shiftMetres = 0;
+  page.shiftBoundMetres = 0;
   page.shared = page.far = page.closest = page.outside = false;
   if (choice == PositionChoice::kExact && (r.td1 != 0 || r.td2 != 0)) {
     std::optional<ExactFix> fix = CalibratedFix(g, r.td1, r.td2, offsets, asf);
@@ -194,7 +194,8 @@ bool PositionPage(const TripletGeometry& g, PositionChoice choice, const TdOffse
       page.far = fix->far;
       page.closest = fix->missTd > 0;
       if (stored)
-        page.shiftMetres = DistanceMetres(storedLat, storedLon, gps.latitude, gps.longitude);
+        page.shiftBoundMetres =
+            DistanceBoundMetres(storedLat, storedLon, gps.latitude, gps.longitude);
       return true;
     }
     page.found = page.outside ? Found::kStoredOutside : Found::kStoredUnsolved;
@@ -204,6 +205,12 @@ bool PositionPage(const TripletGeometry& g, PositionChoice choice, const TdOffse
   page.latitude = storedLat;
   page.longitude = storedLon;
   return stored;
+}
+
+double ShiftMetres(const ExportedPage& page) {
+  if (page.shiftBoundMetres == 0) return 0;
+  return DistanceMetres(double(UnpackDms(page.record.latitude)),
+                        double(UnpackDms(page.record.longitude)), page.latitude, page.longitude);
 }
 
 BookError ExportBook(Book& book, const TripletGeometry& g, const ExportOptions& options,
@@ -238,7 +245,9 @@ BookError ExportBook(Book& book, const TripletGeometry& g, const ExportOptions& 
         continue;
       }
       if (p.found == Found::kStoredUnsolved) ++summary.unsolved;
-      summary.largestShiftMetres = std::max(summary.largestShiftMetres, p.shiftMetres);
+      // The geodesic only for a page that may be further than any before.
+      if (p.shiftBoundMetres > summary.largestShiftMetres)
+        summary.largestShiftMetres = std::max(summary.largestShiftMetres, ShiftMetres(p));
       ++summary.written;
       if (gpx && !opened) {
         out += kGpxHead;

@@ -45,8 +45,13 @@ struct ExportedPage {
   // further from the master; or the lines of position only come close; or it lies outside the
   // triplet's coverage (taken only when forced).
   bool shared = false, far = false, closest = false, outside = false;
-  double shiftMetres = 0;  // from the stored position; 0 when there is none
+  // No further than this from the stored position (0 when there is none): the sphere's bound,
+  // which is cheap; ShiftMetres gives the distance itself.
+  double shiftBoundMetres = 0;
 };
+
+// How far a page's exported position lies from its stored one; 0 when it has none.
+double ShiftMetres(const ExportedPage& page);
 
 // FoundText with the crossing a solved position was taken from, where that needs saying.
 std::string HowFound(const ExportedPage& page);

@@ -187,7 +187,9 @@ Expected<void> CheckCoverage(const TripletGeometry& g, double latitude, double l
     return Fail("outside the coverage: more than 1000 nm from the master or a secondary");
   auto fix = ExactTdToPosition(g, td1, td2);
   if (!fix) return Fail("outside the coverage: its TDs do not solve");
-  if (DistanceMetres(fix->latitude, fix->longitude, latitude, longitudeWest) > kSolveBackMetres)
+  if (DistanceBoundMetres(fix->latitude, fix->longitude, latitude, longitudeWest) >
+          kSolveBackMetres &&
+      DistanceMetres(fix->latitude, fix->longitude, latitude, longitudeWest) > kSolveBackMetres)
     return Fail("outside the coverage: its TDs lead elsewhere");
   return {};
 }

@@ -218,5 +218,24 @@ TEST(DistanceMetres, MeasuresOnTheSolversEllipsoid) {
   EXPECT_EQ(DistanceMetres(29, 88, 29, 88), 0);
 }
 
+// The bound holds where the ellipsoid's curvature is flattest (along the meridian near a pole)
+// and steepest (at the equator), for lines of a millimetre to half the world.
+TEST(DistanceMetres, TheSpheresBoundIsNeverShortAndNeverFarOver) {
+  struct Line {
+    double lat1, lon1, lat2, lon2;
+  };
+  const Line lines[] = {
+      {89.9, 0, 89.99, 0}, {89.5, 10, 89.5, 190},         {0, 88, 1e-8, 88},     {0, 10, 0, 10.001},
+      {0, 0, 0, 179.5},    {29.1, 88.4, 29.100001, 88.4}, {-45, 30, 45, -150.5}, {30, 80, 46, 60},
+      {-89, 0, 89, 0},     {60, 0, 60.00002, 0.00003},    {10, 170, -10, -170},  {29, 88, 29, 88},
+  };
+  for (const Line& l : lines) {
+    const double metres = DistanceMetres(l.lat1, l.lon1, l.lat2, l.lon2);
+    const double bound = DistanceBoundMetres(l.lat1, l.lon1, l.lat2, l.lon2);
+    EXPECT_GE(bound, metres) << l.lat1 << " " << l.lon1 << " to " << l.lat2 << " " << l.lon2;
+    EXPECT_LE(bound, metres * 1.011 + 2e-3) << l.lat1 << " " << l.lon1 << " to " << l.lat2;
+  }
+}
+
 }  // namespace
 }  // namespace qf
