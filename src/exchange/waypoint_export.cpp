@@ -1,9 +1,9 @@
 #include "exchange/waypoint_export.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <deque>
 #include <future>
 #include <utility>
@@ -22,9 +22,17 @@
 namespace qf {
 namespace {
 
+// The value with `decimals` decimals (as printf's "%.*f" gives it), added to `out`.
+void AppendFixed(std::string& out, double value, int decimals) {
+  char text[400];  // room for the largest double in full
+  auto [end, ec] = std::to_chars(text, text + sizeof text, value == 0 ? 0.0 : value,
+                                 std::chars_format::fixed, decimals);
+  out.append(text, ec == std::errc() ? end : text);
+}
+
 std::string Fixed(double value, int decimals) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value == 0 ? 0.0 : value);
+  std::string text;
+  AppendFixed(text, value, decimals);
   return text;
 }
 
@@ -74,7 +82,16 @@ void AppendElement(std::string& out, std::string_view indent, std::string_view n
   out += '<';
   out += name;
   out += '>';
-  for (char c : text) {
+  auto plain = [](char c) {
+    return c != '&' && c != '<' && c != '>' &&
+           (static_cast<unsigned char>(c) >= 32 || c == '\t' || c == '\n' || c == '\r');
+  };
+  for (size_t i = 0; i < text.size();) {
+    const size_t run = size_t(std::find_if_not(text.begin() + i, text.end(), plain) - text.begin());
+    out.append(text, i, run - i);
+    if (run == text.size()) break;
+    const char c = text[run];
+    i = run + 1;
     const auto u = static_cast<unsigned char>(c);
     if (c == '&')
       out += "&amp;";
@@ -82,10 +99,8 @@ void AppendElement(std::string& out, std::string_view indent, std::string_view n
       out += "&lt;";
     else if (c == '>')
       out += "&gt;";
-    else if (u < 32 && c != '\t' && c != '\n' && c != '\r')
-      out += {'&', '#', char('0' + u / 10), char('0' + u % 10), ';'};
     else
-      out += c;
+      out += {'&', '#', char('0' + u / 10), char('0' + u % 10), ';'};
   }
   out += "</";
   out += name;
@@ -125,7 +140,11 @@ std::string HowFound(const ExportedPage& page) {
 void AppendGpxWaypoint(std::string& out, const ExportedPage& p) {
   const WaypointRecord& r = p.record;
   // The book counts longitudes west positive; GPX east positive.
-  out += "  <wpt lat=\"" + Fixed(p.latitude, 9) + "\" lon=\"" + Fixed(-p.longitude, 9) + "\">\n";
+  out += "  <wpt lat=\"";
+  AppendFixed(out, p.latitude, 9);
+  out += "\" lon=\"";
+  AppendFixed(out, -p.longitude, 9);
+  out += "\">\n";
   constexpr std::string_view in = "    ", in2 = "      ";
   AppendElement(out, in, "name", NameOf(p));
   if (std::string c = TrimText(r.comments); !c.empty())
