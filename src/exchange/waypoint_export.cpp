@@ -318,7 +318,7 @@ BookError ExportBook(Book& book, const TripletGeometry& g, const ExportOptions& 
     solving.emplace_back(
         std::async(std::launch::async,
                    [&b, &g, &options, gpx] {
-                     ParallelFor(b.pages.size(), 16, [&](size_t begin, size_t end) {
+                     ParallelForBeside(b.pages.size(), 16, [&](size_t begin, size_t end) {
                        for (size_t i = begin; i < end; ++i) {
                          b.positioned[i] = PositionPage(g, options.positions, options.offsets,
                                                         b.pages[i], options.asf, options.force);

@@ -31,9 +31,10 @@ class Pool {
       jobs_.push_back(&job);
     }
     work_.notify_all();
-    Help(job);
+    const bool helps = job.callerHelps || threads_.empty();
+    if (helps) Help(job);
     std::unique_lock lock(m_);
-    Drop(&job);
+    if (helps) Drop(&job);  // every run handed out; else the pool's threads drop it
     // A pool thread may still be in the job's last runs, or about to see that none is left.
     done_.wait(lock, [&] { return job.left == 0 && job.helpers == 0; });
   }

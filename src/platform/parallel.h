@@ -21,12 +21,33 @@ struct ParallelJob {
   void (*call)(const void* body, size_t begin, size_t end);
   const void* body;
   std::atomic<size_t> next{0}, left;
+  bool callerHelps = true;
   int helpers = 0;  // pool threads inside the job, under the pool's lock
 };
 
-// Runs `job` on the calling thread and the pool's threads, which live as long as the program
-// (starting threads for every job costs milliseconds); returns when every run is done.
+// Runs `job` on the pool's threads, which live as long as the program (starting threads for
+// every job costs milliseconds), and on the calling thread where it helps or the pool has none;
+// returns when every run is done.
 void RunOnPool(ParallelJob& job);
+
+template <typename Body>
+void Run(size_t n, size_t grain, const Body& body, bool callerHelps) {
+  grain = std::max<size_t>(1, grain);
+  if ((n + grain - 1) / grain <= 1 || WorkerCount() <= 1) {
+    if (n > 0) body(size_t{0}, n);
+    return;
+  }
+  ParallelJob job{
+      n,
+      grain,
+      [](const void* b, size_t begin, size_t end) { (*static_cast<const Body*>(b))(begin, end); },
+      &body,
+      {},
+      {n},
+      callerHelps,
+  };
+  RunOnPool(job);
+}
 
 }  // namespace detail
 
@@ -37,20 +58,15 @@ void RunOnPool(ParallelJob& job);
 // A job of one run stays on the calling thread.
 template <typename Body>
 void ParallelFor(size_t n, size_t grain, const Body& body) {
-  grain = std::max<size_t>(1, grain);
-  if ((n + grain - 1) / grain <= 1 || WorkerCount() <= 1) {
-    if (n > 0) body(size_t{0}, n);
-    return;
-  }
-  detail::ParallelJob job{
-      n,
-      grain,
-      [](const void* b, size_t begin, size_t end) { (*static_cast<const Body*>(b))(begin, end); },
-      &body,
-      {},
-      {n},
-  };
-  detail::RunOnPool(job);
+  detail::Run(n, grain, body, true);
+}
+
+// ParallelFor for a thread that only waits for it while another does work of its own (reads
+// and writes beside the solving): the runs go to the pool's threads alone, so that the job and
+// that other thread together take no more threads than there are cores.
+template <typename Body>
+void ParallelForBeside(size_t n, size_t grain, const Body& body) {
+  detail::Run(n, grain, body, false);
 }
 
 }  // namespace qf

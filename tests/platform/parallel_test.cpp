@@ -58,5 +58,21 @@ TEST(ParallelFor, ASlowRunLeavesTheRestToTheOtherThreads) {
   EXPECT_TRUE(waited) << done << " of " << kN - kGrain << " done meanwhile";
 }
 
+// Beside other work the caller only waits: every run is the pool's, and each index is still
+// taken once.
+TEST(ParallelFor, BesideOtherWorkTheCallerOnlyWaits) {
+  if (WorkerCount() < 2) GTEST_SKIP() << "one core";
+  constexpr size_t kN = 5000;
+  std::vector<std::atomic<int>> seen(kN);
+  std::atomic<bool> onCaller = false;
+  const std::thread::id caller = std::this_thread::get_id();
+  ParallelForBeside(kN, 16, [&](size_t begin, size_t end) {
+    if (std::this_thread::get_id() == caller) onCaller = true;
+    for (size_t i = begin; i < end; ++i) ++seen[i];
+  });
+  EXPECT_FALSE(onCaller);
+  for (size_t i = 0; i < kN; ++i) ASSERT_EQ(seen[i], 1) << i;
+}
+
 }  // namespace
 }  // namespace qf
