@@ -63,7 +63,8 @@ void ParallelFor(size_t n, size_t grain, const Body& body) {
 
 // ParallelFor for a thread that only waits for it while another does work of its own (reads
 // and writes beside the solving): the runs go to the pool's threads alone, so that the job and
-// that other thread together take no more threads than there are cores.
+// that other thread together take no more threads than there are cores. Never from inside a
+// run: a pool thread that only waits may leave none to do the job.
 template <typename Body>
 void ParallelForBeside(size_t n, size_t grain, const Body& body) {
   detail::Run(n, grain, body, false);
