@@ -22,6 +22,8 @@ constexpr long double kMicrosecondsPerRadian = 21282.3593L;  // of equatorial ra
 constexpr long double kNearA = 2.7412979L, kNearB = -0.011402L, kNearC = 0.00032774624L;
 const long double kNearTime = std::sqrt(kNearA / kNearC);
 const long double kNearRatio = (kNearA / kNearTime + kNearB + kNearC * kNearTime) / kNearTime;
+// Where the far fit takes over from the near one, microseconds.
+constexpr long double kFarTime = 537;
 
 // The constants in the real type of the computation.
 template <typename Real>
@@ -43,11 +45,13 @@ Real Reduce(Real x, Real p) {
 template <typename Real>
 PathFit PathFitOf(RealArg<Real> arc) {
   const Real t = arc * In<Real>::kPerRadian;
-  return t < Real(kNearTime) ? PathFit::kStation : t < 537 ? PathFit::kNear : PathFit::kFar;
+  return t < Real(kNearTime)  ? PathFit::kStation
+         : t < Real(kFarTime) ? PathFit::kNear
+                              : PathFit::kFar;
 }
 
 double PathFitStart(PathFit fit) {
-  const long double t = fit == PathFit::kStation ? 0 : fit == PathFit::kNear ? kNearTime : 537;
+  const long double t = fit == PathFit::kStation ? 0 : fit == PathFit::kNear ? kNearTime : kFarTime;
   return double(t / kMicrosecondsPerRadian);
 }
 
